@@ -1,0 +1,324 @@
+// gauge_records.h - the static records a gauge module shares with the panel system.
+//
+// The panel system reads and writes these records in place, so every size and
+// offset below is part of the contract and is pinned by a static_assert. The
+// same header is compiled for the Windows i686 modules and for the 32-bit Linux
+// unit tests; both must produce byte-identical layouts.
+//
+// Everything crossing the module boundary uses the callee-pops convention of
+// 32-bit Windows system interfaces (stdcall); a double result comes back in ST0.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#if !defined(__i386__)
+#error "gauge records describe a 32-bit x86 address space"
+#endif
+
+#define GAUGE_CALL __attribute__((stdcall))
+
+static_assert(sizeof(void*) == 4, "records hold 32-bit addresses");
+static_assert(sizeof(double) == 8);
+
+struct ElementHeader;
+struct GaugeHeader;
+struct MouseRect;
+struct ModuleVar;
+struct PanelServices;
+
+using ModuleRoutine = void(GAUGE_CALL*)();
+using GaugeRoutine = void(GAUGE_CALL*)();
+using GaugeArgRoutine = void(GAUGE_CALL*)(std::uint32_t);
+using ValueFn = double(GAUGE_CALL*)(ModuleVar*);
+using ClickFn = std::uint32_t(GAUGE_CALL*)(std::uint32_t, std::uint32_t);
+
+// Windows i686 would align a double member to 8; the records put one at 12.
+#pragma pack(push, 4)
+
+// ---------------------------------------------------------------- module level
+
+inline constexpr std::uint32_t MODULE_KIND = 0x13;
+inline constexpr std::uint32_t PANEL_SERVICES_ID = 0x0F;
+
+struct LinkageRecord {
+    std::uint32_t module_kind;
+    ModuleRoutine module_start;
+    ModuleRoutine module_stop;
+    std::uint32_t reserved[3];
+    GaugeHeader* gauges[2]; // one gauge per module, then the null that ends the list
+};
+
+struct ImportEntry {
+    std::uint32_t requested_id;
+    PanelServices* supplied; // written by the panel system, never by the module
+};
+
+struct ImportTableRecord {
+    ImportEntry entries[2];
+};
+
+// ---------------------------------------------------------------- gauge level
+
+inline constexpr std::uint32_t GAUGE_FORMAT_VERSION = 610;
+
+struct GaugeHeader {
+    std::uint32_t format_version;
+    const char* display_name;
+    ElementHeader** root_ref; // address of gauge_root, not of the root itself
+    GaugeRoutine query_fn;
+    GaugeArgRoutine install_fn;
+    GaugeRoutine initialize_fn;
+    GaugeRoutine update_fn;
+    GaugeArgRoutine generate_fn;
+    GaugeRoutine draw_fn;
+    GaugeRoutine kill_fn;
+    std::uint32_t reserved_28;
+    std::uint32_t default_size;
+    std::uint32_t reserved_30[10];
+};
+
+// ---------------------------------------------------------------- variables
+
+struct ModuleVar {
+    std::uint32_t token;
+    std::uint32_t reserved_04;
+    std::uint32_t reserved_08;
+    double value; // at 12 on both targets, hence the packing above
+    std::uint32_t reserved_14[2];
+};
+
+// ---------------------------------------------------------------- elements
+
+inline constexpr std::uint32_t ELEMENT_STATIC_IMAGE = 0;
+inline constexpr std::uint32_t ELEMENT_NEEDLE = 1;
+inline constexpr std::uint32_t ELEMENT_ICON = 4;
+
+inline constexpr std::uint32_t TRANSPARENT_BIT = 0x1;
+inline constexpr std::uint32_t NOT_DRAWN = 0x40000000;
+
+inline constexpr std::uint32_t NEEDLE_FIXED_68 = 247;
+inline constexpr std::uint32_t NEEDLE_FIXED_6C = 51;
+inline constexpr std::uint32_t ICON_FIXED_70 = 1;
+
+struct FailureRecord {
+    std::uint32_t key; // 0 ends the list
+    std::uint32_t action;
+};
+
+struct ElementHeader {
+    std::uint32_t kind;
+    std::uint32_t bitmap_id;
+    std::int32_t place_x;
+    std::int32_t place_y;
+    std::uint32_t reserved_10[2];
+    std::int32_t pivot_x;
+    std::int32_t pivot_y;
+    GaugeHeader* owner;
+    std::uint32_t reserved_24;
+    ElementHeader** children; // null-terminated array, or null
+    FailureRecord* failures;  // list ended by key 0, or null
+    std::uint32_t image_flags;
+    std::uint32_t reserved_34[2];
+};
+
+struct StaticImageElement {
+    ElementHeader header;
+    void* image_ref; // filled by the panel system during install_elements
+    std::uint32_t reserved_40[4];
+};
+
+struct NonlinearityPoint {
+    std::int32_t x;
+    std::int32_t y;
+    double value;
+    std::uint32_t reserved_10[2];
+};
+
+struct NeedleElement {
+    ElementHeader header;
+    ModuleVar source;
+    ValueFn value_fn;
+    std::uint32_t reserved_5c[3];
+    std::uint32_t fixed_68;
+    std::uint32_t fixed_6c;
+    NonlinearityPoint* scale_table;
+    std::uint32_t scale_rows;
+    std::uint32_t reserved_78[26];
+};
+
+struct IconElement {
+    ElementHeader header;
+    std::uint32_t reserved_3c[13];
+    std::uint32_t fixed_70;
+    std::uint32_t reserved_74[4];
+};
+
+// ---------------------------------------------------------------- mouse
+
+inline constexpr std::uint32_t RECT_END_OF_LIST = 0;
+inline constexpr std::uint32_t RECT_PARENT = 1;
+inline constexpr std::uint32_t RECT_CHILD = 2;
+inline constexpr std::uint32_t RECT_END_OF_PARENT = 3;
+inline constexpr std::uint32_t CLICK_EVENT_MASK = 0x20200000;
+inline constexpr std::int32_t NO_POINTER = -1;
+
+struct MouseRect {
+    std::uint32_t role;
+    std::int32_t box_x;
+    std::int32_t box_y;
+    std::int32_t box_width;
+    std::int32_t box_height;
+    std::int32_t pointer_shape;
+    std::uint32_t reserved_18;
+    std::uint32_t event_mask;
+    std::uint32_t reserved_20;
+    ClickFn click_fn;
+    std::uint32_t reserved_28;
+};
+
+// ---------------------------------------------------------------- services
+
+using ElementsService = void(GAUGE_CALL*)(ElementHeader* root);
+using ElementsArgService = void(GAUGE_CALL*)(ElementHeader* root, std::uint32_t arg);
+using MouseInstallService = void(GAUGE_CALL*)(MouseRect* rects, GaugeHeader* gauge, void* extent);
+using MouseService = void(GAUGE_CALL*)(MouseRect* rects, GaugeHeader* gauge);
+using KeyEventService = void(GAUGE_CALL*)(std::uint32_t event, std::uint32_t value);
+using VariableService = void(GAUGE_CALL*)(ModuleVar* var);
+
+// The panel system's table. Only the entries named here are called by a module;
+// the others are opaque to us but keep the named ones at their offsets.
+struct PanelServices {
+    void* other_00[24];
+    ElementsService query_elements;        // 0x60
+    ElementsArgService install_elements;   // 0x64
+    ElementsService initialize_elements;   // 0x68
+    ElementsService update_elements;       // 0x6C
+    ElementsArgService generate_elements;  // 0x70
+    ElementsService draw_elements;         // 0x74
+    void* other_78;                        // 0x78
+    ElementsService kill_elements;         // 0x7C
+    MouseInstallService install_mouse_rects; // 0x80
+    MouseService register_mouse_rects;     // 0x84
+    MouseService unregister_mouse_rects;   // 0x88
+    void* other_8c;                        // 0x8C
+    KeyEventService send_key_event;        // 0x90
+    void* other_94;                        // 0x94
+    VariableService bind_variable;         // 0x98
+    void* other_9c;                        // 0x9C
+    VariableService read_variable;         // 0xA0
+};
+
+#pragma pack(pop)
+
+// ---------------------------------------------------------------- layout checks
+
+static_assert(sizeof(LinkageRecord) == 32);
+static_assert(offsetof(LinkageRecord, module_kind) == 0);
+static_assert(offsetof(LinkageRecord, module_start) == 4);
+static_assert(offsetof(LinkageRecord, module_stop) == 8);
+static_assert(offsetof(LinkageRecord, reserved) == 12);
+static_assert(offsetof(LinkageRecord, gauges) == 24);
+
+static_assert(sizeof(ImportEntry) == 8);
+static_assert(sizeof(ImportTableRecord) == 16);
+static_assert(offsetof(ImportEntry, requested_id) == 0);
+static_assert(offsetof(ImportEntry, supplied) == 4);
+
+static_assert(sizeof(GaugeHeader) == 88);
+static_assert(offsetof(GaugeHeader, format_version) == 0x00);
+static_assert(offsetof(GaugeHeader, display_name) == 0x04);
+static_assert(offsetof(GaugeHeader, root_ref) == 0x08);
+static_assert(offsetof(GaugeHeader, query_fn) == 0x0C);
+static_assert(offsetof(GaugeHeader, install_fn) == 0x10);
+static_assert(offsetof(GaugeHeader, initialize_fn) == 0x14);
+static_assert(offsetof(GaugeHeader, update_fn) == 0x18);
+static_assert(offsetof(GaugeHeader, generate_fn) == 0x1C);
+static_assert(offsetof(GaugeHeader, draw_fn) == 0x20);
+static_assert(offsetof(GaugeHeader, kill_fn) == 0x24);
+static_assert(offsetof(GaugeHeader, reserved_28) == 0x28);
+static_assert(offsetof(GaugeHeader, default_size) == 0x2C);
+static_assert(offsetof(GaugeHeader, reserved_30) == 0x30);
+
+static_assert(sizeof(ModuleVar) == 28);
+static_assert(offsetof(ModuleVar, token) == 0x00);
+static_assert(offsetof(ModuleVar, reserved_04) == 0x04);
+static_assert(offsetof(ModuleVar, reserved_08) == 0x08);
+static_assert(offsetof(ModuleVar, value) == 0x0C);
+static_assert(offsetof(ModuleVar, reserved_14) == 0x14);
+
+static_assert(sizeof(FailureRecord) == 8);
+static_assert(offsetof(FailureRecord, key) == 0);
+static_assert(offsetof(FailureRecord, action) == 4);
+
+static_assert(sizeof(ElementHeader) == 60);
+static_assert(offsetof(ElementHeader, kind) == 0x00);
+static_assert(offsetof(ElementHeader, bitmap_id) == 0x04);
+static_assert(offsetof(ElementHeader, place_x) == 0x08);
+static_assert(offsetof(ElementHeader, place_y) == 0x0C);
+static_assert(offsetof(ElementHeader, reserved_10) == 0x10);
+static_assert(offsetof(ElementHeader, pivot_x) == 0x18);
+static_assert(offsetof(ElementHeader, pivot_y) == 0x1C);
+static_assert(offsetof(ElementHeader, owner) == 0x20);
+static_assert(offsetof(ElementHeader, reserved_24) == 0x24);
+static_assert(offsetof(ElementHeader, children) == 0x28);
+static_assert(offsetof(ElementHeader, failures) == 0x2C);
+static_assert(offsetof(ElementHeader, image_flags) == 0x30);
+static_assert(offsetof(ElementHeader, reserved_34) == 0x34);
+
+static_assert(sizeof(StaticImageElement) == 80);
+static_assert(offsetof(StaticImageElement, header) == 0x00);
+static_assert(offsetof(StaticImageElement, image_ref) == 0x3C);
+static_assert(offsetof(StaticImageElement, reserved_40) == 0x40);
+
+static_assert(sizeof(NonlinearityPoint) == 24);
+static_assert(offsetof(NonlinearityPoint, x) == 0);
+static_assert(offsetof(NonlinearityPoint, y) == 4);
+static_assert(offsetof(NonlinearityPoint, value) == 8);
+static_assert(offsetof(NonlinearityPoint, reserved_10) == 16);
+
+static_assert(sizeof(NeedleElement) == 224);
+static_assert(offsetof(NeedleElement, header) == 0x00);
+static_assert(offsetof(NeedleElement, source) == 0x3C);
+static_assert(offsetof(NeedleElement, source) + offsetof(ModuleVar, value) == 0x48);
+static_assert(offsetof(NeedleElement, value_fn) == 0x58);
+static_assert(offsetof(NeedleElement, reserved_5c) == 0x5C);
+static_assert(offsetof(NeedleElement, fixed_68) == 0x68);
+static_assert(offsetof(NeedleElement, fixed_6c) == 0x6C);
+static_assert(offsetof(NeedleElement, scale_table) == 0x70);
+static_assert(offsetof(NeedleElement, scale_rows) == 0x74);
+static_assert(offsetof(NeedleElement, reserved_78) == 0x78);
+
+static_assert(sizeof(IconElement) == 132);
+static_assert(offsetof(IconElement, header) == 0x00);
+static_assert(offsetof(IconElement, reserved_3c) == 0x3C);
+static_assert(offsetof(IconElement, fixed_70) == 0x70);
+static_assert(offsetof(IconElement, reserved_74) == 0x74);
+
+static_assert(sizeof(MouseRect) == 44);
+static_assert(offsetof(MouseRect, role) == 0x00);
+static_assert(offsetof(MouseRect, box_x) == 0x04);
+static_assert(offsetof(MouseRect, box_y) == 0x08);
+static_assert(offsetof(MouseRect, box_width) == 0x0C);
+static_assert(offsetof(MouseRect, box_height) == 0x10);
+static_assert(offsetof(MouseRect, pointer_shape) == 0x14);
+static_assert(offsetof(MouseRect, reserved_18) == 0x18);
+static_assert(offsetof(MouseRect, event_mask) == 0x1C);
+static_assert(offsetof(MouseRect, reserved_20) == 0x20);
+static_assert(offsetof(MouseRect, click_fn) == 0x24);
+static_assert(offsetof(MouseRect, reserved_28) == 0x28);
+
+static_assert(offsetof(PanelServices, query_elements) == 0x60);
+static_assert(offsetof(PanelServices, install_elements) == 0x64);
+static_assert(offsetof(PanelServices, initialize_elements) == 0x68);
+static_assert(offsetof(PanelServices, update_elements) == 0x6C);
+static_assert(offsetof(PanelServices, generate_elements) == 0x70);
+static_assert(offsetof(PanelServices, draw_elements) == 0x74);
+static_assert(offsetof(PanelServices, kill_elements) == 0x7C);
+static_assert(offsetof(PanelServices, install_mouse_rects) == 0x80);
+static_assert(offsetof(PanelServices, register_mouse_rects) == 0x84);
+static_assert(offsetof(PanelServices, unregister_mouse_rects) == 0x88);
+static_assert(offsetof(PanelServices, send_key_event) == 0x90);
+static_assert(offsetof(PanelServices, bind_variable) == 0x98);
+static_assert(offsetof(PanelServices, read_variable) == 0xA0);
+static_assert(sizeof(PanelServices) == 0xA4);

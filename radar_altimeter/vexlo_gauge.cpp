@@ -1,0 +1,189 @@
+// vexlo_gauge.cpp - the radar altimeter gauge: its records, the height and
+// decision-height callbacks, the knob and the armable decision-height alert.
+
+#include "vexlo_gauge.h"
+
+#include "../frame/conversions.h"
+#include "dial_scales.h"
+
+namespace vexlo {
+namespace {
+
+constexpr std::uint32_t DIAL_BITMAP = 0x1000;
+constexpr std::uint32_t POINTER_NEEDLE_BITMAP = 0x2000;
+constexpr std::uint32_t BLANK_NEEDLE_BITMAP = 0x2003;
+constexpr std::uint32_t DH_MARKER_BITMAP = 0x2006;
+constexpr std::uint32_t GREEN_LAMP_BITMAP = 0x2009;
+constexpr std::uint32_t ORANGE_LAMP_BITMAP = 0x2012;
+
+constexpr std::uint32_t STATIC_IMAGE_FLAGS = 5;
+constexpr std::uint32_t NEEDLE_FLAGS = 7;
+constexpr std::uint32_t LAMP_FLAGS = 6;
+
+constexpr std::uint32_t ALTITUDE_TOKEN = 0x49;
+constexpr std::uint32_t GROUND_ELEVATION_TOKEN = 2;
+
+constexpr frame::Placement DIAL_CENTRE_NEEDLE{151, 151, 24, 24};
+constexpr frame::Placement DIAL_CENTRE_MARKER{151, 151, 0, 8};
+constexpr frame::Placement LAMP_PLACE{215, 130, 0, 0};
+
+void GAUGE_CALL module_start() {}
+void GAUGE_CALL module_stop() {}
+
+using Forward = frame::ElementRoutines<&gauge_root>;
+using Mouse = frame::MouseRoutines<&gauge_root, mouse_rects, &gauge_header>;
+
+void GAUGE_CALL install(std::uint32_t arg) {
+    Forward::install(arg);
+    Mouse::install();
+}
+
+void GAUGE_CALL update() {
+    if (dh_armed == 1 && alert_due(radar_altitude_m, decision_height_ft)) {
+        frame::services()->send_key_event(ALERT_KEY_EVENT, 0);
+        frame::set_not_drawn(armed_lamp.header);
+        frame::clear_not_drawn(alert_lamp.header);
+        dh_armed = 0;
+    }
+    Forward::update();
+}
+
+void GAUGE_CALL kill() {
+    Forward::kill();
+    Mouse::unregister();
+}
+
+} // namespace
+
+// ------------------------------------------------------------ records
+
+constinit GaugeHeader gauge_header = frame::gauge_header(
+    "Pemry Brannic Vexlo Radar Altimeter", &gauge_root, Forward::query, install,
+    Forward::initialize, update, Forward::generate, Forward::draw, kill, 57);
+
+constinit ElementHeader* gauge_root = &altimeter_dial.header;
+
+constinit FailureRecord altimeter_failures[3] = {{1, 1}, {0, 0}, {0, 0}};
+
+constinit frame::ScaleTable<11> altitude_scale = frame::scale_table(vexlo_scales::altitude_points);
+constinit frame::ScaleTable<51> dh_scale = frame::scale_table(vexlo_scales::dh_points);
+
+constinit ElementHeader* dial_children[6] = {&altitude_needle.header, &ground_needle.header,
+                                             &dh_marker.header,       &armed_lamp.header,
+                                             &alert_lamp.header,      nullptr};
+
+constinit StaticImageElement altimeter_dial = frame::static_image(
+    frame::element_header(ELEMENT_STATIC_IMAGE, DIAL_BITMAP, {}, &gauge_header, dial_children,
+                          altimeter_failures, STATIC_IMAGE_FLAGS));
+
+constinit NeedleElement altitude_needle = frame::needle(
+    frame::element_header(ELEMENT_NEEDLE, POINTER_NEEDLE_BITMAP, DIAL_CENTRE_NEEDLE,
+                          &gauge_header, nullptr, altimeter_failures, NEEDLE_FLAGS),
+    ALTITUDE_TOKEN, radar_altitude_fn, altitude_scale.rows, 11);
+
+constinit NeedleElement ground_needle = frame::needle(
+    frame::element_header(ELEMENT_NEEDLE, BLANK_NEEDLE_BITMAP, DIAL_CENTRE_NEEDLE, &gauge_header,
+                          nullptr, altimeter_failures, NEEDLE_FLAGS),
+    GROUND_ELEVATION_TOKEN, ground_elevation_fn, nullptr, 0);
+
+constinit NeedleElement dh_marker = frame::needle(
+    frame::element_header(ELEMENT_NEEDLE, DH_MARKER_BITMAP, DIAL_CENTRE_MARKER, &gauge_header,
+                          nullptr, altimeter_failures, NEEDLE_FLAGS),
+    0, decision_height_fn, dh_scale.rows, 51);
+
+constinit IconElement armed_lamp = frame::icon(
+    frame::element_header(ELEMENT_ICON, ORANGE_LAMP_BITMAP, LAMP_PLACE, &gauge_header, nullptr,
+                          altimeter_failures, LAMP_FLAGS));
+
+constinit IconElement alert_lamp = frame::icon(
+    frame::element_header(ELEMENT_ICON, GREEN_LAMP_BITMAP, LAMP_PLACE, &gauge_header, nullptr,
+                          altimeter_failures, LAMP_FLAGS));
+
+// The arm area sits directly above the right knob half, level with its x and
+// width so the three controls read as one group at the dial's lower left.
+constinit MouseRect mouse_rects[7] = {
+    frame::rect_marker(RECT_PARENT),
+    frame::rect_child(0, 210, 33, 45, 2, dh_down_fn),
+    frame::rect_child(30, 210, 33, 45, 1, dh_up_fn),
+    frame::rect_child(30, 195, 26, 15, 1, dh_arm_fn),
+    frame::rect_child(43, 258, 26, 15, 2, dh_disarm_fn),
+    frame::rect_marker(RECT_END_OF_PARENT),
+    frame::rect_marker(RECT_END_OF_LIST),
+};
+
+constinit std::int32_t decision_height_ft = 0;
+constinit std::int32_t dh_armed = 0;
+constinit std::int32_t ground_elevation_m = 0;
+constinit std::int32_t radar_altitude_m = 0;
+
+// ------------------------------------------------------------ height callbacks
+
+double GAUGE_CALL ground_elevation_fn(ModuleVar* source) {
+    ground_elevation_m = frame::truncate_to_int32(source->value / 256.0);
+    return ground_elevation_m;
+}
+
+double GAUGE_CALL radar_altitude_fn(ModuleVar* source) {
+    const std::int32_t altitude_m = frame::truncate_to_int32(source->value);
+    source->value = frame::saturating_sub(altitude_m, ground_elevation_m);
+    if (source->value > ALTITUDE_LIMIT_M) {
+        source->value = ALTITUDE_LIMIT_M;
+    }
+    radar_altitude_m = frame::truncate_to_int32(source->value);
+    return source->value;
+}
+
+// ------------------------------------------------------------ decision height
+
+double GAUGE_CALL decision_height_fn(ModuleVar* source) {
+    source->value = decision_height_ft;
+    return source->value;
+}
+
+// Steps grow with the height; the lowering thresholds sit one raising step
+// higher so that each lower undoes the raise that led to the value.
+std::uint32_t GAUGE_CALL dh_up_fn(std::uint32_t, std::uint32_t) {
+    const std::int32_t step = decision_height_ft < 100 ? 10 : decision_height_ft < 500 ? 20 : 100;
+    const std::int32_t raised = decision_height_ft + step;
+    decision_height_ft = raised > DH_MAX_FT ? DH_MAX_FT : raised;
+    return 0;
+}
+
+std::uint32_t GAUGE_CALL dh_down_fn(std::uint32_t, std::uint32_t) {
+    const std::int32_t step = decision_height_ft < 120 ? 10 : decision_height_ft < 600 ? 20 : 100;
+    const std::int32_t lowered = decision_height_ft - step;
+    decision_height_ft = lowered < 0 ? 0 : lowered;
+    return 0;
+}
+
+// ------------------------------------------------------------ alert
+
+std::uint32_t GAUGE_CALL dh_arm_fn(std::uint32_t, std::uint32_t) {
+    frame::clear_not_drawn(armed_lamp.header);
+    dh_armed = 1;
+    return 0;
+}
+
+std::uint32_t GAUGE_CALL dh_disarm_fn(std::uint32_t, std::uint32_t) {
+    frame::set_not_drawn(armed_lamp.header);
+    frame::set_not_drawn(alert_lamp.header);
+    dh_armed = 0;
+    return 0;
+}
+
+// A stored height of 762 m is the limit, and means "762 m or higher": it must
+// never count as having come down to a setting of 2500 ft (762 m is 2499.99...
+// ft through the factor, so a plain comparison would fire at any altitude).
+bool alert_due(std::int32_t height_m, std::int32_t decision_height) {
+    if (height_m >= static_cast<std::int32_t>(ALTITUDE_LIMIT_M)) {
+        return false;
+    }
+    return static_cast<double>(height_m) * FEET_PER_METRE <= static_cast<double>(decision_height);
+}
+
+} // namespace vexlo
+
+extern "C" {
+constinit LinkageRecord Linkage =
+    frame::linkage(vexlo::module_start, vexlo::module_stop, &vexlo::gauge_header);
+}

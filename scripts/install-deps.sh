@@ -1,0 +1,43 @@
+#!/bin/sh
+# Installs the Debian packages the build and the tests need.
+# As root it installs what is missing; otherwise it prints the one apt-get
+# line that would do it and fails, so the caller knows why the build stops.
+set -eu
+
+PACKAGES="cmake g++ g++-multilib g++-mingw-w64-i686 binutils-mingw-w64-i686 \
+googletest libcairo2-dev libfreetype-dev fonts-liberation2 fonts-dejavu-core \
+libpng-dev libpng-dev:i386 libstb-dev libbenchmark-dev libbenchmark-dev:i386 \
+wine wine32:i386 xvfb clang-14 libclang-rt-14-dev valgrind"
+
+need_i386=0
+if ! dpkg --print-foreign-architectures | grep -qx i386; then
+    need_i386=1
+fi
+
+missing=""
+for p in $PACKAGES; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+        missing="$missing $p"
+    fi
+done
+
+if [ -z "$missing" ] && [ "$need_i386" = 0 ]; then
+    exit 0
+fi
+
+if [ "$(id -u)" != 0 ]; then
+    echo "missing Debian packages:$missing" >&2
+    if [ "$need_i386" = 1 ]; then
+        echo "run as root: dpkg --add-architecture i386 && apt-get update && apt-get install -y$missing" >&2
+    else
+        echo "run as root: apt-get install -y$missing" >&2
+    fi
+    exit 1
+fi
+
+export DEBIAN_FRONTEND=noninteractive
+if [ "$need_i386" = 1 ]; then
+    dpkg --add-architecture i386
+fi
+apt-get update -q
+apt-get install -y -q --no-install-recommends $missing
