@@ -4,12 +4,17 @@
 // It never trusts the file: every offset and size is checked against the
 // bytes actually present, and a malformed file gives a PeError whose message
 // names the file and what is wrong, never a crash.
+//
+// parse()/load() check the headers, sections, export, import, relocation and
+// resource directories at once; the version resource is decoded (and checked)
+// when version() is called.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace pe {
@@ -33,6 +38,8 @@ struct Section {
     std::uint32_t raw_offset;
     std::uint32_t raw_size;
     std::uint32_t characteristics;
+
+    bool executable() const { return (characteristics & 0x20000020u) != 0; }
 };
 
 struct VersionInfo {
@@ -40,6 +47,25 @@ struct VersionInfo {
     std::uint16_t product_version[4];
     // StringFileInfo values, e.g. {"FileDescription", "Flight Simulator 98 Gauge"}
     std::vector<std::pair<std::string, std::string>> strings;
+
+    // The value of a StringFileInfo key, or nothing if the key is absent.
+    std::optional<std::string> string(const std::string& key) const;
+};
+
+// One leaf of the resource tree (type / name / language).
+struct Resource {
+    std::uint32_t type = 0;    // numeric type, 0 when the type is named
+    std::string type_name;     // the type's name (UTF-8), empty when numeric
+    std::uint32_t id = 0;      // numeric id, 0 when the resource is named
+    std::string id_name;       // the resource's name (UTF-8), empty when numeric
+    std::uint32_t language = 0;
+    std::uint32_t data_rva = 0;
+    std::uint32_t size = 0;
+};
+
+struct DataDirectory {
+    std::uint32_t rva = 0;
+    std::uint32_t size = 0;
 };
 
 class PeImage {
@@ -61,6 +87,13 @@ class PeImage {
     std::uint16_t dll_characteristics = 0;
     std::vector<Section> sections;
 
+    std::uint32_t section_alignment = 0;
+    std::uint32_t file_alignment = 0;
+    std::uint32_t size_of_image = 0;
+    std::uint32_t size_of_headers = 0;
+    std::uint32_t checksum = 0;
+    std::vector<DataDirectory> data_directories; // as many as the header declares (at most 16)
+
     std::string dll_name; // name field of the export directory
     std::vector<Export> exports;
     std::vector<std::string> imported_dlls;
@@ -71,20 +104,44 @@ class PeImage {
     // The bytes of a resource (first language), or nothing if absent.
     std::optional<std::vector<std::uint8_t>> resource(std::uint32_t type, std::uint32_t id) const;
     // The parsed version resource (type 16, id 1), or nothing if absent.
+    // A malformed version resource is a PeError.
     std::optional<VersionInfo> version() const;
+    // Every leaf of the resource tree, in directory order.
+    const std::vector<Resource>& resources() const { return resources_; }
+    // Where the resource directory lies (both 0 when there is none).
+    DataDirectory resource_directory() const { return {resource_rva_, resource_size_}; }
 
     const std::vector<std::uint8_t>& bytes() const { return bytes_; }
+    const std::string& path() const { return path_; }
     // Converts an RVA to a file offset, or nothing if no section holds it.
     std::optional<std::uint32_t> rva_to_offset(std::uint32_t rva) const;
+    // The section whose address range holds `rva`, or null.
+    const Section* section_at(std::uint32_t rva) const;
+    // `size` bytes of file data at `rva`; a PeError unless they all lie in one section.
+    std::vector<std::uint8_t> read(std::uint32_t rva, std::uint32_t size) const;
+    // A little-endian word at `rva` (PeError if outside the file data).
+    std::uint32_t read_u32(std::uint32_t rva) const;
+    // A zero-terminated 8-bit string at `rva`, at most `max_length` bytes before the zero.
+    std::string read_string(std::uint32_t rva, std::uint32_t max_length = 4096) const;
+    // The export of this name, or null.
+    const Export* find_export(const std::string& name) const;
 
   private:
     std::vector<std::uint8_t> bytes_;
     std::string path_;
     std::uint32_t resource_rva_ = 0;
     std::uint32_t resource_size_ = 0;
+    std::vector<Resource> resources_;
 };
+
+inline constexpr std::uint16_t MACHINE_I386 = 0x14C;
+inline constexpr std::uint16_t FILE_DLL = 0x2000;
+inline constexpr std::uint16_t OPTIONAL_MAGIC_PE32 = 0x10B;
 
 inline constexpr std::uint32_t RT_BITMAP_TYPE = 2;
 inline constexpr std::uint32_t RT_VERSION_TYPE = 16;
+
+// UTF-16LE code units to UTF-8; unpaired surrogates become U+FFFD.
+std::string utf16_to_utf8(const std::vector<std::uint16_t>& units);
 
 } // namespace pe
