@@ -13,6 +13,8 @@
 extern "C" {
 extern ImportTableRecord ImportTable;
 extern LinkageRecord Linkage;
+// The library entry routine (the loader's, not the panel system's).
+int GAUGE_CALL DllEntryPoint(void* instance, std::uint32_t reason, void* reserved);
 }
 
 namespace frame {
