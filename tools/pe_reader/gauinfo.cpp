@@ -3,6 +3,7 @@
 //   gauinfo <file.gau>...          full listing
 //   gauinfo --sizes <file.gau>...  one line each: total bytes, bitmap bytes, the rest
 
+#include "tools/dib/dib_reader.h"
 #include "tools/pe_reader/pe_reader.h"
 
 #include <cstdio>
@@ -52,9 +53,19 @@ void dump(const pe::PeImage& img) {
         std::string type = r.type_name.empty() ? std::to_string(r.type) : "\"" + r.type_name + "\"";
         char id[16];
         std::snprintf(id, sizeof id, "0x%X", r.id);
-        std::printf("    type %-4s id %-8s lang %-5u %u bytes\n", type.c_str(),
+        std::string picture;
+        if (r.type_name.empty() && r.type == pe::RT_BITMAP_TYPE && r.id_name.empty()) {
+            try {
+                dib::Bitmap bm = dib::decode(*img.resource(r.type, r.id), "");
+                picture = "  " + std::to_string(bm.width) + " x " + std::to_string(bm.height) +
+                          ", " + std::to_string(bm.palette_entries) + " colours";
+            } catch (const dib::DibError& e) {
+                picture = std::string("  bad picture") + e.what();
+            }
+        }
+        std::printf("    type %-4s id %-8s lang %-5u %u bytes%s\n", type.c_str(),
                     r.id_name.empty() ? id : ("\"" + r.id_name + "\"").c_str(), r.language,
-                    r.size);
+                    r.size, picture.c_str());
     }
 }
 

@@ -316,10 +316,13 @@ void parse_relocations(PeImage& img, const DataDirectory& dir) {
             b.fail("base relocation block at RVA " + hex(dir.rva + pos) + " has size " +
                    std::to_string(block_size) + " (" + std::to_string(dir.size - pos) +
                    " bytes left in the directory)");
+        std::uint32_t page = b.u32(off + pos, "base relocation block");
         for (std::uint64_t e = 8; e < block_size; e += 2) {
             std::uint16_t entry = b.u16(off + pos + e, "base relocation entry");
-            if ((entry >> 12) != 0) // type 0 only pads a block to a word boundary
-                ++img.relocation_count;
+            if ((entry >> 12) == 0)
+                continue; // type 0 only pads a block to a word boundary
+            ++img.relocation_count;
+            img.relocation_rvas.push_back(page + (entry & 0x0FFFu));
         }
         pos += block_size;
     }

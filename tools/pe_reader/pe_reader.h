@@ -98,6 +98,7 @@ class PeImage {
     std::vector<Export> exports;
     std::vector<std::string> imported_dlls;
     std::uint32_t relocation_count = 0; // base relocation entries, padding excluded
+    std::vector<std::uint32_t> relocation_rvas; // where each of those entries applies
 
     // Ids of resources of one type with numeric ids (type 2 is RT_BITMAP).
     std::vector<std::uint32_t> resource_ids(std::uint32_t type) const;
