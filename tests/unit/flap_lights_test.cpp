@@ -31,21 +31,8 @@ const std::uint32_t ROOT = word(&lamps_unlit.header);
 const std::uint32_t VAR = word(&lamp_var);
 
 TEST_F(FlapLightsTest, ModuleAndGaugeRecords) {
-    EXPECT_EQ(Linkage.module_kind, 0x13u);
-    EXPECT_NE(Linkage.module_start, nullptr);
-    EXPECT_NE(Linkage.module_stop, nullptr);
-    EXPECT_NE(Linkage.module_start, Linkage.module_stop);
-    EXPECT_TRUE(all_zero(Linkage.reserved));
-    EXPECT_EQ(Linkage.gauges[0], &gauge_header);
-    EXPECT_EQ(Linkage.gauges[1], nullptr);
-
-    EXPECT_EQ(gauge_header.format_version, 610u);
-    EXPECT_STREQ(gauge_header.display_name, "Ferrow_LE_flap_lights");
-    EXPECT_EQ(gauge_header.root_ref, &gauge_root);
-    EXPECT_EQ(gauge_root, &lamps_unlit.header);
-    EXPECT_EQ(gauge_header.default_size, 36u);
-    EXPECT_EQ(gauge_header.reserved_28, 0u);
-    EXPECT_TRUE(all_zero(gauge_header.reserved_30));
+    recording::expect_module_records({"Ferrow_LE_flap_lights", &gauge_header, &gauge_root,
+                                      &lamps_unlit.header, 36, false});
 }
 
 TEST_F(FlapLightsTest, ElementRecords) {

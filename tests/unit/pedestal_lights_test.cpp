@@ -28,20 +28,8 @@ const std::uint32_t RECTS = word(mouse_rects);
 const std::uint32_t HEADER = word(&gauge_header);
 
 TEST_F(PedestalLightsTest, ModuleGaugeAndElementRecords) {
-    EXPECT_EQ(Linkage.module_kind, 0x13u);
-    ASSERT_NE(Linkage.module_start, nullptr);
-    EXPECT_EQ(Linkage.module_start, Linkage.module_stop);
-    EXPECT_TRUE(all_zero(Linkage.reserved));
-    EXPECT_EQ(Linkage.gauges[0], &gauge_header);
-    EXPECT_EQ(Linkage.gauges[1], nullptr);
-
-    EXPECT_EQ(gauge_header.format_version, 610u);
-    EXPECT_STREQ(gauge_header.display_name, "Ostrel_PedestalLights by Tavimak");
-    EXPECT_EQ(gauge_header.root_ref, &gauge_root);
-    EXPECT_EQ(gauge_root, &pedestal_overlay.header);
-    EXPECT_EQ(gauge_header.default_size, 800u);
-    EXPECT_EQ(gauge_header.reserved_28, 0u);
-    EXPECT_TRUE(all_zero(gauge_header.reserved_30));
+    recording::expect_module_records({"Ostrel_PedestalLights by Tavimak", &gauge_header,
+                                      &gauge_root, &pedestal_overlay.header, 800, true});
 
     const ElementHeader& h = pedestal_overlay.header;
     EXPECT_EQ(h.kind, 0u);

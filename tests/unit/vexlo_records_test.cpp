@@ -11,14 +11,9 @@ using recording::all_zero;
 
 namespace {
 
-TEST_F(VexloTest, LinkageListsOneGaugeAndTwoSeparateEmptyRoutines) {
-    EXPECT_EQ(Linkage.module_kind, 0x13u);
-    ASSERT_NE(Linkage.module_start, nullptr);
-    ASSERT_NE(Linkage.module_stop, nullptr);
-    EXPECT_NE(Linkage.module_start, Linkage.module_stop);
-    EXPECT_TRUE(all_zero(Linkage.reserved));
-    EXPECT_EQ(Linkage.gauges[0], &gauge_header);
-    EXPECT_EQ(Linkage.gauges[1], nullptr);
+TEST_F(VexloTest, LinkageAndGaugeHeader) {
+    recording::expect_module_records({"Pemry Brannic Vexlo Radar Altimeter", &gauge_header,
+                                      &gauge_root, &altimeter_dial.header, 57, false});
 }
 
 TEST_F(VexloTest, ImportTableAsLoadedAsksForThePanelServices) {
@@ -29,24 +24,6 @@ TEST_F(VexloTest, ImportTableAsLoadedAsksForThePanelServices) {
     EXPECT_EQ(words[1], 0u);
     EXPECT_EQ(words[2], 0u);
     EXPECT_EQ(words[3], 0u);
-}
-
-TEST_F(VexloTest, GaugeHeaderValues) {
-    EXPECT_EQ(gauge_header.format_version, 610u);
-    EXPECT_STREQ(gauge_header.display_name, "Pemry Brannic Vexlo Radar Altimeter");
-    EXPECT_EQ(gauge_header.root_ref, &gauge_root);
-    EXPECT_EQ(gauge_root, &altimeter_dial.header);
-    const GaugeRoutine plain[] = {gauge_header.query_fn, gauge_header.initialize_fn,
-                                  gauge_header.update_fn, gauge_header.draw_fn,
-                                  gauge_header.kill_fn};
-    for (auto fn : plain) {
-        EXPECT_NE(fn, nullptr);
-    }
-    EXPECT_NE(gauge_header.install_fn, nullptr);
-    EXPECT_NE(gauge_header.generate_fn, nullptr);
-    EXPECT_EQ(gauge_header.reserved_28, 0u);
-    EXPECT_EQ(gauge_header.default_size, 57u);
-    EXPECT_TRUE(all_zero(gauge_header.reserved_30));
 }
 
 struct ExpectedElement {
