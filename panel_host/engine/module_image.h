@@ -1,0 +1,50 @@
+// module_image.h - what the panel needs to know about a loaded gauge library:
+// its two exported records, where its memory lies (so that addresses read
+// from a broken library are refused before they are followed) and how to
+// fetch its bitmap resources. The Windows loader fills this in for a real
+// .gau; the native tests fill it in for a module linked into the test.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "frame/gauge_records.h"
+
+namespace gaugeview {
+
+class ModuleMemory {
+  public:
+    virtual ~ModuleMemory() = default;
+    // True when [address, address + size) lies in the library's image.
+    virtual bool holds(const void* address, std::size_t size) const = 0;
+    // True when a routine may start at `address` (an executable part of it).
+    virtual bool holds_code(const void* address) const = 0;
+};
+
+// For a module linked into the running program: everything is trusted.
+class LinkedMemory final : public ModuleMemory {
+  public:
+    bool holds(const void*, std::size_t) const override { return true; }
+    bool holds_code(const void*) const override { return true; }
+};
+
+class BitmapSource {
+  public:
+    virtual ~BitmapSource() = default;
+    // The bytes of bitmap resource `id` (an information header, colour table
+    // and rows, no file header), or nothing when the library holds none.
+    virtual std::optional<std::span<const std::uint8_t>> bitmap(std::uint32_t id) const = 0;
+};
+
+struct ModuleHandle {
+    std::string file; // names the library in messages
+    LinkageRecord* linkage = nullptr;
+    ImportTableRecord* import_table = nullptr;
+    const ModuleMemory* memory = nullptr;
+    const BitmapSource* bitmaps = nullptr;
+};
+
+} // namespace gaugeview

@@ -1,0 +1,231 @@
+// panel_host.h - the stand-in panel system: it takes a loaded gauge library,
+// checks its records, hands it a table of panel services, drives its gauge
+// through the GaugeHeader routines and draws what the element tree says.
+//
+// Services are stdcall routines without a context argument, so the host
+// that is running a gauge routine is kept in one current-instance pointer;
+// one host runs at a time. Every service call and every call back into the
+// module (value and mouse functions) is recorded.
+//
+// Choices this panel system makes where the gauges leave it free:
+// - install_elements writes into each static image's `image_ref` the address
+//   of an ExtentRecord of ours: a tag word, then at +4 the width and at +8
+//   the height of the element's bitmap. install_mouse_rects takes the parent
+//   area of the list as (0, 0, width, height) from the address it is given,
+//   which must be one of those records plus 4.
+// - A mouse action goes to the first child rectangle, in list order, that
+//   holds the point (box_x <= x < box_x + box_width, likewise y) inside the
+//   parent area and whose event_mask has the action's bit. The mouse function
+//   receives, first, the point as (y << 16) | (x & 0xFFFF) in gauge pixels
+//   and, second, the action's bit.
+// - The install and generate routines are given the argument 0 unless a
+//   caller asks for another.
+// - Unset simulator variables read as 0.0.
+// - Needle directions: see needle_dial.h. Drawing: the panel under the gauge
+//   is restored, then the root and its children are drawn in array order
+//   (depth first); an element with NOT_DRAWN set is not drawn, nor anything
+//   below it; bit 0 of image_flags makes pure black see-through.
+// - Entries of the service table that no gauge of ours calls stop the run
+//   with a message naming the entry's offset (their argument count is
+//   unknown, so returning would leave the caller's stack wrong).
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "module_image.h"
+#include "picture.h"
+
+namespace gaugeview {
+
+class HostError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// Mouse actions, by the bit each one has in a rectangle's event_mask.
+inline constexpr std::uint32_t MOUSE_LEFT_PRESS = 0x20000000;  // bit 29
+inline constexpr std::uint32_t MOUSE_LEFT_HELD = 0x00200000;   // bit 21, repeated while held
+inline constexpr std::uint32_t MOUSE_RIGHT_PRESS = 0x80000000; // bit 31
+
+inline constexpr std::uint32_t EXTENT_TAG = 0x4D495647; // "GVIM"
+
+// What a static image's image_ref points at once it is installed.
+struct ExtentRecord {
+    std::uint32_t tag = EXTENT_TAG;
+    std::int32_t width = 0;  // +4
+    std::int32_t height = 0; // +8
+    std::uint32_t bitmap_id = 0;
+};
+
+struct ServiceCall {
+    const char* name;
+    bool callback; // a call from the panel into the module, not a service
+    int arg_count;
+    std::uint32_t args[3];
+};
+
+struct KeyEvent {
+    std::uint32_t event;
+    std::uint32_t value;
+};
+
+struct NeedleReading {
+    double value = 0.0;
+    double direction = 0.0; // degrees clockwise from twelve o'clock
+};
+
+struct ClickOutcome {
+    int entry = 0; // 1-based place in its mouse list of the child reached; 0 for none
+    std::uint32_t result = 0;
+};
+
+class PanelHost {
+  public:
+    struct Options {
+        std::optional<Picture> panel; // none: a grey panel with a fine grid
+        int gauge_x = 0;              // where the gauge's top-left lies on the panel
+        int gauge_y = 0;
+        std::FILE* trace = nullptr; // where to print every call as it happens
+    };
+
+    // Checks the library's records and bitmaps and writes the address of the
+    // service table into its ImportTable; throws HostError on any fault.
+    PanelHost(const ModuleHandle& module, Options options);
+    ~PanelHost();
+    PanelHost(const PanelHost&) = delete;
+    PanelHost& operator=(const PanelHost&) = delete;
+
+    // module_start and module_stop of Linkage (skipped when null).
+    void module_start();
+    void module_stop();
+
+    // The gauge's seven routines. A fault found while one runs (a bad
+    // record, a service called out of turn) is thrown as HostError after it
+    // returns.
+    void query();
+    void install(std::uint32_t arg = 0);
+    void initialize();
+    void update();
+    void generate(std::uint32_t arg = 0);
+    void draw();
+    void kill();
+
+    // A mouse action at (x, y) in gauge pixels.
+    ClickOutcome click(int x, int y, std::uint32_t action);
+
+    // The simulated state, by token.
+    double variable(std::uint32_t token) const;
+    void set_variable(std::uint32_t token, double value);
+
+    const std::string& file() const { return file_; }
+    const GaugeHeader& gauge() const { return *gauge_; }
+    std::string gauge_name() const;
+    int gauge_width() const { return gauge_width_; }
+    int gauge_height() const { return gauge_height_; }
+    int gauge_x() const { return gauge_x_; }
+    int gauge_y() const { return gauge_y_; }
+    bool installed() const { return installed_; }
+
+    // Every element of the tree, root first, in drawing order.
+    const std::vector<ElementHeader*>& elements() const { return elements_; }
+    // A needle's value and direction as the last update (or install) left them.
+    std::optional<NeedleReading> needle(const ElementHeader* element) const;
+
+    const Picture& frame() const { return frame_; }
+    std::vector<KeyEvent>& key_events() { return key_events_; }
+    const std::vector<ServiceCall>& calls() const { return calls_; }
+    void clear_calls() { calls_.clear(); }
+    bool mouse_active() const;
+
+    static PanelHost* current() { return current_; }
+
+  private:
+    struct ElementState {
+        ElementHeader* element = nullptr;
+        const Picture* picture = nullptr;
+        NeedleReading reading;
+        ExtentRecord extent;
+    };
+    struct MouseList {
+        MouseRect* rects = nullptr;
+        GaugeHeader* gauge = nullptr;
+        int count = 0; // entries before the end-of-list entry
+        int width = 0;
+        int height = 0;
+        bool registered = false;
+    };
+    struct ServiceTable;
+    friend struct ServiceTable;
+
+    void check_module(const ModuleHandle& module);
+    void check_element(ElementHeader* element, int depth);
+    void load_bitmaps(const BitmapSource& bitmaps);
+    const Picture* picture_for(std::uint32_t bitmap_id) const;
+    ElementState* state_of(const ElementHeader* element);
+    const ElementState* state_of(const ElementHeader* element) const;
+
+    template <typename Routine, typename... Args>
+    void run_routine(const char* name, Routine routine, Args... args);
+    void fault(const std::string& message);
+    void record(const char* name, bool callback, std::initializer_list<std::uint32_t> args);
+
+    // The services, once the current host has been found.
+    bool take_root(const char* service, ElementHeader* root);
+    void query_elements(ElementHeader* root);
+    void install_elements(ElementHeader* root, std::uint32_t arg);
+    void initialize_elements(ElementHeader* root);
+    void update_elements(ElementHeader* root);
+    void generate_elements(ElementHeader* root, std::uint32_t arg);
+    void draw_elements(ElementHeader* root);
+    void kill_elements(ElementHeader* root);
+    void install_mouse_rects(MouseRect* rects, GaugeHeader* gauge, void* extent);
+    void register_mouse_rects(MouseRect* rects, GaugeHeader* gauge);
+    void unregister_mouse_rects(MouseRect* rects, GaugeHeader* gauge);
+    void send_key_event(std::uint32_t event, std::uint32_t value);
+    void bind_variable(ModuleVar* var);
+    void read_variable(ModuleVar* var);
+
+    void update_needle(ElementState& state, bool call_back);
+    void draw_element(ElementHeader* element, int depth);
+    MouseList* mouse_list(MouseRect* rects);
+
+    static PanelHost* current_;
+
+    std::string file_;
+    LinkageRecord* linkage_ = nullptr;
+    ImportTableRecord* import_table_ = nullptr;
+    const ModuleMemory* memory_ = nullptr;
+    GaugeHeader* gauge_ = nullptr;
+    ElementHeader* root_ = nullptr;
+    std::vector<ElementHeader*> elements_;
+    std::vector<ElementState> states_;
+    std::unordered_map<const ElementHeader*, std::size_t> state_index_;
+    std::vector<std::pair<std::uint32_t, Picture>> pictures_;
+    std::vector<MouseList> mouse_lists_;
+    std::vector<const ModuleVar*> bound_;
+    std::unordered_map<std::uint32_t, double> variables_;
+    std::vector<KeyEvent> key_events_;
+    std::vector<ServiceCall> calls_;
+    std::unique_ptr<PanelServices> services_;
+    Picture background_;
+    Picture frame_;
+    int gauge_width_ = 0;
+    int gauge_height_ = 0;
+    int gauge_x_ = 0;
+    int gauge_y_ = 0;
+    bool installed_ = false;
+    std::FILE* trace_ = nullptr;
+    std::string fault_;
+};
+
+// The panel shown when none is given: neutral grey with a fine grid.
+Picture default_panel(int width, int height);
+
+} // namespace gaugeview

@@ -1,0 +1,90 @@
+// picture.h - pictures as the panel draws them, and the two ways it puts one
+// picture on another: straight (static images, icons) and turned about a
+// point (needles).
+//
+// A pixel is packed 0x00RRGGBB. Transparency goes by colour: with it asked
+// for, pure black (0,0,0) is left undrawn. Turned pictures are sampled at
+// the nearest source pixel, so every drawn pixel keeps an exact colour of
+// its bitmap (no blended fringes, and pure black never leaks as a shade).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace dib {
+struct Bitmap;
+}
+
+namespace gaugeview {
+
+using Pixel = std::uint32_t;
+
+constexpr Pixel rgb(unsigned r, unsigned g, unsigned b) {
+    return (Pixel(r & 0xFF) << 16) | (Pixel(g & 0xFF) << 8) | Pixel(b & 0xFF);
+}
+constexpr unsigned red(Pixel p) { return (p >> 16) & 0xFF; }
+constexpr unsigned green(Pixel p) { return (p >> 8) & 0xFF; }
+constexpr unsigned blue(Pixel p) { return p & 0xFF; }
+
+inline constexpr Pixel TRANSPARENT_COLOUR = 0; // pure black
+
+// A half-open rectangle of destination pixels that drawing may touch.
+struct Clip {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+
+class Picture {
+  public:
+    Picture() = default;
+    Picture(int width, int height, Pixel fill = 0);
+
+    // Colours of an 8-bit bitmap, top row first.
+    static Picture from_bitmap(const dib::Bitmap& bitmap);
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    Pixel at(int x, int y) const { return pixels_[std::size_t(y) * width_ + x]; }
+    Pixel& at(int x, int y) { return pixels_[std::size_t(y) * width_ + x]; }
+    const Pixel* row(int y) const { return pixels_.data() + std::size_t(y) * width_; }
+    Pixel* row(int y) { return pixels_.data() + std::size_t(y) * width_; }
+    const std::vector<Pixel>& pixels() const { return pixels_; }
+
+    // The runs of pixels in each row that are not the transparent colour,
+    // worked out once so a transparent draw is a few copies per row. Call
+    // after the last change to the pixels.
+    void index_runs();
+    bool has_visible_pixels() const { return visible_pixels_ > 0; }
+
+    struct Run {
+        std::int32_t start;
+        std::int32_t length;
+    };
+    // Runs of row y: [row_runs_[y], row_runs_[y + 1]) in runs_.
+    const Run* runs_begin(int y) const { return runs_.data() + row_runs_[y]; }
+    const Run* runs_end(int y) const { return runs_.data() + row_runs_[y + 1]; }
+
+  private:
+    int width_ = 0;
+    int height_ = 0;
+    std::vector<Pixel> pixels_;
+    std::vector<Run> runs_;
+    std::vector<std::uint32_t> row_runs_;
+    std::size_t visible_pixels_ = 0;
+};
+
+// Copies `src` with its top-left pixel at (x, y) of `dst`, within `clip`.
+// With `transparent`, pure-black pixels of `src` are skipped (needs
+// index_runs() on `src`).
+void draw_straight(Picture& dst, const Picture& src, int x, int y, bool transparent, Clip clip);
+
+// Draws `src` turned `turn_degrees` clockwise (as seen, y down) about its
+// pixel (pivot_x, pivot_y), which lands on the pixel (place_x, place_y) of
+// `dst`. A turn of 0 is a straight copy with the pivot on the place.
+void draw_turned(Picture& dst, const Picture& src, int place_x, int place_y, int pivot_x,
+                 int pivot_y, double turn_degrees, bool transparent, Clip clip);
+
+// Copies the rectangle `clip` of `src` into the same place of `dst`
+// (both pictures of one size).
+void copy_area(Picture& dst, const Picture& src, Clip clip);
+
+} // namespace gaugeview

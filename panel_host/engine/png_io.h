@@ -1,0 +1,23 @@
+// png_io.h - reading a panel picture from PNG and writing frames as PNG.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+#include "picture.h"
+
+namespace gaugeview {
+
+class ImageFileError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// Any PNG the decoder reads (grey, palette, RGB, with or without alpha:
+// alpha is dropped, the picture is taken as it stands on black).
+Picture read_png(const std::string& path);
+
+// Writes the picture as 8-bit RGB, each pixel as a zoom-by-zoom square.
+void write_png(const Picture& picture, const std::string& path, int zoom = 1);
+
+} // namespace gaugeview

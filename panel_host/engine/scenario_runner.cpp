@@ -1,0 +1,359 @@
+// scenario_runner.cpp - carries out scenario commands on a PanelHost.
+
+#include "scenario_runner.h"
+
+#include <cmath>
+#include <cstring>
+#include <type_traits>
+
+#include "png_io.h"
+
+namespace gaugeview {
+
+namespace {
+
+std::string number_text(double value) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%.17g", value);
+    // Prefer the short form when it reads back as the same number.
+    char shorter[40];
+    std::snprintf(shorter, sizeof shorter, "%.6g", value);
+    return std::strtod(shorter, nullptr) == value ? shorter : text;
+}
+
+std::string hex(std::uint32_t value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%X", value);
+    return text;
+}
+
+struct Ramp {
+    std::uint32_t token;
+    double from;
+    double to;
+    int updates;
+    int done;
+};
+
+class Runner {
+  public:
+    Runner(PanelHost& host, const Scenario& scenario, const RunOptions& options)
+        : host_(host), scenario_(scenario), options_(options) {}
+
+    RunResult run() {
+        guard([&] {
+            host_.module_start();
+            host_.install(0);
+            host_.initialize();
+        });
+        for (const Command& command : scenario_.commands) {
+            command_ = &command;
+            if (!is_expectation(command.action)) {
+                host_.clear_calls();
+            }
+            guard([&] { std::visit([&](const auto& a) { carry_out(a); }, command.action); });
+        }
+        command_ = nullptr;
+        guard([&] {
+            if (host_.installed()) {
+                host_.kill();
+            }
+            host_.module_stop();
+        });
+        return result_;
+    }
+
+  private:
+    static bool is_expectation(const Action& action) {
+        return !std::holds_alternative<SetCommand>(action) &&
+               !std::holds_alternative<RampCommand>(action) &&
+               !std::holds_alternative<UpdateCommand>(action) &&
+               !std::holds_alternative<ClickCommand>(action) &&
+               !std::holds_alternative<CallCommand>(action) &&
+               !std::holds_alternative<DrawCommand>(action);
+    }
+
+    std::string where() const {
+        return command_ == nullptr || command_->line == 0
+                   ? scenario_.file
+                   : scenario_.file + ":" + std::to_string(command_->line);
+    }
+
+    [[noreturn]] void fail(const std::string& problem) const {
+        throw ScenarioError(where() + ": " + problem);
+    }
+
+    // A gauge fault becomes a scenario error naming the line that led to it.
+    template <typename Body> void guard(Body body) {
+        try {
+            body();
+        } catch (const HostError& error) {
+            fail(error.what());
+        } catch (const ImageFileError& error) {
+            fail(error.what());
+        }
+    }
+
+    void check(bool ok, const std::string& what) {
+        ++result_.expectations;
+        if (!ok) {
+            ++result_.failures;
+            if (options_.errors != nullptr) {
+                std::fprintf(options_.errors, "%s: expected %s\n", where().c_str(), what.c_str());
+            }
+        }
+    }
+
+    void need_installed(const char* doing) const {
+        if (!host_.installed()) {
+            fail(std::string("cannot ") + doing +
+                 ": the gauge is not installed (add 'call install' first)");
+        }
+    }
+
+    void update_pass() {
+        for (Ramp& ramp : ramps_) {
+            ++ramp.done;
+            const double value = ramp.done >= ramp.updates
+                                     ? ramp.to
+                                     : ramp.from + (ramp.to - ramp.from) * ramp.done / ramp.updates;
+            host_.set_variable(ramp.token, value);
+        }
+        std::erase_if(ramps_, [](const Ramp& r) { return r.done >= r.updates; });
+        host_.update();
+    }
+
+    void drop_ramp(std::uint32_t token) {
+        std::erase_if(ramps_, [token](const Ramp& r) { return r.token == token; });
+    }
+
+    ElementHeader* element(const Selector& s) const {
+        const auto& elements = host_.elements();
+        if (!s.by_bitmap) {
+            if (s.number >= elements.size()) {
+                fail("the gauge has no element " + std::to_string(s.number) + " (it has " +
+                     std::to_string(elements.size()) + ", numbered from 0)");
+            }
+            return elements[s.number];
+        }
+        for (ElementHeader* e : elements) {
+            if (e->bitmap_id == s.number) {
+                return e;
+            }
+        }
+        fail("no element of the gauge shows bitmap " + hex(s.number));
+    }
+
+    static std::string describe(const Selector& s) {
+        return s.by_bitmap ? "bitmap " + hex(s.number) : "element " + std::to_string(s.number);
+    }
+
+    // ------------------------------------------------------------ commands
+
+    void carry_out(const SetCommand& c) {
+        drop_ramp(c.token);
+        host_.set_variable(c.token, c.value);
+    }
+
+    void carry_out(const RampCommand& c) {
+        drop_ramp(c.token);
+        const double from = c.from ? *c.from : host_.variable(c.token);
+        if (c.from) {
+            host_.set_variable(c.token, from);
+        }
+        ramps_.push_back(Ramp{c.token, from, c.to, c.updates, 0});
+    }
+
+    void carry_out(const UpdateCommand& c) {
+        need_installed("update");
+        for (int i = 0; i < c.count; ++i) {
+            update_pass();
+        }
+    }
+
+    void carry_out(const ClickCommand& c) {
+        for (int i = 0; i < c.times; ++i) {
+            last_click_ = host_.click(c.x, c.y, c.action);
+        }
+    }
+
+    void carry_out(const CallCommand& c) {
+        switch (c.routine) {
+        case Routine::query:
+            host_.query();
+            break;
+        case Routine::install:
+            if (host_.installed()) {
+                fail("cannot install: the gauge is installed already (add 'call kill' first)");
+            }
+            host_.install(c.arg);
+            break;
+        case Routine::initialize:
+            need_installed("initialize");
+            host_.initialize();
+            break;
+        case Routine::update:
+            need_installed("update");
+            update_pass();
+            break;
+        case Routine::generate:
+            need_installed("generate");
+            host_.generate(c.arg);
+            break;
+        case Routine::draw:
+            need_installed("draw");
+            host_.draw();
+            drawn_ = true;
+            break;
+        case Routine::kill:
+            need_installed("kill");
+            host_.kill();
+            break;
+        }
+    }
+
+    void carry_out(const DrawCommand& c) {
+        need_installed("draw");
+        host_.draw();
+        drawn_ = true;
+        std::string path = c.path;
+        if (!options_.out_dir.empty() && !path.empty() && path[0] != '/' && path[0] != '\\' &&
+            !(path.size() > 1 && path[1] == ':')) {
+            path = options_.out_dir + "/" + path;
+        }
+        write_png(host_.frame(), path, options_.zoom);
+        ++result_.frames;
+        if (options_.log != nullptr) {
+            std::fprintf(options_.log, "%s: wrote %s\n", where().c_str(), path.c_str());
+        }
+    }
+
+    // ------------------------------------------------------------ expectations
+
+    void carry_out(const ExpectVariable& e) {
+        const double got = host_.variable(e.token);
+        check(std::fabs(got - e.value) <= e.within || (std::isnan(got) && std::isnan(e.value)),
+              variable_label(e.token) + " " + number_text(e.value) +
+                  (e.within > 0 ? " within " + number_text(e.within) : "") + ", got " +
+                  number_text(got));
+    }
+
+    void carry_out(const ExpectNeedle& e) {
+        const ElementHeader* el = element(e.element);
+        const auto reading = host_.needle(el);
+        if (!reading) {
+            fail(describe(e.element) + " is not a needle");
+        }
+        if (e.angle) {
+            double diff = std::fmod(std::fabs(reading->direction - e.expected), 360.0);
+            diff = std::min(diff, 360.0 - diff);
+            check(diff <= e.within, "the needle of " + describe(e.element) + " at " +
+                                        number_text(e.expected) + " degrees within " +
+                                        number_text(e.within) + ", got " +
+                                        number_text(reading->direction));
+        } else {
+            const double got = reading->value;
+            check(std::fabs(got - e.expected) <= e.within ||
+                      (std::isnan(got) && std::isnan(e.expected)),
+                  "the needle of " + describe(e.element) + " to show " +
+                      number_text(e.expected) +
+                      (e.within > 0 ? " within " + number_text(e.within) : "") + ", got " +
+                      number_text(got));
+        }
+    }
+
+    void carry_out(const ExpectShown& e) {
+        const ElementHeader* el = element(e.element);
+        const bool shown = (el->image_flags & NOT_DRAWN) == 0;
+        check(shown == e.shown, describe(e.element) + (e.shown ? " shown" : " hidden") +
+                                    ", but it is " + (shown ? "shown" : "hidden") +
+                                    " (image_flags " + hex(el->image_flags) + ")");
+    }
+
+    void carry_out(const ExpectKey& e) {
+        auto& events = host_.key_events();
+        if (e.none) {
+            std::string got;
+            for (const KeyEvent& k : events) {
+                got += " " + hex(k.event) + "/" + std::to_string(k.value);
+            }
+            check(events.empty(), "no key event, got" + got);
+            events.clear();
+            return;
+        }
+        const std::string want = "key event " + hex(e.event) + " with value " +
+                                 std::to_string(e.value);
+        if (events.empty()) {
+            check(false, want + ", but none was sent");
+            return;
+        }
+        const KeyEvent got = events.front();
+        events.erase(events.begin());
+        check(got.event == e.event && got.value == e.value,
+              want + ", got " + hex(got.event) + " with value " + std::to_string(got.value));
+    }
+
+    void carry_out(const ExpectCalls& e) {
+        std::vector<std::string> got;
+        for (const ServiceCall& call : host_.calls()) {
+            if (!call.callback) {
+                got.push_back(call.name);
+            }
+        }
+        auto join = [](const std::vector<std::string>& names) {
+            std::string text;
+            for (const std::string& n : names) {
+                text += (text.empty() ? "" : " ") + n;
+            }
+            return text.empty() ? std::string("none") : text;
+        };
+        check(got == e.services, "service calls: " + join(e.services) + "; got: " + join(got));
+    }
+
+    void carry_out(const ExpectReached& e) {
+        const auto name = [](int entry) {
+            return entry == 0 ? std::string("no mouse area")
+                              : "mouse list entry " + std::to_string(entry);
+        };
+        check(last_click_.entry == e.entry,
+              "the last click to reach " + name(e.entry) + ", it reached " +
+                  name(last_click_.entry));
+    }
+
+    void carry_out(const ExpectPixel& e) {
+        if (!drawn_) {
+            fail("no frame has been drawn yet (add a 'draw' first)");
+        }
+        const Picture& frame = host_.frame();
+        if (e.x >= frame.width() || e.y >= frame.height()) {
+            fail("pixel (" + std::to_string(e.x) + ", " + std::to_string(e.y) +
+                 ") lies outside the " + std::to_string(frame.width()) + " by " +
+                 std::to_string(frame.height()) + " frame");
+        }
+        const Pixel p = frame.at(e.x, e.y);
+        auto near = [&](unsigned got, unsigned want) {
+            return (got > want ? got - want : want - got) <= e.within;
+        };
+        char text[128];
+        std::snprintf(text, sizeof text, "pixel (%d, %d) to be (%u, %u, %u), got (%u, %u, %u)",
+                      e.x, e.y, e.r, e.g, e.b, red(p), green(p), blue(p));
+        check(near(red(p), e.r) && near(green(p), e.g) && near(blue(p), e.b), text);
+    }
+
+    PanelHost& host_;
+    const Scenario& scenario_;
+    const RunOptions& options_;
+    const Command* command_ = nullptr;
+    std::vector<Ramp> ramps_;
+    ClickOutcome last_click_;
+    bool drawn_ = false;
+    RunResult result_;
+};
+
+} // namespace
+
+RunResult run_scenario(PanelHost& host, const Scenario& scenario, const RunOptions& options) {
+    return Runner(host, scenario, options).run();
+}
+
+} // namespace gaugeview

@@ -1,0 +1,33 @@
+// scenario_runner.h - plays a scenario on a loaded gauge: the gauge is
+// started, installed and initialized, the commands run in order, and at the
+// end the gauge is killed (if still installed) and the module stopped.
+//
+// A failed expectation is reported ("file:line: ...") and the run goes on,
+// so one run shows every mismatch; a command that cannot be carried out,
+// or a fault of the gauge, stops the run with a ScenarioError.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include "panel_host.h"
+#include "scenario.h"
+
+namespace gaugeview {
+
+struct RunOptions {
+    std::string out_dir;         // folder for relative frame paths; empty: as given
+    int zoom = 1;                // frames are written zoom times larger
+    std::FILE* log = nullptr;    // progress lines ("wrote ..."); null for none
+    std::FILE* errors = nullptr; // failed expectations; null for none
+};
+
+struct RunResult {
+    int expectations = 0;
+    int failures = 0;
+    int frames = 0;
+};
+
+RunResult run_scenario(PanelHost& host, const Scenario& scenario, const RunOptions& options);
+
+} // namespace gaugeview

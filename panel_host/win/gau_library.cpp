@@ -1,0 +1,145 @@
+// gau_library.cpp - the Windows side of loading a gauge: LoadLibrary,
+// GetProcAddress for the two records, the image's sections for address
+// checks, and FindResource/LoadResource for the bitmaps.
+
+#include "gau_library.h"
+
+#include <windows.h>
+
+#include <vector>
+
+#include "../engine/panel_host.h"
+
+namespace gaugeview {
+
+namespace {
+
+std::string system_message(DWORD error) {
+    char* text = nullptr;
+    const DWORD length = FormatMessageA(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, error, 0, reinterpret_cast<char*>(&text), 0, nullptr);
+    std::string message = length > 0 && text != nullptr ? std::string(text, length) : "";
+    if (text != nullptr) {
+        LocalFree(text);
+    }
+    while (!message.empty() && (message.back() == '\n' || message.back() == '\r' ||
+                                message.back() == ' ' || message.back() == '.')) {
+        message.pop_back();
+    }
+    return "error " + std::to_string(error) + (message.empty() ? "" : ": " + message);
+}
+
+// The image as the loader mapped it, from its own PE headers.
+class ImageMemory final : public ModuleMemory {
+  public:
+    explicit ImageMemory(HMODULE module) {
+        const auto* base = reinterpret_cast<const std::uint8_t*>(module);
+        const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+        const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS32*>(base + dos->e_lfanew);
+        begin_ = reinterpret_cast<std::uintptr_t>(base);
+        end_ = begin_ + nt->OptionalHeader.SizeOfImage;
+        const IMAGE_SECTION_HEADER* section = IMAGE_FIRST_SECTION(nt);
+        for (unsigned i = 0; i < nt->FileHeader.NumberOfSections; ++i, ++section) {
+            if ((section->Characteristics & IMAGE_SCN_MEM_EXECUTE) != 0) {
+                const std::uintptr_t start = begin_ + section->VirtualAddress;
+                const std::uintptr_t size =
+                    section->Misc.VirtualSize != 0 ? section->Misc.VirtualSize
+                                                   : section->SizeOfRawData;
+                code_.push_back({start, start + size});
+            }
+        }
+    }
+
+    bool holds(const void* address, std::size_t size) const override {
+        const auto a = reinterpret_cast<std::uintptr_t>(address);
+        return a >= begin_ && a <= end_ && size <= end_ - a;
+    }
+
+    bool holds_code(const void* address) const override {
+        const auto a = reinterpret_cast<std::uintptr_t>(address);
+        for (const auto& [start, end] : code_) {
+            if (a >= start && a < end) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+  private:
+    std::uintptr_t begin_ = 0;
+    std::uintptr_t end_ = 0;
+    std::vector<std::pair<std::uintptr_t, std::uintptr_t>> code_;
+};
+
+class ResourceBitmaps final : public BitmapSource {
+  public:
+    explicit ResourceBitmaps(HMODULE module) : module_(module) {}
+
+    std::optional<std::span<const std::uint8_t>> bitmap(std::uint32_t id) const override {
+        if (id == 0 || id > 0xFFFF) {
+            return std::nullopt; // not a numeric resource id
+        }
+        HRSRC found = FindResourceA(module_, MAKEINTRESOURCEA(id), MAKEINTRESOURCEA(2));
+        if (found == nullptr) {
+            return std::nullopt;
+        }
+        const DWORD size = SizeofResource(module_, found);
+        HGLOBAL loaded = LoadResource(module_, found);
+        const void* data = loaded != nullptr ? LockResource(loaded) : nullptr;
+        if (data == nullptr) {
+            return std::nullopt;
+        }
+        return std::span<const std::uint8_t>(static_cast<const std::uint8_t*>(data), size);
+    }
+
+  private:
+    HMODULE module_;
+};
+
+} // namespace
+
+struct GauLibrary::Parts {
+    HMODULE module = nullptr;
+    std::unique_ptr<ImageMemory> memory;
+    std::unique_ptr<ResourceBitmaps> bitmaps;
+};
+
+GauLibrary::GauLibrary(const std::string& path) : parts_(std::make_unique<Parts>()) {
+    handle_.file = path;
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        throw HostError(path + ": cannot open the gauge library: no such file");
+    }
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        throw HostError(path + ": cannot open the gauge library: it is a folder");
+    }
+    // A full path, so the loader never goes looking elsewhere for the name.
+    char full[MAX_PATH * 2];
+    const DWORD length = GetFullPathNameA(path.c_str(), sizeof full, full, nullptr);
+    if (length == 0 || length >= sizeof full) {
+        throw HostError(path + ": cannot open the gauge library: the path is too long");
+    }
+    SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+    parts_->module = LoadLibraryA(full);
+    if (parts_->module == nullptr) {
+        throw HostError(path + ": not a library that Windows can load (" +
+                        system_message(GetLastError()) + ")");
+    }
+    parts_->memory = std::make_unique<ImageMemory>(parts_->module);
+    parts_->bitmaps = std::make_unique<ResourceBitmaps>(parts_->module);
+    handle_.memory = parts_->memory.get();
+    handle_.bitmaps = parts_->bitmaps.get();
+    handle_.linkage =
+        reinterpret_cast<LinkageRecord*>(GetProcAddress(parts_->module, "Linkage"));
+    handle_.import_table =
+        reinterpret_cast<ImportTableRecord*>(GetProcAddress(parts_->module, "ImportTable"));
+}
+
+GauLibrary::~GauLibrary() {
+    if (parts_ && parts_->module != nullptr) {
+        FreeLibrary(parts_->module);
+    }
+}
+
+} // namespace gaugeview

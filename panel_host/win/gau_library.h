@@ -1,0 +1,30 @@
+// gau_library.h - loads a .gau library with the Windows loader and describes
+// it to the panel host: its two exported records, the extent of its image
+// and its bitmap resources.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "../engine/module_image.h"
+
+namespace gaugeview {
+
+class GauLibrary {
+  public:
+    // Throws HostError naming the file when it is missing, is no library,
+    // or is a library without the two records.
+    explicit GauLibrary(const std::string& path);
+    ~GauLibrary();
+    GauLibrary(const GauLibrary&) = delete;
+    GauLibrary& operator=(const GauLibrary&) = delete;
+
+    const ModuleHandle& handle() const { return handle_; }
+
+  private:
+    struct Parts;
+    std::unique_ptr<Parts> parts_;
+    ModuleHandle handle_;
+};
+
+} // namespace gaugeview
