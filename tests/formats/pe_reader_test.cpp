@@ -121,6 +121,7 @@ struct Damage {
     std::function<void(Image&)> apply;
     const char* message; // part of the expected PeError text
 };
+void PrintTo(const Damage& d, std::ostream* os) { *os << d.name; }
 
 // Every damage must give a PeError naming the file and the problem.
 const Damage damages[] = {
@@ -302,6 +303,7 @@ struct VersionDamage {
     std::function<Bytes()> build;
     const char* message;
 };
+void PrintTo(const VersionDamage& d, std::ostream* os) { *os << d.name; }
 
 Bytes good_version() {
     std::uint16_t v[4] = {1, 0, 0, 0};
