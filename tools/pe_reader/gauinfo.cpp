@@ -6,6 +6,7 @@
 #include "tools/dib/dib_reader.h"
 #include "tools/pe_reader/pe_reader.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -69,6 +70,32 @@ void dump(const pe::PeImage& img) {
     }
 }
 
+std::uint32_t le32(const std::vector<std::uint8_t>& b, std::size_t off) {
+    return std::uint32_t(b[off]) | std::uint32_t(b[off + 1]) << 8 | std::uint32_t(b[off + 2]) << 16 |
+           std::uint32_t(b[off + 3]) << 24;
+}
+
+// Bytes the file holds only to align sections: past each section's contents,
+// and between the headers and the first section.
+std::uint64_t alignment_padding(const pe::PeImage& img) {
+    const auto& b = img.bytes();
+    std::uint32_t pe_off = le32(b, 0x3C); // checked by the parser
+    std::uint32_t optional_size = b[pe_off + 20] | (b[pe_off + 21] << 8);
+    std::uint64_t headers = pe_off + 24 + optional_size + 40 * std::uint64_t(img.sections.size());
+    std::uint64_t first_raw = b.size();
+    std::uint64_t padding = 0;
+    for (const pe::Section& s : img.sections) {
+        if (s.raw_size == 0)
+            continue;
+        first_raw = std::min<std::uint64_t>(first_raw, s.raw_offset);
+        if (s.virtual_size != 0 && s.raw_size > s.virtual_size)
+            padding += s.raw_size - s.virtual_size;
+    }
+    if (first_raw > headers)
+        padding += first_raw - headers;
+    return padding;
+}
+
 void sizes(const pe::PeImage& img) {
     std::uint64_t bitmaps = 0;
     for (const pe::Resource& r : img.resources())
@@ -78,9 +105,12 @@ void sizes(const pe::PeImage& img) {
     std::string name = img.path();
     if (auto slash = name.find_last_of("/\\"); slash != std::string::npos)
         name = name.substr(slash + 1);
-    std::printf("%-28s %9llu bytes total %9llu in bitmaps %7llu beyond\n", name.c_str(),
-                static_cast<unsigned long long>(total), static_cast<unsigned long long>(bitmaps),
-                static_cast<unsigned long long>(total - bitmaps));
+    std::printf("%-26s %7llu bytes total %7llu in bitmaps %6llu beyond (%llu of them alignment "
+                "padding)\n",
+                name.c_str(), static_cast<unsigned long long>(total),
+                static_cast<unsigned long long>(bitmaps),
+                static_cast<unsigned long long>(total - bitmaps),
+                static_cast<unsigned long long>(alignment_padding(img)));
 }
 
 } // namespace
