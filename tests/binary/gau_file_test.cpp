@@ -15,14 +15,18 @@
 
 namespace gau {
 // Names a row in test output.
-void PrintTo(const Module& m, std::ostream* os) { *os << m.file; }
+void PrintTo(const Module& m, std::ostream* os) {
+    *os << m.file;
+}
 } // namespace gau
 
 namespace {
 
 constexpr std::uint32_t SCN_MEM_WRITE = 0x80000000u;
 
-std::string dist_path(const gau::Module& m) { return std::string(GAU_DIST_DIR) + "/" + m.file; }
+std::string dist_path(const gau::Module& m) {
+    return std::string(GAU_DIST_DIR) + "/" + m.file;
+}
 
 class GauFile : public testing::TestWithParam<gau::Module> {
   protected:
@@ -101,10 +105,12 @@ TEST_P(GauFile, ExportsExactlyTheTwoDataRecords) {
     std::sort(got.begin(), got.end(),
               [](const auto& a, const auto& b) { return a.second < b.second; });
     EXPECT_EQ(got, (std::vector<std::pair<std::string, std::uint32_t>>{{"ImportTable", 1},
-                                                                         {"Linkage", 2}}));
+                                                                       {"Linkage", 2}}));
 }
 
-TEST_P(GauFile, ImportsNothing) { EXPECT_TRUE(img().imported_dlls.empty()); }
+TEST_P(GauFile, ImportsNothing) {
+    EXPECT_TRUE(img().imported_dlls.empty());
+}
 
 TEST_P(GauFile, CarriesItsVersion) {
     std::optional<pe::VersionInfo> v;

@@ -15,9 +15,9 @@ struct Picture {
 
 struct Module {
     const char* file;
-    std::uint16_t version[4];   // file and product version
-    const char* description;    // FileDescription, or null where none is prescribed
-    const char* display_name;   // the gauge header's name
+    std::uint16_t version[4]; // file and product version
+    const char* description;  // FileDescription, or null where none is prescribed
+    const char* display_name; // the gauge header's name
     std::uint32_t default_size;
     bool start_is_stop;         // Linkage names one routine for start and stop
     std::uint32_t colours_used; // the pictures' used-colours field

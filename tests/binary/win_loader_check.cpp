@@ -84,8 +84,9 @@ bool check_records(HMODULE h, const gau::Module& m, const std::string& when) {
               std::strcmp(reinterpret_cast<const char*>(static_cast<std::uintptr_t>(header[1])),
                           m.display_name) == 0 &&
               header[11] == m.default_size,
-          m.file, when + "gauge header: version 610, \"" + m.display_name + "\", size " +
-                      std::to_string(m.default_size));
+          m.file,
+          when + "gauge header: version 610, \"" + m.display_name + "\", size " +
+              std::to_string(m.default_size));
     using Routine = void(__stdcall*)();
     reinterpret_cast<Routine>(static_cast<std::uintptr_t>(l[1]))();
     reinterpret_cast<Routine>(static_cast<std::uintptr_t>(l[2]))();
@@ -94,13 +95,15 @@ bool check_records(HMODULE h, const gau::Module& m, const std::string& when) {
 
 BOOL CALLBACK collect_id(HMODULE, LPCSTR, LPSTR name, LONG_PTR out) {
     auto ids = reinterpret_cast<std::vector<std::uintptr_t>*>(out);
-    ids->push_back(IS_INTRESOURCE(name) ? reinterpret_cast<std::uintptr_t>(name) : ~std::uintptr_t(0));
+    ids->push_back(IS_INTRESOURCE(name) ? reinterpret_cast<std::uintptr_t>(name)
+                                        : ~std::uintptr_t(0));
     return TRUE;
 }
 
 BOOL CALLBACK collect_type(HMODULE, LPSTR type, LONG_PTR out) {
     auto types = reinterpret_cast<std::vector<std::uintptr_t>*>(out);
-    types->push_back(IS_INTRESOURCE(type) ? reinterpret_cast<std::uintptr_t>(type) : ~std::uintptr_t(0));
+    types->push_back(IS_INTRESOURCE(type) ? reinterpret_cast<std::uintptr_t>(type)
+                                          : ~std::uintptr_t(0));
     return TRUE;
 }
 
@@ -109,8 +112,8 @@ void check_resources(HMODULE h, const gau::Module& m) {
         HRSRC r = FindResourceA(h, MAKEINTRESOURCEA(p.id), MAKEINTRESOURCEA(2));
         std::uint32_t stride = (std::uint32_t(p.width) + 3) & ~3u;
         std::uint32_t want = 40 + 1024 + stride * std::uint32_t(p.height);
-        check(r != nullptr && SizeofResource(h, r) == want && LoadResource(h, r) != nullptr,
-              m.file, "bitmap " + hex(p.id) + " found, " + std::to_string(want) + " bytes");
+        check(r != nullptr && SizeofResource(h, r) == want && LoadResource(h, r) != nullptr, m.file,
+              "bitmap " + hex(p.id) + " found, " + std::to_string(want) + " bytes");
     }
     std::vector<std::uintptr_t> ids, types;
     EnumResourceNamesA(h, MAKEINTRESOURCEA(2), collect_id, reinterpret_cast<LONG_PTR>(&ids));
@@ -183,14 +186,14 @@ void check_module(const std::string& folder, const gau::Module& m) {
 
     // With its first address taken, the loader must move the library and
     // apply its relocations.
-    void* blocker = VirtualAlloc(reinterpret_cast<void*>(first.base), first.size, MEM_RESERVE,
-                                 PAGE_NOACCESS);
+    void* blocker =
+        VirtualAlloc(reinterpret_cast<void*>(first.base), first.size, MEM_RESERVE, PAGE_NOACCESS);
     check(blocker != nullptr, m.file, "reserve the first load address " + hex(first.base));
     if (blocker != nullptr) {
         HMODULE moved = LoadLibraryA(path.c_str());
         bool elsewhere = moved != nullptr && reinterpret_cast<std::uintptr_t>(moved) != first.base;
-        check(elsewhere, m.file, "loads at another address " +
-                                     hex(reinterpret_cast<std::uintptr_t>(moved)));
+        check(elsewhere, m.file,
+              "loads at another address " + hex(reinterpret_cast<std::uintptr_t>(moved)));
         if (elsewhere)
             check_records(moved, m, "moved: ");
         if (moved)

@@ -84,7 +84,9 @@ struct Damage {
     std::function<void(Bytes&)> apply;
     const char* message;
 };
-void PrintTo(const Damage& d, std::ostream* os) { *os << d.name; }
+void PrintTo(const Damage& d, std::ostream* os) {
+    *os << d.name;
+}
 
 const Damage damages[] = {
     {"empty", [](Bytes& b) { b.clear(); }, "too short for a bitmap header (0 bytes)"},

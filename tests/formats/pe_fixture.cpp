@@ -165,12 +165,12 @@ Image standard_image() {
     std::uint16_t file_version[4] = {1, 2, 3, 4};
     std::uint16_t product_version[4] = {5, 6, 7, 8};
     img.resources = build_resources(
-        RSRC_RVA, {{2, 0x1000, 1033, small_bitmap(0x10)},
-                   {2, 0x2000, 1033, small_bitmap(0x20)},
-                   {16, 1, 1033,
-                    version_resource(file_version, product_version,
-                                     {{u"FileDescription", u"Test gauge"},
-                                      {u"FileVersion", u"1.2.3.4"}})}});
+        RSRC_RVA,
+        {{2, 0x1000, 1033, small_bitmap(0x10)},
+         {2, 0x2000, 1033, small_bitmap(0x20)},
+         {16, 1, 1033,
+          version_resource(file_version, product_version,
+                           {{u"FileDescription", u"Test gauge"}, {u"FileVersion", u"1.2.3.4"}})}});
     std::uint32_t rsrc_size = (std::uint32_t(img.resources.bytes.size()) + 0x1FF) & ~0x1FFu;
 
     Bytes& b = img.bytes;

@@ -47,20 +47,20 @@ Bytes version_resource(const std::uint16_t (&file)[4], const std::uint16_t (&pro
 struct Image {
     Bytes bytes;
     // File offsets of the pieces a test may want to break.
-    std::uint32_t pe_header = 0x40;   // "PE\0\0"
+    std::uint32_t pe_header = 0x40; // "PE\0\0"
     std::uint32_t file_header = 0x44;
     std::uint32_t optional_header = 0x58;
     std::uint32_t section_table = 0x138;
     std::uint32_t data_dirs = 0x58 + 96;
-    std::uint32_t data_raw = 0;       // file offset of .data
-    std::uint32_t rsrc_raw = 0;       // file offset of .rsrc
+    std::uint32_t data_raw = 0; // file offset of .data
+    std::uint32_t rsrc_raw = 0; // file offset of .rsrc
     ResourceTree resources;
 };
 
 constexpr std::uint32_t TEXT_RVA = 0x1000;
 constexpr std::uint32_t DATA_RVA = 0x2000;
 constexpr std::uint32_t RSRC_RVA = 0x3000;
-constexpr std::uint32_t EXPORT_DIR = 0x100;  // offsets inside .data
+constexpr std::uint32_t EXPORT_DIR = 0x100; // offsets inside .data
 constexpr std::uint32_t EXPORT_NAME = 0x140;
 constexpr std::uint32_t EXPORT_FUNCTIONS = 0x160;
 constexpr std::uint32_t EXPORT_NAMES = 0x170;

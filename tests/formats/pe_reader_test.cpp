@@ -13,7 +13,9 @@ namespace {
 
 using namespace fixture;
 
-pe::PeImage parse(const Bytes& b) { return pe::PeImage::parse(b, "fixture.gau"); }
+pe::PeImage parse(const Bytes& b) {
+    return pe::PeImage::parse(b, "fixture.gau");
+}
 
 TEST(PeReader, ReadsTheStandardImage) {
     pe::PeImage img = parse(standard_image().bytes);
@@ -55,7 +57,8 @@ TEST(PeReader, ReadsTheStandardImage) {
 
     auto v = img.version();
     ASSERT_TRUE(v);
-    EXPECT_EQ(std::vector<int>(v->file_version, v->file_version + 4), (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(std::vector<int>(v->file_version, v->file_version + 4),
+              (std::vector<int>{1, 2, 3, 4}));
     EXPECT_EQ(std::vector<int>(v->product_version, v->product_version + 4),
               (std::vector<int>{5, 6, 7, 8}));
     EXPECT_EQ(v->string("FileDescription"), "Test gauge");
@@ -121,7 +124,9 @@ struct Damage {
     std::function<void(Image&)> apply;
     const char* message; // part of the expected PeError text
 };
-void PrintTo(const Damage& d, std::ostream* os) { *os << d.name; }
+void PrintTo(const Damage& d, std::ostream* os) {
+    *os << d.name;
+}
 
 // Every damage must give a PeError naming the file and the problem.
 const Damage damages[] = {
@@ -181,13 +186,12 @@ const Damage damages[] = {
     {"two names for one export",
      [](Image& f) { put16(f.bytes, f.data_raw + EXPORT_ORDINALS + 2, 0); }, "carries two names"},
     {"huge export count",
-     [](Image& f) { put32(f.bytes, f.data_raw + EXPORT_DIR + 20, 0x40000000); },
-     "more than 65536"},
+     [](Image& f) { put32(f.bytes, f.data_raw + EXPORT_DIR + 20, 0x40000000); }, "more than 65536"},
     {"export address table beyond the section",
      [](Image& f) { put32(f.bytes, f.data_raw + EXPORT_DIR + 20, 1000); },
      "export address table at RVA 0x2160 (4000 bytes) runs past"},
-    {"more names than addresses",
-     [](Image& f) { put32(f.bytes, f.data_raw + EXPORT_DIR + 24, 3); }, "more names (3)"},
+    {"more names than addresses", [](Image& f) { put32(f.bytes, f.data_raw + EXPORT_DIR + 24, 3); },
+     "more names (3)"},
     {"import list without its null descriptor",
      [](Image& f) {
          for (std::uint32_t off = IMPORT_DIR; off + 20 <= DATA_SIZE; off += 20) {
@@ -202,8 +206,8 @@ const Damage damages[] = {
      "has size 0"},
     {"relocation block larger than its directory",
      [](Image& f) { put32(f.bytes, f.data_raw + RELOC_DIR + 4, 24); }, "has size 24"},
-    {"relocation directory cut short",
-     [](Image& f) { put32(f.bytes, f.data_dirs + 44, 20); }, "is cut short"},
+    {"relocation directory cut short", [](Image& f) { put32(f.bytes, f.data_dirs + 44, 20); },
+     "is cut short"},
     {"relocation directory beyond the section",
      [](Image& f) { put32(f.bytes, f.data_dirs + 44, 0x200); },
      "base relocation directory at RVA 0x2300 (512 bytes) runs past"},
@@ -303,7 +307,9 @@ struct VersionDamage {
     std::function<Bytes()> build;
     const char* message;
 };
-void PrintTo(const VersionDamage& d, std::ostream* os) { *os << d.name; }
+void PrintTo(const VersionDamage& d, std::ostream* os) {
+    *os << d.name;
+}
 
 Bytes good_version() {
     std::uint16_t v[4] = {1, 0, 0, 0};
@@ -312,7 +318,11 @@ Bytes good_version() {
 
 const VersionDamage version_damages[] = {
     {"too short", [] { return Bytes{0x20}; }, "read at offset 0x0 runs past its block"},
-    {"length below a header", [] { return Bytes{4, 0, 0, 0}; }, "has length 4"},
+    {"length below a header",
+     [] {
+         return Bytes{4, 0, 0, 0};
+     },
+     "has length 4"},
     {"wrong root key",
      [] {
          Bytes b = good_version();

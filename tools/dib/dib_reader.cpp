@@ -14,7 +14,9 @@ std::uint32_t u32(const std::uint8_t* p) {
     return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) |
            (std::uint32_t(p[3]) << 24);
 }
-std::uint16_t u16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+std::uint16_t u16(const std::uint8_t* p) {
+    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
 
 } // namespace
 
@@ -28,10 +30,10 @@ Bitmap decode(const std::uint8_t* data, std::size_t size, const std::string& wha
     Bitmap bm;
     bm.header_size = u32(data);
     if (bm.header_size != INFO_HEADER_SIZE)
-        throw fail("header size is " + std::to_string(bm.header_size) + ", not the " +
-                   std::to_string(INFO_HEADER_SIZE) + " bytes of a bitmap information header" +
-                   (data[0] == 'B' && data[1] == 'M' ? " (the data starts with a file header)"
-                                                     : ""));
+        throw fail(
+            "header size is " + std::to_string(bm.header_size) + ", not the " +
+            std::to_string(INFO_HEADER_SIZE) + " bytes of a bitmap information header" +
+            (data[0] == 'B' && data[1] == 'M' ? " (the data starts with a file header)" : ""));
     if (size < INFO_HEADER_SIZE)
         throw fail("header is cut short: " + std::to_string(size) + " of 40 bytes");
     bm.width = static_cast<std::int32_t>(u32(data + 4));

@@ -42,7 +42,8 @@ void dump(const pe::PeImage& img) {
         std::printf("    %s\n", d.c_str());
     std::printf("  base relocations: %u\n", img.relocation_count);
     if (auto v = img.version()) {
-        std::printf("  file version %s  product version %s\n", version_text(v->file_version).c_str(),
+        std::printf("  file version %s  product version %s\n",
+                    version_text(v->file_version).c_str(),
                     version_text(v->product_version).c_str());
         for (const auto& [k, val] : v->strings)
             std::printf("    %s = \"%s\"\n", k.c_str(), val.c_str());
@@ -65,14 +66,14 @@ void dump(const pe::PeImage& img) {
             }
         }
         std::printf("    type %-4s id %-8s lang %-5u %u bytes%s\n", type.c_str(),
-                    r.id_name.empty() ? id : ("\"" + r.id_name + "\"").c_str(), r.language,
-                    r.size, picture.c_str());
+                    r.id_name.empty() ? id : ("\"" + r.id_name + "\"").c_str(), r.language, r.size,
+                    picture.c_str());
     }
 }
 
 std::uint32_t le32(const std::vector<std::uint8_t>& b, std::size_t off) {
-    return std::uint32_t(b[off]) | std::uint32_t(b[off + 1]) << 8 | std::uint32_t(b[off + 2]) << 16 |
-           std::uint32_t(b[off + 3]) << 24;
+    return std::uint32_t(b[off]) | std::uint32_t(b[off + 1]) << 8 |
+           std::uint32_t(b[off + 2]) << 16 | std::uint32_t(b[off + 3]) << 24;
 }
 
 // Bytes the file holds only to align sections: past each section's contents,

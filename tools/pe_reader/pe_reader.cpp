@@ -44,7 +44,8 @@ class Bytes {
     }
     std::uint32_t u32(std::uint64_t off, const std::string& what) const {
         need(off, 4, what);
-        return static_cast<std::uint32_t>(b_[off]) | (static_cast<std::uint32_t>(b_[off + 1]) << 8) |
+        return static_cast<std::uint32_t>(b_[off]) |
+               (static_cast<std::uint32_t>(b_[off + 1]) << 8) |
                (static_cast<std::uint32_t>(b_[off + 2]) << 16) |
                (static_cast<std::uint32_t>(b_[off + 3]) << 24);
     }
@@ -243,8 +244,8 @@ void parse_exports(PeImage& img, const DataDirectory& dir) {
         b.fail("export directory claims " + std::to_string(n_functions) + " addresses and " +
                std::to_string(n_names) + " names; more than " + std::to_string(MAX_EXPORTS));
     if (n_names > n_functions)
-        b.fail("export directory has more names (" + std::to_string(n_names) + ") than addresses (" +
-               std::to_string(n_functions) + ")");
+        b.fail("export directory has more names (" + std::to_string(n_names) +
+               ") than addresses (" + std::to_string(n_functions) + ")");
     if (name_rva != 0)
         img.dll_name = img.read_string(name_rva, 260);
 
@@ -254,8 +255,7 @@ void parse_exports(PeImage& img, const DataDirectory& dir) {
     std::uint32_t names_off =
         n_names ? locate(img, names_rva, std::uint64_t(n_names) * 4, "export name table") : 0;
     std::uint32_t ords_off =
-        n_names ? locate(img, ordinals_rva, std::uint64_t(n_names) * 2, "export ordinal table")
-                : 0;
+        n_names ? locate(img, ordinals_rva, std::uint64_t(n_names) * 2, "export ordinal table") : 0;
 
     std::vector<std::string> names(n_functions);
     for (std::uint32_t i = 0; i < n_names; ++i) {
@@ -265,7 +265,8 @@ void parse_exports(PeImage& img, const DataDirectory& dir) {
                    std::to_string(index) + " of only " + std::to_string(n_functions));
         if (!names[index].empty())
             b.fail("export address " + std::to_string(index) + " carries two names");
-        std::string name = img.read_string(b.u32(names_off + std::uint64_t(i) * 4, "export name table"), 1024);
+        std::string name =
+            img.read_string(b.u32(names_off + std::uint64_t(i) * 4, "export name table"), 1024);
         if (name.empty())
             b.fail("export name " + std::to_string(i) + " is empty");
         names[index] = name;
@@ -287,9 +288,8 @@ void parse_imports(PeImage& img, const DataDirectory& dir) {
         if (i >= MAX_IMPORT_DLLS)
             b.fail("import directory has no end within " + std::to_string(MAX_IMPORT_DLLS) +
                    " entries");
-        std::uint32_t off =
-            locate(img, static_cast<std::uint32_t>(dir.rva + std::uint64_t(i) * 20), 20,
-                   "import descriptor " + std::to_string(i));
+        std::uint32_t off = locate(img, static_cast<std::uint32_t>(dir.rva + std::uint64_t(i) * 20),
+                                   20, "import descriptor " + std::to_string(i));
         bool all_zero = true;
         for (std::uint32_t k = 0; k < 20; ++k)
             all_zero = all_zero && img.bytes()[off + k] == 0;
@@ -339,7 +339,9 @@ class ResourceWalker {
     void walk() { directory(0, 0, Resource{}); }
 
   private:
-    [[noreturn]] void fail(const std::string& what) const { b_.fail("resource directory: " + what); }
+    [[noreturn]] void fail(const std::string& what) const {
+        b_.fail("resource directory: " + what);
+    }
 
     void need(std::uint64_t offset, std::uint64_t size, const char* what) const {
         if (offset > size_ || size > size_ - offset)
@@ -507,7 +509,8 @@ PeImage PeImage::parse(std::vector<std::uint8_t> bytes, const std::string& path)
             0xFFFFFFFFu)
             b.fail("section " + sec.name + " extends past the 4 GiB address space");
         for (const Section& o : img.sections) {
-            std::uint64_t a0 = sec.virtual_address, a1 = a0 + std::max(sec.virtual_size, sec.raw_size);
+            std::uint64_t a0 = sec.virtual_address,
+                          a1 = a0 + std::max(sec.virtual_size, sec.raw_size);
             std::uint64_t b0 = o.virtual_address, b1 = b0 + std::max(o.virtual_size, o.raw_size);
             if (a0 < b1 && b0 < a1)
                 b.fail("sections " + o.name + " and " + sec.name + " overlap in memory");
@@ -619,29 +622,26 @@ class VersionParser {
 
     VersionInfo parse() const {
         if (d_.size() > 0xFFFF + 3u)
-            fail("larger than a version resource can be (" + std::to_string(d_.size()) +
-                 " bytes)");
+            fail("larger than a version resource can be (" + std::to_string(d_.size()) + " bytes)");
         std::uint32_t size = static_cast<std::uint32_t>(d_.size());
         VersionNode root = node(0, size);
         if (root.key != "VS_VERSION_INFO")
             fail("root key is \"" + root.key + "\", not \"VS_VERSION_INFO\"");
         if (root.value_length != 52)
-            fail("fixed file info is " + std::to_string(root.value_length) +
-                 " bytes, not 52");
+            fail("fixed file info is " + std::to_string(root.value_length) + " bytes, not 52");
         if (root.end - root.value < 52)
             fail("fixed file info runs past the resource");
         if (u32(root.value, root.end) != 0xFEEF04BDu)
             fail("fixed file info has the wrong signature " + hex(u32(root.value, root.end)));
         VersionInfo info{};
-        auto split = [](std::uint32_t ms, std::uint32_t ls, std::uint16_t (&v)[4]) {
+        auto split = [](std::uint32_t ms, std::uint32_t ls, std::uint16_t(&v)[4]) {
             v[0] = static_cast<std::uint16_t>(ms >> 16);
             v[1] = static_cast<std::uint16_t>(ms & 0xFFFF);
             v[2] = static_cast<std::uint16_t>(ls >> 16);
             v[3] = static_cast<std::uint16_t>(ls & 0xFFFF);
         };
         split(u32(root.value + 8, root.end), u32(root.value + 12, root.end), info.file_version);
-        split(u32(root.value + 16, root.end), u32(root.value + 20, root.end),
-              info.product_version);
+        split(u32(root.value + 16, root.end), u32(root.value + 20, root.end), info.product_version);
 
         for (const VersionNode& block : children(root, 52)) {
             if (block.key != "StringFileInfo")

@@ -54,10 +54,10 @@ struct VersionInfo {
 
 // One leaf of the resource tree (type / name / language).
 struct Resource {
-    std::uint32_t type = 0;    // numeric type, 0 when the type is named
-    std::string type_name;     // the type's name (UTF-8), empty when numeric
-    std::uint32_t id = 0;      // numeric id, 0 when the resource is named
-    std::string id_name;       // the resource's name (UTF-8), empty when numeric
+    std::uint32_t type = 0; // numeric type, 0 when the type is named
+    std::string type_name;  // the type's name (UTF-8), empty when numeric
+    std::uint32_t id = 0;   // numeric id, 0 when the resource is named
+    std::string id_name;    // the resource's name (UTF-8), empty when numeric
     std::uint32_t language = 0;
     std::uint32_t data_rva = 0;
     std::uint32_t size = 0;
@@ -97,7 +97,7 @@ class PeImage {
     std::string dll_name; // name field of the export directory
     std::vector<Export> exports;
     std::vector<std::string> imported_dlls;
-    std::uint32_t relocation_count = 0; // base relocation entries, padding excluded
+    std::uint32_t relocation_count = 0;         // base relocation entries, padding excluded
     std::vector<std::uint32_t> relocation_rvas; // where each of those entries applies
 
     // Ids of resources of one type with numeric ids (type 2 is RT_BITMAP).
