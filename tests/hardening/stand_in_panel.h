@@ -1,0 +1,74 @@
+// stand_in_panel.h - a small panel system for driving one gauge module the way
+// the simulator would: it fills the module's ImportTable, delivers simulator
+// values into needle sources and calls the value callbacks in child order,
+// serves read_variable, dispatches clicks to the registered mouse list and
+// keeps count of what the gauge asked of it.
+//
+// It records counts and key events only (no per-call log), so long random runs
+// and soaks stay cheap. Services have no context argument, so one stand-in is
+// active at a time.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "frame/gauge_frame.h"
+
+namespace hardening {
+
+struct KeyEvent {
+    std::uint32_t event;
+    std::uint32_t value;
+};
+
+struct ServiceCounts {
+    std::uint64_t query = 0, install = 0, initialize = 0, update = 0, generate = 0, draw = 0,
+                  kill = 0, install_mouse = 0, register_mouse = 0, unregister_mouse = 0,
+                  key_event = 0, bind = 0, read = 0;
+};
+
+class StandInPanel {
+  public:
+    // Becomes the active panel and writes its table's address into ImportTable.
+    StandInPanel();
+    ~StandInPanel();
+    StandInPanel(const StandInPanel&) = delete;
+    StandInPanel& operator=(const StandInPanel&) = delete;
+
+    // The simulator: the current value of a variable, by token.
+    std::function<double(std::uint32_t token)> sim_value = [](std::uint32_t) { return 0.0; };
+
+    ServiceCounts counts;
+    std::vector<KeyEvent> key_events;
+
+    // What the last update_elements got back from each child needle's value
+    // callback, by index in the root's children array (other kinds: untouched).
+    double child_values[16] = {};
+    // The bytes each delivery left in a needle's source (by child index) and in
+    // the last variable read, for telling whether the gauge wrote them since.
+    // (Values pass through the x87 on the way, which quietens a signalling NaN.)
+    double delivered[16] = {};
+    double last_read = 0.0;
+
+    // The record the panel attaches to the root during install_elements.
+    std::uint32_t image_record[4] = {0, 302, 302, 0};
+
+    // Mouse list state, as install/register/unregister left it.
+    MouseRect* mouse_list = nullptr;
+    void* mouse_extent = nullptr;
+    bool mouse_registered = false;
+    ModuleVar* bound_variable = nullptr;
+
+    // A mouse action at (x, y) on the gauge: the first child rectangle of the
+    // registered list, in list order, whose box holds the point gets the call.
+    // Returns the index of that rectangle in the list, or -1 when none took it.
+    int click(std::int32_t x, std::int32_t y);
+
+    PanelServices table{};
+
+    // The gauge routines, reached through the module's Linkage as a panel would.
+    static GaugeHeader& gauge() { return *Linkage.gauges[0]; }
+};
+
+} // namespace hardening
