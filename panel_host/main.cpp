@@ -183,8 +183,9 @@ int run(const Arguments& args) {
     run_options.errors = stderr;
     const RunResult result = run_scenario(host, *scenario, run_options);
     if (args.scenario) {
-        std::printf("%s: %d of %d expectations met, %d frames written\n", args.scenario->c_str(),
-                    result.expectations - result.failures, result.expectations, result.frames);
+        std::printf("%s: %d of %d expectations met, %d frame%s written\n",
+                    args.scenario->c_str(), result.expectations - result.failures,
+                    result.expectations, result.frames, result.frames == 1 ? "" : "s");
     }
     return result.failures == 0 ? 0 : EXIT_EXPECTATIONS;
 }

@@ -11,7 +11,7 @@ namespace gaugeview {
 
 namespace {
 
-constexpr double FEET_PER_METRE = 3.28083989501312;
+constexpr double METRES_PER_FOOT = 0.3048;
 constexpr int MAX_COUNT = 10'000'000;
 
 const std::vector<VariableName> NAMES = {
@@ -159,7 +159,7 @@ double length(Line& line, std::uint32_t token, const std::string& what) {
     if (per_metre == 0.0) {
         line.fail("the unit '" + unit + "' does not apply to " + variable_label(token));
     }
-    return unit == "m" ? value * per_metre : value / FEET_PER_METRE * per_metre;
+    return unit == "m" ? value * per_metre : value * METRES_PER_FOOT * per_metre;
 }
 
 Selector selector(Line& line) {

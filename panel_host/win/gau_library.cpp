@@ -27,6 +27,11 @@ std::string system_message(DWORD error) {
                                 message.back() == ' ' || message.back() == '.')) {
         message.pop_back();
     }
+    // Messages with an insert name the file; this one is named already.
+    const auto insert = message.find("%1");
+    if (insert != std::string::npos) {
+        message.replace(insert, 2, "the file");
+    }
     return "error " + std::to_string(error) + (message.empty() ? "" : ": " + message);
 }
 

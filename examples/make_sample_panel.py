@@ -1,0 +1,106 @@
+#!/usr/bin/env python3
+"""Draws examples/sample_panel.png: an 800 by 600 instrument panel to lay
+gauges over (blue-grey paint, a glareshield, instrument cut-outs, placards
+and screws). Only the standard library: PNG is written with zlib.
+
+    python3 examples/make_sample_panel.py examples/sample_panel.png
+"""
+import math
+import struct
+import sys
+import zlib
+
+W, H = 800, 600
+PAINT = (52, 58, 66)
+
+
+def panel():
+    px = [[PAINT] * W for _ in range(H)]
+
+    def put(x, y, c):
+        if 0 <= x < W and 0 <= y < H:
+            px[y][x] = c
+
+    def rect(x0, y0, x1, y1, c):
+        for y in range(max(y0, 0), min(y1, H)):
+            row = px[y]
+            for x in range(max(x0, 0), min(x1, W)):
+                row[x] = c
+
+    def disc(cx, cy, r, c):
+        for y in range(cy - r, cy + r + 1):
+            for x in range(cx - r, cx + r + 1):
+                if (x - cx) ** 2 + (y - cy) ** 2 <= r * r:
+                    put(x, y, c)
+
+    def ring(cx, cy, r0, r1, c):
+        for y in range(cy - r1, cy + r1 + 1):
+            for x in range(cx - r1, cx + r1 + 1):
+                d = math.hypot(x - cx, y - cy)
+                if r0 <= d <= r1:
+                    put(x, y, c)
+
+    # Paint shading: a little lighter toward the bottom, and a fine grain.
+    for y in range(H):
+        shade = int(6 * y / H)
+        for x in range(W):
+            grain = ((x * 7 + y * 13) % 5) - 2
+            px[y][x] = tuple(max(0, min(255, v + shade + grain)) for v in PAINT)
+
+    # Glareshield along the top, with its lip.
+    rect(0, 0, W, 34, (28, 30, 34))
+    rect(0, 34, W, 38, (70, 74, 80))
+
+    # Instrument cut-outs in two rows, each with a bezel and four screws.
+    for row, cy in enumerate((150, 330)):
+        for i in range(3):
+            cx = 300 + i * 170
+            ring(cx, cy, 70, 76, (96, 100, 108))
+            disc(cx, cy, 70, (18, 20, 22))
+            for a in (45, 135, 225, 315):
+                sx = cx + int(82 * math.cos(math.radians(a)))
+                sy = cy + int(82 * math.sin(math.radians(a)))
+                disc(sx, sy, 3, (140, 144, 150))
+                put(sx - 1, sy, (60, 62, 66))
+                put(sx, sy, (60, 62, 66))
+                put(sx + 1, sy, (60, 62, 66))
+
+    # Placards: white on black, and an amber caution strip.
+    for i, x in enumerate((250, 420, 590)):
+        rect(x, 238, x + 100, 250, (235, 235, 230))
+        rect(x + 2, 240, x + 98, 248, (20, 20, 20))
+        for k in range(6 + i):
+            rect(x + 8 + k * 12, 242, x + 14 + k * 12, 246, (235, 235, 230))
+    rect(250, 430, 760, 442, (230, 160, 30))
+    for x in range(250, 760, 24):
+        for y in range(430, 442):
+            for d in range(12):
+                if (x + d + y) % 24 < 12:
+                    put(x + d, y, (24, 24, 24))
+
+    # A row of switches near the bottom.
+    for i in range(8):
+        x = 270 + i * 60
+        rect(x, 480, x + 30, 540, (34, 36, 40))
+        rect(x + 11, 490, x + 19, 520, (180, 184, 190))
+        disc(x + 15, 490, 5, (210, 214, 220))
+    return px
+
+
+def write_png(path, px):
+    raw = b"".join(b"\0" + bytes(v for c in row for v in c) for row in px)
+
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
+
+    png = b"\x89PNG\r\n\x1a\n"
+    png += chunk(b"IHDR", struct.pack(">IIBBBBB", W, H, 8, 2, 0, 0, 0))
+    png += chunk(b"IDAT", zlib.compress(raw, 9))
+    png += chunk(b"IEND", b"")
+    with open(path, "wb") as f:
+        f.write(png)
+
+
+if __name__ == "__main__":
+    write_png(sys.argv[1] if len(sys.argv) > 1 else "sample_panel.png", panel())

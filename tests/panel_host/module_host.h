@@ -1,0 +1,52 @@
+// module_host.h - runs one of our modules, linked into the test, on the
+// panel host, with plain pictures of the sizes its elements name.
+#pragma once
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "engine/panel_host.h"
+#include "frame/gauge_frame.h"
+#include "test_bitmaps.h"
+
+namespace gaugeview::testing {
+
+struct PictureSize {
+    std::uint32_t id;
+    int width;
+    int height;
+    Pixel colour;
+};
+
+class ModuleHost {
+  public:
+    explicit ModuleHost(const std::vector<PictureSize>& pictures) {
+        for (const PictureSize& p : pictures) {
+            bitmaps_.add(p.id, solid(p.width, p.height, p.colour));
+        }
+        ModuleHandle handle;
+        handle.file = "module under test";
+        handle.linkage = &Linkage;
+        handle.import_table = &ImportTable;
+        handle.bitmaps = &bitmaps_;
+        host_ = std::make_unique<PanelHost>(handle, PanelHost::Options{});
+        host_->module_start();
+        host_->install(0);
+        host_->initialize();
+    }
+    ~ModuleHost() {
+        if (host_->installed()) {
+            host_->kill();
+        }
+        ImportTable.entries[0].supplied = nullptr;
+    }
+    PanelHost& operator*() { return *host_; }
+    PanelHost* operator->() { return host_.get(); }
+
+  private:
+    MapBitmaps bitmaps_;
+    std::unique_ptr<PanelHost> host_;
+};
+
+} // namespace gaugeview::testing

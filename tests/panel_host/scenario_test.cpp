@@ -1,0 +1,261 @@
+// scenario_test.cpp - the scenario language: what it reads, the messages for
+// lines it cannot read, and how a run carries out ramps and expectations.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "engine/scenario.h"
+#include "engine/scenario_runner.h"
+#include "test_gauge.h"
+
+namespace gaugeview {
+namespace {
+
+std::string parse_error(const std::string& text) {
+    try {
+        parse_scenario(text, "s.txt");
+    } catch (const ScenarioError& e) {
+        return e.what();
+    }
+    return "(parsed)";
+}
+
+TEST(ScenarioParser, NamesTheFileAndLineOfABadLine) {
+    struct Case {
+        const char* line;
+        const char* message;
+    } cases[] = {
+        {"frobnicate 3", "unknown command 'frobnicate' (set, ramp, update, click, call, draw, expect)"},
+        {"set", "expected a variable after 'set'"},
+        {"set altitude", "expected a value after 'altitude'"},
+        {"set altitude high", "expected a value, found 'high'"},
+        {"set speed 3", "unknown variable 'speed' (use altitude, ground, flaps or a token number such as 0x49)"},
+        {"set flaps 3 ft", "the unit 'ft' does not apply to flaps (variable 330)"},
+        {"set altitude 3 km", "unexpected 'km' at the end of the line"},
+        {"set altitude 1e999", "expected a value, found '1e999'"},
+        {"ramp altitude 0 over 5", "expected 'to', found '0'"},
+        {"ramp altitude to 0", "expected 'over' after '0'"},
+        {"ramp altitude to 0 over 0", "a number of updates 0 is out of range (1 to 10000000)"},
+        {"ramp altitude to 0 over 2.5", "expected a number of updates (a whole number), found '2.5'"},
+        {"update -1", "a number of updates -1 is out of range"},
+        {"update 3 4", "unexpected '4' at the end of the line"},
+        {"click 10", "expected y after '10'"},
+        {"click 10 20 twice", "unexpected 'twice' at the end of the line"},
+        {"click 10 20 times", "expected a number of clicks after 'times'"},
+        {"call fly", "unknown gauge routine 'fly' (query, install, initialize, update, generate, draw, kill)"},
+        {"call draw 3", "unexpected '3' at the end of the line"},
+        {"draw", "expected a file name for the frame after 'draw'"},
+        {"expect", "expected what to expect after 'expect'"},
+        {"expect sunshine", "unknown expectation 'sunshine'"},
+        {"expect shown", "expected 'element N' or 'bitmap ID' after 'shown'"},
+        {"expect hidden lamp", "expected 'element N' or 'bitmap ID', found 'lamp'"},
+        {"expect needle element 1 speed 3", "expected 'value' or 'angle', found 'speed'"},
+        {"expect needle element 1 angle 3 within -1", "a tolerance cannot be negative"},
+        {"expect key 0x1002C", "expected a key event value after '0x1002C'"},
+        {"expect no keys", "expected 'key', found 'keys'"},
+        {"expect calls", "expected the names of services, or 'none'"},
+        {"expect reached 0", "a mouse list entry 0 is out of range"},
+        {"expect pixel 1 2 3 4 256", "blue 256 is out of range (0 to 255)"},
+        {"expect var flaps", "expected a value after 'flaps'"},
+    };
+    for (const Case& c : cases) {
+        const std::string text = "# a comment\n\nupdate\n" + std::string(c.line) + "\nupdate\n";
+        EXPECT_EQ(parse_error(text), std::string("s.txt:4: ") + c.message) << c.line;
+    }
+}
+
+TEST(ScenarioParser, ReadsNumbersUnitsAndComments) {
+    const Scenario s = parse_scenario(
+        "set altitude 3000 ft   # the approach starts here\r\n"
+        "set ground 100 m\n"
+        "set flaps 0x1.ffe0000000001p+12\n"
+        "set 0x14A nan\n"
+        "ramp altitude from 10 m to -5 over 20 updates\n"
+        "click 31 230 held times 3\n"
+        "expect needle bitmap 0x2006 value 200\n"
+        "expect needle element 1 angle 244\n"
+        "expect var altitude 0 ft within 1 ft\n",
+        "s.txt");
+    ASSERT_EQ(s.commands.size(), 9u);
+    EXPECT_DOUBLE_EQ(std::get<SetCommand>(s.commands[0].action).value, 914.4);
+    EXPECT_EQ(std::get<SetCommand>(s.commands[0].action).token, 0x49u);
+    EXPECT_EQ(std::get<SetCommand>(s.commands[1].action).value, 25600.0);
+    EXPECT_EQ(std::get<SetCommand>(s.commands[2].action).value, std::nextafter(8190.0, 9000.0));
+    EXPECT_TRUE(std::isnan(std::get<SetCommand>(s.commands[3].action).value));
+    EXPECT_EQ(std::get<SetCommand>(s.commands[3].action).token, 330u);
+    const auto& ramp = std::get<RampCommand>(s.commands[4].action);
+    EXPECT_EQ(*ramp.from, 10.0);
+    EXPECT_EQ(ramp.to, -5.0);
+    EXPECT_EQ(ramp.updates, 20);
+    const auto& click = std::get<ClickCommand>(s.commands[5].action);
+    EXPECT_EQ(click.action, 0x00200000u);
+    EXPECT_EQ(click.times, 3);
+    const auto& needle = std::get<ExpectNeedle>(s.commands[6].action);
+    EXPECT_TRUE(needle.element.by_bitmap);
+    EXPECT_EQ(needle.element.number, 0x2006u);
+    EXPECT_EQ(needle.within, 0.0);
+    EXPECT_EQ(std::get<ExpectNeedle>(s.commands[7].action).within, 0.05);
+    EXPECT_NEAR(std::get<ExpectVariable>(s.commands[8].action).within, 0.3048, 1e-12);
+    EXPECT_EQ(s.commands[8].line, 9);
+}
+
+TEST(ScenarioParser, ShippedExamplesParse) {
+    for (const char* name : {"approach.txt", "flap_lights.txt", "pedestal.txt"}) {
+        const std::string path = std::string(EXAMPLES_DIR) + "/" + name;
+        EXPECT_NO_THROW(load_scenario(path)) << path;
+    }
+}
+
+TEST(ScenarioParser, MissingFileIsNamed) {
+    try {
+        load_scenario("no/such/scenario.txt");
+        FAIL();
+    } catch (const ScenarioError& e) {
+        EXPECT_STREQ(e.what(), "no/such/scenario.txt: cannot open the scenario file");
+    }
+}
+
+class RunnerTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        test_gauge::reset();
+        test_gauge::add_pictures(bitmaps);
+        host = std::make_unique<PanelHost>(test_gauge::handle(bitmaps), PanelHost::Options{});
+    }
+
+    RunResult run(const std::string& text) {
+        errors.clear();
+        std::FILE* sink = std::tmpfile();
+        RunOptions options;
+        options.errors = sink;
+        const RunResult result = run_scenario(*host, parse_scenario(text, "s.txt"), options);
+        std::rewind(sink);
+        char line[512];
+        while (std::fgets(line, sizeof line, sink) != nullptr) {
+            errors.push_back(line);
+        }
+        std::fclose(sink);
+        return result;
+    }
+
+    std::string run_error(const std::string& text) {
+        try {
+            run(text);
+        } catch (const ScenarioError& e) {
+            return e.what();
+        }
+        return "(ran)";
+    }
+
+    testing::MapBitmaps bitmaps;
+    std::unique_ptr<PanelHost> host;
+    std::vector<std::string> errors;
+};
+
+TEST_F(RunnerTest, RampReachesItsTargetOnTheLastUpdateAndStops) {
+    const RunResult r = run("set 7 1\n"
+                            "ramp 7 to 5 over 4\n"
+                            "update\n"
+                            "expect var 7 2\n"
+                            "expect needle element 1 value 4\n"
+                            "update 3\n"
+                            "expect var 7 5\n"
+                            "update 2\n"
+                            "expect var 7 5\n"
+                            "ramp 7 from 0 to 10 over 3\n"
+                            "set 7 -1\n" // a set ends the ramp
+                            "update\n"
+                            "expect var 7 -1\n");
+    EXPECT_EQ(r.failures, 0) << (errors.empty() ? "" : errors[0]);
+    EXPECT_EQ(r.expectations, 5);
+}
+
+TEST_F(RunnerTest, FailedExpectationsAreReportedAndTheRunGoesOn) {
+    const RunResult r = run("set 7 1\n"
+                            "update\n"
+                            "expect needle element 1 value 3\n"
+                            "expect shown element 2\n"
+                            "expect var 7 1\n"
+                            "expect reached 2\n");
+    EXPECT_EQ(r.expectations, 4);
+    EXPECT_EQ(r.failures, 3);
+    ASSERT_EQ(errors.size(), 3u);
+    EXPECT_EQ(errors[0], "s.txt:3: expected the needle of element 1 to show 3, got 2\n");
+    EXPECT_EQ(errors[1], "s.txt:4: expected element 2 shown, but it is hidden (image_flags "
+                         "0x40000006)\n");
+    EXPECT_EQ(errors[2], "s.txt:6: expected the last click to reach mouse list entry 2, it "
+                         "reached no mouse area\n");
+}
+
+TEST_F(RunnerTest, KeyEventsAreExpectedOneAtATime) {
+    // The test gauge sends none; a key expectation finds none.
+    const RunResult r = run("update\nexpect no key\nexpect key 5 0\n");
+    EXPECT_EQ(r.failures, 1);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], "s.txt:3: expected key event 0x5 with value 0, but none was sent\n");
+}
+
+TEST_F(RunnerTest, ExpectCallsComparesTheServicesOfThePreviousCommand) {
+    const RunResult r = run("update\n"
+                            "expect calls update_elements read_variable\n"
+                            "expect calls update_elements read_variable\n" // still the update's
+                            "call query\n"
+                            "expect calls query_elements\n"
+                            "click 2 2\n"
+                            "expect calls none\n"
+                            "expect reached 2\n"
+                            "call kill\n"
+                            "expect calls kill_elements unregister_mouse_rects\n"
+                            "click 2 2\n"
+                            "expect reached none\n");
+    EXPECT_EQ(r.failures, 0) << (errors.empty() ? "" : errors[0]);
+}
+
+TEST_F(RunnerTest, PixelsAreCheckedInTheLastFrame) {
+    const RunResult r = run("set 9 2\nupdate\ndraw " + std::string(FRAMES_DIR) +
+                            "/runner_test.png\n"
+                            "expect pixel 16 1 250 120 0\n"
+                            "expect pixel 0 0 110 110 110\n"
+                            "expect pixel 5 8 11 20 30 within 1\n"
+                            "expect pixel 5 8 11 20 30\n");
+    EXPECT_EQ(r.failures, 1);
+    EXPECT_EQ(r.frames, 1);
+}
+
+TEST_F(RunnerTest, CommandsThatCannotBeCarriedOutStopTheRun) {
+    struct Case {
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {"expect pixel 0 0 0 0 0\n", "s.txt:1: no frame has been drawn yet (add a 'draw' first)"},
+        {"expect shown element 9\n", "s.txt:1: the gauge has no element 9 (it has 3, numbered from 0)"},
+        {"expect shown bitmap 0x3000\n", "s.txt:1: no element of the gauge shows bitmap 0x3000"},
+        {"expect needle element 2 value 0\n", "s.txt:1: element 2 is not a needle"},
+        {"call kill\nupdate\n", "s.txt:2: cannot update: the gauge is not installed (add 'call install' first)"},
+        {"call install\n", "s.txt:1: cannot install: the gauge is installed already (add 'call kill' first)"},
+        {"draw no/such/folder/x.png\n", "s.txt:1: no/such/folder/x.png: cannot write the picture"},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        EXPECT_EQ(run_error(c.text), c.message) << c.text;
+    }
+}
+
+TEST_F(RunnerTest, AGaugeFaultNamesTheLineThatLedToIt) {
+    // The tree changes after loading: its second child is no element at all.
+    test_gauge::children[1] = reinterpret_cast<ElementHeader*>(&test_gauge::lamp_var);
+    char where[16];
+    std::snprintf(where, sizeof where, "0x%X",
+                  unsigned(reinterpret_cast<std::uintptr_t>(&test_gauge::lamp_var)));
+    EXPECT_EQ(run_error("update\ndraw x.png\n"),
+              std::string("s.txt:2: test.gau: during the gauge's draw routine: the element tree "
+                          "changed: ") +
+                  where + " was not in it at load");
+}
+
+} // namespace
+} // namespace gaugeview

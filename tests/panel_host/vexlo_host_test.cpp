@@ -1,0 +1,161 @@
+// vexlo_host_test.cpp - the radar altimeter module, linked in, on the panel
+// host: the knob through the mouse, the alert on an approach, and where the
+// host points the needles.
+
+#include <gtest/gtest.h>
+
+#include "engine/needle_dial.h"
+#include "module_host.h"
+#include "radar_altimeter/dial_scales.h"
+#include "radar_altimeter/vexlo_gauge.h"
+
+namespace gaugeview {
+namespace {
+
+using testing::ModuleHost;
+
+constexpr std::uint32_t ALTITUDE = 0x49;
+constexpr std::uint32_t GROUND = 2;
+
+std::vector<testing::PictureSize> vexlo_pictures() {
+    return {{0x1000, 302, 302, rgb(15, 20, 22)}, {0x2000, 125, 49, rgb(160, 160, 160)},
+            {0x2003, 125, 49, 0},                {0x2006, 128, 17, rgb(150, 170, 0)},
+            {0x2009, 19, 19, rgb(100, 200, 0)},   {0x2012, 19, 19, rgb(170, 85, 0)}};
+}
+
+class VexloHost : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        vexlo::decision_height_ft = 0;
+        vexlo::dh_armed = 0;
+        vexlo::ground_elevation_m = 0;
+        vexlo::radar_altitude_m = 0;
+        vexlo::armed_lamp.header.image_flags = 6;
+        vexlo::alert_lamp.header.image_flags = 6;
+        host = std::make_unique<ModuleHost>(vexlo_pictures());
+    }
+    void TearDown() override { host.reset(); }
+
+    NeedleReading marker() { return *(*host)->needle(&vexlo::dh_marker.header); }
+    NeedleReading pointer() { return *(*host)->needle(&vexlo::altitude_needle.header); }
+
+    static double row_direction(const vexlo_scales::ScalePoint& p) {
+        return direction_to(151, 151, p.x, p.y);
+    }
+
+    std::unique_ptr<ModuleHost> host;
+};
+
+constexpr int RAISE_X = 50, KNOB_Y = 230, LOWER_X = 10;
+
+TEST_F(VexloHost, KnobClicksWalkTheMarkerThroughEveryMark) {
+    PanelHost& h = **host;
+    h.update();
+    EXPECT_EQ(marker().value, 0.0);
+    for (int i = 1; i < vexlo_scales::DH_ROWS; ++i) {
+        EXPECT_EQ(h.click(RAISE_X, KNOB_Y, MOUSE_LEFT_PRESS).entry, 3);
+        h.update();
+        EXPECT_EQ(marker().value, vexlo_scales::dh_points[i].value) << "raise " << i;
+        EXPECT_NEAR(marker().direction, row_direction(vexlo_scales::dh_points[i]), 1e-9);
+    }
+    h.click(RAISE_X, KNOB_Y, MOUSE_LEFT_PRESS);
+    h.update();
+    EXPECT_EQ(marker().value, 2500.0);
+    for (int i = vexlo_scales::DH_ROWS - 2; i >= 0; --i) {
+        EXPECT_EQ(h.click(LOWER_X, KNOB_Y, MOUSE_LEFT_PRESS).entry, 2);
+        h.update();
+        EXPECT_EQ(marker().value, vexlo_scales::dh_points[i].value) << "lower to row " << i;
+    }
+}
+
+TEST_F(VexloHost, TheKnobHalvesOverlapAndTheLeftHalfComesFirst) {
+    PanelHost& h = **host;
+    h.click(RAISE_X, KNOB_Y, MOUSE_LEFT_PRESS); // 10
+    for (int x : {30, 31, 32}) {
+        EXPECT_EQ(h.click(x, KNOB_Y, MOUSE_LEFT_PRESS).entry, 2) << x;
+    }
+    EXPECT_EQ(vexlo::decision_height_ft, 0);
+    EXPECT_EQ(h.click(33, KNOB_Y, MOUSE_LEFT_PRESS).entry, 3);
+    EXPECT_EQ(vexlo::decision_height_ft, 10);
+    // The knob also answers the held button; a right press reaches nothing.
+    EXPECT_EQ(h.click(RAISE_X, KNOB_Y, MOUSE_LEFT_HELD).entry, 3);
+    EXPECT_EQ(h.click(RAISE_X, KNOB_Y, MOUSE_RIGHT_PRESS).entry, 0);
+    EXPECT_EQ(vexlo::decision_height_ft, 20);
+}
+
+TEST_F(VexloHost, TheAlertFiresOnceOnTheWayDown) {
+    PanelHost& h = **host;
+    for (int i = 0; i < 15; ++i) {
+        h.click(RAISE_X, KNOB_Y, MOUSE_LEFT_PRESS);
+    }
+    ASSERT_EQ(vexlo::decision_height_ft, 200);
+    // Armed on the ground the alert would fire at once: arm in the air.
+    h.set_variable(ALTITUDE, 914.4);
+    h.update();
+    EXPECT_EQ(h.click(40, 200, MOUSE_LEFT_PRESS).entry, 4); // arm
+    EXPECT_EQ(vexlo::dh_armed, 1);
+
+    // From 3000 ft down to the ground, which rises from 0 to 100 m.
+    const int passes = 400;
+    int fired_at = -1;
+    for (int k = 0; k <= passes; ++k) {
+        h.set_variable(GROUND, 256.0 * 100.0 * k / passes);
+        h.set_variable(ALTITUDE, 914.4 + (100.0 - 914.4) * k / passes);
+        h.update();
+        if (fired_at < 0 && !h.key_events().empty()) {
+            fired_at = k;
+            // The height that fired it: at or below 200 ft.
+            EXPECT_LE(vexlo::radar_altitude_m * vexlo::FEET_PER_METRE, 200.0);
+        }
+    }
+    ASSERT_EQ(h.key_events().size(), 1u);
+    EXPECT_EQ(h.key_events()[0].event, 0x1002Cu);
+    EXPECT_EQ(h.key_events()[0].value, 0u);
+    EXPECT_GT(fired_at, 300);
+    h.update(); // the last ground elevation reaches the height one pass late
+    EXPECT_NE(vexlo::armed_lamp.header.image_flags & NOT_DRAWN, 0u);
+    EXPECT_EQ(vexlo::alert_lamp.header.image_flags & NOT_DRAWN, 0u);
+    EXPECT_EQ(pointer().value, 0.0);
+}
+
+TEST_F(VexloHost, ThePointerFollowsTheAltitudeScale) {
+    PanelHost& h = **host;
+    const auto& rows = vexlo_scales::altitude_points;
+    h.set_variable(ALTITUDE, 0.0);
+    h.update();
+    EXPECT_NEAR(pointer().direction, row_direction(rows[0]), 1e-9);
+    h.set_variable(ALTITUDE, 5000.0); // limited to 762 m, the last row
+    h.update();
+    EXPECT_EQ(pointer().value, 762.0);
+    EXPECT_NEAR(pointer().direction, row_direction(rows[10]), 1e-9);
+    // Whole metres between the rows turn the needle clockwise all the way.
+    double previous = -1.0;
+    for (int m = 1; m <= 762; ++m) {
+        h.set_variable(ALTITUDE, m);
+        h.update();
+        const double d = wrap_degrees(pointer().direction + 10.0); // row 1 lies at about 356
+        EXPECT_GT(d, previous) << m;
+        previous = d;
+    }
+}
+
+TEST_F(VexloHost, TheGroundNeedleIsReadEveryPassAndLagsOnePass) {
+    PanelHost& h = **host;
+    h.set_variable(GROUND, 256.0 * 50.0);
+    h.set_variable(ALTITUDE, 80.0);
+    h.update();
+    EXPECT_EQ(pointer().value, 80.0); // the ground of the pass before: 0
+    h.update();
+    EXPECT_EQ(pointer().value, 30.0);
+    EXPECT_EQ((*host)->needle(&vexlo::ground_needle.header)->value, 50.0);
+}
+
+TEST_F(VexloHost, KillUnregistersTheKnob) {
+    PanelHost& h = **host;
+    h.kill();
+    EXPECT_EQ(h.click(RAISE_X, KNOB_Y, MOUSE_LEFT_PRESS).entry, 0);
+    EXPECT_EQ(vexlo::decision_height_ft, 0);
+}
+
+} // namespace
+} // namespace gaugeview
