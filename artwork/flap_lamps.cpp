@@ -55,19 +55,22 @@ Layout unlit_layout() {
 }
 
 // The star of light in a lit lens, within its middle 9 x 9 pixels: a core,
-// four long rays and four short ones, a little ragged. `variant` changes a
-// few pixels so the two lamps do not look stamped.
+// four long straight rays and four shorter, broader diagonal ones. `variant`
+// moves a few pixels so the two lamps do not look stamped.
 bool in_star(int dx, int dy, int variant) {
     const int ax = std::abs(dx), ay = std::abs(dy);
     bool on = ax + ay <= 2 || (dx == 0 && ay <= 4) || (dy == 0 && ax <= 4) || (ax == ay && ax <= 3) ||
-              (ax == 1 && ay == 3) || (ax == 3 && ay == 1);
-    if (variant == 0 && dx == 3 && dy == 3) {
+              (ax == 2 && ay == 3) || (ax == 3 && ay == 2);
+    if (variant == 0 && ((dx == 3 && dy == 2) || (dx == -2 && dy == -3))) {
         on = false;
     }
-    if (variant == 1 && ((dx == -3 && dy == -3) || (dx == 4 && dy == 0))) {
+    if (variant == 0 && dx == 1 && dy == 4) {
+        on = true;
+    }
+    if (variant == 1 && ((dx == -3 && dy == 3) || (dx == 4 && dy == 0))) {
         on = false;
     }
-    if (variant == 1 && dx == 2 && dy == -3) {
+    if (variant == 1 && dx == -1 && dy == -3) {
         on = true;
     }
     return on;
@@ -85,16 +88,11 @@ Layout lit_layout() {
                 }
             }
         }
-        // Around the star the dark middle brightens to the lighter green.
+        // Between the rays the dark middle brightens to the lighter green.
         for (int dy = -4; dy <= 4; ++dy) {
             for (int dx = -4; dx <= 4; ++dx) {
                 auto& cell = star[std::size_t(7 + dy)][std::size_t(left + 7 + dx)];
-                if (cell != DARK) {
-                    continue;
-                }
-                const bool next_to_star = in_star(dx - 1, dy, lamp) || in_star(dx + 1, dy, lamp) ||
-                                          in_star(dx, dy - 1, lamp) || in_star(dx, dy + 1, lamp);
-                if (next_to_star) {
+                if (cell == DARK && dx * dx + dy * dy <= 12) {
                     cell = LIGHT;
                 }
             }

@@ -81,6 +81,9 @@ IndexedImage draw_pointer_needle() {
     cairo_restore(cr);
 
     ColourImage image = from_surface(hub);
+    // The glint where the light strikes the cap's edge most squarely.
+    image.paint(22, 21, CAP_SHINE);
+    image.paint(21, 22, CAP_SHINE);
 
     // Shaft: the ideal outline runs through the outer edge of each row's last
     // pixel at the row's middle, which gives the end pixels their shading.

@@ -287,7 +287,6 @@ void paint_amber_panel(cairo_t* cr) {
     cairo_set_line_width(cr, 1.2);
     cairo_arc(cr, 187.5, 543.5, 22, 1.1 * PI, 1.45 * PI);
     cairo_stroke(cr);
-    fill_rect(cr, 186, 542, 188, 544, {8, 8, 8});
 }
 
 } // namespace

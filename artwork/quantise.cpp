@@ -10,6 +10,8 @@
 namespace artwork {
 namespace {
 
+constexpr int SNAP = 3;
+
 std::uint32_t key(Rgb c) { return std::uint32_t(c.r) << 16 | std::uint32_t(c.g) << 8 | c.b; }
 
 struct Entry {
@@ -140,8 +142,19 @@ Quantised quantise(const ColourImage& image, const std::vector<Rgb>& exact, int 
     for (int i = 0; i < int(exact.size()); ++i) {
         exact_slot.emplace(key(exact[i]), i);
     }
-    auto floor_colour = [](Rgb c) {
-        return int(c.r) + c.g + c.b < 6 ? NEAR_BLACK_FLOOR : c;
+    // A pixel all but covered by a named colour (or all but clear of it)
+    // takes that colour exactly: edges that fall on the pixel grid stay crisp.
+    auto floor_colour = [&exact](Rgb c) {
+        if (int(c.r) + c.g + c.b < 6) {
+            return NEAR_BLACK_FLOOR;
+        }
+        for (Rgb e : exact) {
+            if (std::abs(int(c.r) - e.r) <= SNAP && std::abs(int(c.g) - e.g) <= SNAP &&
+                std::abs(int(c.b) - e.b) <= SNAP) {
+                return e;
+            }
+        }
+        return c;
     };
     std::map<std::uint32_t, Entry> others;
     for (std::size_t i = 0; i < image.rgb.size(); ++i) {

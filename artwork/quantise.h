@@ -50,7 +50,8 @@ struct Quantised {
 
 // Chooses at most `budget` colours for the painted pixels: every colour of
 // `exact` (kept even if unused), then shades by median cut. Pixels whose colour
-// is exactly one of `exact` keep it; others take the nearest colour. No
+// is one of `exact`, or within 3 of it in every channel, take it exactly;
+// others take the nearest colour. No
 // chosen colour is (0,0,0).
 Quantised quantise(const ColourImage& image, const std::vector<Rgb>& exact, int budget);
 
