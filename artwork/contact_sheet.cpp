@@ -99,17 +99,17 @@ void contact_sheet(const std::vector<Loaded>& all, const std::string& path) {
         double x, y;
     };
     const Cell cells[] = {
-        {"vexlo_dial.bmp", 2, 20, 40},
-        {"pedestal_overlay.bmp", 1, 660, 40},
-        {"vexlo_pointer_needle.bmp", 4, 20, 700},
-        {"vexlo_blank_needle.bmp", 4, 560, 700},
-        {"vexlo_dh_marker.bmp", 4, 20, 940},
-        {"vexlo_green_lamp.bmp", 10, 560, 940},
-        {"vexlo_orange_lamp.bmp", 10, 790, 940},
-        {"flap_lamps_unlit.bmp", 8, 1020, 700},
-        {"flap_lamps_lit.bmp", 8, 1020, 880},
+        {"vexlo_dial.bmp", 2, 20, 50},
+        {"pedestal_overlay.bmp", 1, 660, 50},
+        {"vexlo_pointer_needle.bmp", 4, 20, 720},
+        {"vexlo_blank_needle.bmp", 4, 560, 720},
+        {"flap_lamps_unlit.bmp", 6, 1100, 720},
+        {"flap_lamps_lit.bmp", 6, 1100, 860},
+        {"vexlo_dh_marker.bmp", 4, 20, 970},
+        {"vexlo_green_lamp.bmp", 10, 560, 970},
+        {"vexlo_orange_lamp.bmp", 10, 800, 970},
     };
-    Surface sheet(1480, 1170);
+    Surface sheet(1480, 1180);
     cairo_t* cr = sheet.cr();
     set_rgb(cr, 48, 50, 52);
     cairo_paint(cr);
@@ -119,9 +119,10 @@ void contact_sheet(const std::vector<Loaded>& all, const std::string& path) {
         checker(cr, c.x, c.y, w, h, std::max(4.0, c.scale * 2));
         draw_scaled(cr, l.surface, c.x, c.y, c.scale);
         char text[128];
-        std::snprintf(text, sizeof text, "%s  0x%04X  %d x %d  (x%g)", c.file, l.spec.resource_id,
+        std::snprintf(text, sizeof text, "0x%04X   %d x %d   shown x%g", l.spec.resource_id,
                       l.image.width, l.image.height, c.scale);
-        label(cr, c.x, c.y - 8, text);
+        label(cr, c.x, c.y - 24, c.file);
+        label(cr, c.x, c.y - 7, text);
     }
     write_png(sheet.raw(), path);
 }

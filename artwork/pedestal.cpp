@@ -45,31 +45,38 @@ void vertical_gradient(cairo_t* cr, double y0, double y1, Rgb top, Rgb bottom) {
 void paint_block(cairo_t* cr) {
     cairo_set_line_width(cr, 1.0);
     rounded_rect_path(cr, 3.5, 4.5, 216, 96, 12);
-    vertical_gradient(cr, 4, 100, {38, 40, 52}, {8, 8, 12});
+    vertical_gradient(cr, 4, 100, {58, 62, 84}, {12, 12, 18});
     cairo_stroke(cr);
     rounded_rect_path(cr, 12.5, 14.5, 92, 44, 9);
-    vertical_gradient(cr, 14, 58, {44, 44, 46}, {10, 10, 10});
+    vertical_gradient(cr, 14, 58, {70, 70, 74}, {14, 14, 14});
     cairo_stroke(cr);
     rounded_rect_path(cr, 116.5, 14.5, 95, 44, 9);
-    vertical_gradient(cr, 14, 58, {30, 34, 52}, {8, 8, 14});
+    vertical_gradient(cr, 14, 58, {48, 54, 84}, {10, 10, 18});
     cairo_stroke(cr);
     // Sheen on the two housings.
     rounded_rect_path(cr, 14, 16, 89, 14, 7);
-    vertical_gradient(cr, 16, 30, {14, 14, 16}, {2, 2, 2});
+    vertical_gradient(cr, 16, 30, {22, 22, 26}, {2, 2, 2});
     cairo_fill(cr);
     rounded_rect_path(cr, 118, 16, 92, 14, 7);
-    vertical_gradient(cr, 16, 30, {12, 14, 22}, {2, 2, 2});
+    vertical_gradient(cr, 16, 30, {16, 18, 32}, {2, 2, 2});
     cairo_fill(cr);
     // The gate across the block.
     rounded_rect_path(cr, 20.5, 70.5, 182, 14, 7);
-    vertical_gradient(cr, 70, 85, {8, 8, 10}, {30, 30, 36});
+    vertical_gradient(cr, 70, 85, {8, 8, 10}, {46, 46, 56});
     cairo_stroke(cr);
     // The collar from which the column comes down.
     cairo_move_to(cr, 56, 103.5);
     cairo_curve_to(cr, 80, 92.5, 140, 92.5, 166, 103.5);
-    set_rgb(cr, 34, 36, 44);
+    set_rgb(cr, 52, 56, 70);
     cairo_set_line_width(cr, 1.0);
     cairo_stroke(cr);
+    // Screws at the block's corners.
+    for (auto [x, y] : {std::pair{10.5, 10.5}, {212.5, 10.5}, {10.5, 93.5}, {212.5, 93.5}}) {
+        set_rgb(cr, 40, 42, 50);
+        circle_path(cr, x, y, 2.5);
+        cairo_fill(cr);
+        line(cr, x - 1.5, y + 1.5, x + 1.5, y - 1.5, {8, 8, 8});
+    }
 }
 
 void edge_path(cairo_t* cr, double (*edge)(double), double inset, double y0, double y1) {
@@ -88,20 +95,20 @@ void paint_column(cairo_t* cr) {
     // A soft sheen down the column's left half gives it some roundness.
     cairo_set_line_width(cr, 6.0);
     edge_path(cr, column_left, 9.0, 108, 284);
-    set_rgb(cr, 8, 8, 10);
+    set_rgb(cr, 10, 10, 12);
     cairo_stroke(cr);
     cairo_set_line_width(cr, 2.0);
     edge_path(cr, column_left, 9.0, 108, 284);
-    set_rgb(cr, 14, 14, 16);
+    set_rgb(cr, 20, 20, 24);
     cairo_stroke(cr);
 
     // Thin grey highlights along both edges.
     cairo_set_line_width(cr, 1.0);
     edge_path(cr, column_left, 1.5, 107, 291);
-    vertical_gradient(cr, 107, 291, {62, 62, 66}, {30, 30, 32});
+    vertical_gradient(cr, 107, 291, {96, 96, 102}, {40, 40, 44});
     cairo_stroke(cr);
     edge_path(cr, column_right, -1.5, 104, 329.5);
-    vertical_gradient(cr, 104, 330, {40, 40, 44}, {58, 58, 62});
+    vertical_gradient(cr, 104, 330, {64, 64, 70}, {92, 92, 98});
     cairo_stroke(cr);
     edge_path(cr, column_right, -4.0, 108, 288);
     set_rgb(cr, 16, 16, 18);
@@ -112,7 +119,7 @@ void paint_column(cairo_t* cr) {
     cairo_translate(cr, 110, 336);
     cairo_scale(cr, 1.6, 0.5);
     cairo_pattern_t* glow = cairo_pattern_create_radial(0, 0, 0, 0, 0, 70);
-    cairo_pattern_add_color_stop_rgba(glow, 0, 18 / 255.0, 18 / 255.0, 22 / 255.0, 1);
+    cairo_pattern_add_color_stop_rgba(glow, 0, 26 / 255.0, 26 / 255.0, 32 / 255.0, 1);
     cairo_pattern_add_color_stop_rgba(glow, 1, 2 / 255.0, 2 / 255.0, 2 / 255.0, 0);
     cairo_set_source(cr, glow);
     cairo_arc(cr, 0, 0, 70, PI, 2 * PI);
@@ -120,7 +127,7 @@ void paint_column(cairo_t* cr) {
     cairo_pattern_destroy(glow);
     cairo_restore(cr);
     edge_path(cr, column_right, -6.0, 296, 327);
-    set_rgb(cr, 26, 26, 30);
+    set_rgb(cr, 40, 40, 46);
     cairo_set_line_width(cr, 1.0);
     cairo_stroke(cr);
 }
@@ -235,8 +242,8 @@ void paint_amber_panel(cairo_t* cr) {
     // Legends and the outlined box.
     Mask ink(PAINTED_WIDTH, HEIGHT);
     const std::pair<const char*, PixelBox> legends[] = {
-        {"ENG", {145, 445, 163, 451}}, {"START", {173, 445, 208, 451}},
-        {"SEL", {146, 456, 163, 462}}, {"ARM", {181, 456, 200, 462}},
+        {"ENG", {145, 445, 164, 451}}, {"START", {175, 456, 206, 462}},
+        {"SEL", {146, 456, 163, 462}},
         {"1", {173, 472, 176, 480}},   {"2", {187, 472, 192, 480}},
         {"3", {207, 472, 212, 480}},   {"APU", {146, 472, 163, 478}},
     };

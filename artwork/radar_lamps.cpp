@@ -57,8 +57,15 @@ Rgb mix(Rgb a, Rgb b, double t) {
     return Rgb{m(a.r, b.r), m(a.g, b.g), m(a.b, b.b)};
 }
 
-// 4 x 4 ordered-dither thresholds, so the bright pixels scatter evenly.
-constexpr int BAYER[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+// A fixed pseudo-random value in [0,1) for a pixel, so the bright pixels
+// scatter like sparkle in the glass and are the same on every build.
+double sparkle(int x, int y) {
+    std::uint32_t h = std::uint32_t(x) * 73856093u ^ std::uint32_t(y) * 19349663u ^ 0x5bd1e995u;
+    h ^= h >> 13;
+    h *= 0x85ebca6bu;
+    h ^= h >> 16;
+    return double(h & 0xFFFF) / 65536.0;
+}
 
 IndexedImage draw_lamp(const LampColours& c) {
     constexpr Rgb CORNER_FAR{4, 4, 4}, CORNER_MID{8, 8, 8}, CORNER_NEAR{20, 20, 20};
@@ -70,23 +77,26 @@ IndexedImage draw_lamp(const LampColours& c) {
                 image.paint(x, y, d <= 1.0 ? CORNER_NEAR : d <= 2.0 ? CORNER_MID : CORNER_FAR);
                 continue;
             }
+            // Light from the upper left: the lens's rim is thinner there and
+            // deeper at the lower right, as on a domed glass.
+            const double lx = x + 0.5 - 9.5, ly = y + 0.5 - 9.5;
+            const double lit = -(lx + ly) / (std::hypot(lx, ly) + 1e-9);
+            const double depth = d + 0.45 * lit * std::min(1.0, std::hypot(lx, ly) / 6.0);
             Rgb colour;
             if (d <= 1.0) {
                 colour = c.edge_outer;
-            } else if (d <= 1.5) {
-                colour = mix(c.edge_outer, c.edge_inner, 0.45);
-            } else if (d <= 2.3) {
-                colour = c.edge_inner;
-            } else if (d <= 3.3) {
-                colour = mix(c.edge_inner, c.body, 0.55);
+            } else if (depth <= 2.0) {
+                colour = mix(c.edge_outer, c.edge_inner, std::clamp(depth - 1.0, 0.0, 1.0));
+            } else if (depth <= 4.2) {
+                colour = mix(c.edge_inner, c.body, (depth - 2.0) / 2.2);
             } else {
                 colour = c.body;
             }
-            // Light falls from the upper left onto the lens's glass.
-            const double gx = x + 0.5 - 8.6, gy = y + 0.5 - 8.4;
-            const double glow = std::max(0.0, 1.0 - std::hypot(gx, gy) / 5.2);
+            // Sparkle of the filament behind the lens, densest in the middle.
+            const double r = std::hypot(x + 0.5 - 9.6, y + 0.5 - 9.2);
+            const double chance = std::pow(std::clamp(1.1 - r / 5.5, 0.0, 1.0), 1.3);
             const bool in_hl = y >= c.hl_y0 && y <= c.hl_y1 && x >= c.hl_x0 && x <= c.hl_x1;
-            if (in_hl && glow * 16.0 > BAYER[y % 4][x % 4] + 1) {
+            if (in_hl && sparkle(x, y) < chance) {
                 colour = c.highlight;
             }
             image.paint(x, y, colour);
