@@ -41,7 +41,7 @@ TEST(ScenarioParser, NamesTheFileAndLineOfABadLine) {
         {"ramp altitude to 0", "expected 'over' after '0'"},
         {"ramp altitude to 0 over 0", "a number of updates 0 is out of range (1 to 10000000)"},
         {"ramp altitude to 0 over 2.5", "expected a number of updates (a whole number), found '2.5'"},
-        {"update -1", "a number of updates -1 is out of range"},
+        {"update -1", "a number of updates -1 is out of range (1 to 10000000)"},
         {"update 3 4", "unexpected '4' at the end of the line"},
         {"click 10", "expected y after '10'"},
         {"click 10 20 twice", "unexpected 'twice' at the end of the line"},
@@ -50,7 +50,8 @@ TEST(ScenarioParser, NamesTheFileAndLineOfABadLine) {
         {"call draw 3", "unexpected '3' at the end of the line"},
         {"draw", "expected a file name for the frame after 'draw'"},
         {"expect", "expected what to expect after 'expect'"},
-        {"expect sunshine", "unknown expectation 'sunshine'"},
+        {"expect sunshine", "unknown expectation 'sunshine' (var, needle, shown, hidden, key, no key, "
+                            "calls, reached, pixel)"},
         {"expect shown", "expected 'element N' or 'bitmap ID' after 'shown'"},
         {"expect hidden lamp", "expected 'element N' or 'bitmap ID', found 'lamp'"},
         {"expect needle element 1 speed 3", "expected 'value' or 'angle', found 'speed'"},
@@ -58,7 +59,7 @@ TEST(ScenarioParser, NamesTheFileAndLineOfABadLine) {
         {"expect key 0x1002C", "expected a key event value after '0x1002C'"},
         {"expect no keys", "expected 'key', found 'keys'"},
         {"expect calls", "expected the names of services, or 'none'"},
-        {"expect reached 0", "a mouse list entry 0 is out of range"},
+        {"expect reached 0", "a mouse list entry 0 is out of range (1 to 100000)"},
         {"expect pixel 1 2 3 4 256", "blue 256 is out of range (0 to 255)"},
         {"expect var flaps", "expected a value after 'flaps'"},
     };
