@@ -9,8 +9,8 @@
 #include <cmath>
 #include <cstdio>
 #include <exception>
-#include <stdexcept>
 #include <numbers>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -35,8 +35,8 @@ cairo_surface_t* to_surface(const IndexedImage& image, bool see_through) {
         for (int x = 0; x < image.width; ++x) {
             const Rgb c = image.palette[image.at(x, y)];
             const bool clear = see_through && c == Rgb{0, 0, 0};
-            row[x] = clear ? 0u
-                           : 0xFF000000u | std::uint32_t(c.r) << 16 | std::uint32_t(c.g) << 8 | c.b;
+            row[x] =
+                clear ? 0u : 0xFF000000u | std::uint32_t(c.r) << 16 | std::uint32_t(c.g) << 8 | c.b;
         }
     }
     cairo_surface_mark_dirty(s);

@@ -34,7 +34,7 @@ constexpr Rgb SOCKET{25, 25, 25};
 constexpr double LONG_WIDTH = 5.0;
 constexpr double SHORT_WIDTH = 3.0;
 constexpr double LONG_INNER = 100.0;
-constexpr double ZERO_INNER = 98.5;       // zero bar: rows 28..52
+constexpr double ZERO_INNER = 98.5;          // zero bar: rows 28..52
 constexpr double FIVE_HUNDRED_INNER = 100.5; // 500 bar: rows 252..274
 constexpr double SHORT_INNER = 108.0;
 
@@ -44,13 +44,13 @@ struct Label {
 };
 
 constexpr Label LABELS[] = {
-    {"0", {147, 54, 155, 66}},        {"100", {209, 83, 231, 95}},
-    {"200", {219, 113, 244, 125}},    {"300", {218, 184, 242, 196}},
-    {"400", {190, 220, 215, 232}},    {"500", {147, 238, 173, 250}},
-    {"1000", {107, 232, 141, 244}},   {"2000", {80, 210, 114, 222}},
-    {"2500", {63, 187, 97, 199}},     {"OFF", {115, 47, 140, 56}},
-    {"RADAR", {125, 88, 180, 99}},    {"ALTITUDE", {115, 107, 193, 118}},
-    {"FEET", {137, 198, 176, 209}},   {"NO", {45, 146, 62, 156}},
+    {"0", {147, 54, 155, 66}},      {"100", {209, 83, 231, 95}},
+    {"200", {219, 113, 244, 125}},  {"300", {218, 184, 242, 196}},
+    {"400", {190, 220, 215, 232}},  {"500", {147, 238, 173, 250}},
+    {"1000", {107, 232, 141, 244}}, {"2000", {80, 210, 114, 222}},
+    {"2500", {63, 187, 97, 199}},   {"OFF", {115, 47, 140, 56}},
+    {"RADAR", {125, 88, 180, 99}},  {"ALTITUDE", {115, 107, 193, 118}},
+    {"FEET", {137, 198, 176, 209}}, {"NO", {45, 146, 62, 156}},
     {"TRACK", {33, 162, 77, 171}},
 };
 
@@ -72,10 +72,10 @@ void draw_mark(cairo_t* cr, const vexlo_scales::ScalePoint& p) {
     const bool long_mark = is_long_mark(p.value);
     // The mark's outermost pixel is the scale point itself.
     const double outer = len + 0.5;
-    const double inner = !long_mark         ? SHORT_INNER
-                         : p.value == 0     ? ZERO_INNER
-                         : p.value == 500   ? FIVE_HUNDRED_INNER
-                                            : LONG_INNER;
+    const double inner = !long_mark       ? SHORT_INNER
+                         : p.value == 0   ? ZERO_INNER
+                         : p.value == 500 ? FIVE_HUNDRED_INNER
+                                          : LONG_INNER;
     const double half = (long_mark ? LONG_WIDTH : SHORT_WIDTH) / 2;
     const Rgb c = long_mark || p.value < 500 ? MARK : MINOR_MARK;
     set_rgb(cr, c.r, c.g, c.b);

@@ -59,8 +59,8 @@ Layout unlit_layout() {
 // moves a few pixels so the two lamps do not look stamped.
 bool in_star(int dx, int dy, int variant) {
     const int ax = std::abs(dx), ay = std::abs(dy);
-    bool on = ax + ay <= 2 || (dx == 0 && ay <= 4) || (dy == 0 && ax <= 4) || (ax == ay && ax <= 3) ||
-              (ax == 2 && ay == 3) || (ax == 3 && ay == 2);
+    bool on = ax + ay <= 2 || (dx == 0 && ay <= 4) || (dy == 0 && ax <= 4) ||
+              (ax == ay && ax <= 3) || (ax == 2 && ay == 3) || (ax == 3 && ay == 2);
     if (variant == 0 && ((dx == 3 && dy == 2) || (dx == -2 && dy == -3))) {
         on = false;
     }

@@ -71,8 +71,8 @@ IndexedImage draw_pointer_needle() {
     cairo_pattern_t* shine = cairo_pattern_create_linear(P - 3.5, P - 3.5, P + 1.5, P + 1.5);
     cairo_pattern_add_color_stop_rgba(shine, 0, CAP_SHINE.r / 255.0, CAP_SHINE.g / 255.0,
                                       CAP_SHINE.b / 255.0, 1.0);
-    cairo_pattern_add_color_stop_rgba(shine, 1, STEEL.r / 255.0, STEEL.g / 255.0,
-                                      STEEL.b / 255.0, 0.0);
+    cairo_pattern_add_color_stop_rgba(shine, 1, STEEL.r / 255.0, STEEL.g / 255.0, STEEL.b / 255.0,
+                                      0.0);
     cairo_set_source(cr, shine);
     cairo_set_line_width(cr, 1.6);
     cairo_arc(cr, P, P, 3.9, 0, 2 * std::numbers::pi);

@@ -136,7 +136,7 @@ struct Knob {
     double x, y, r, turn; // turn: pointer angle, radians from twelve o'clock
 };
 constexpr Knob KNOBS[] = {
-    {30, 384, 6, 0.6}, {140, 384, 6, -0.9}, {196, 386, 7, 2.2},
+    {30, 384, 6, 0.6},  {140, 384, 6, -0.9}, {196, 386, 7, 2.2},
     {148, 414, 5, 0.0}, {204, 414, 6, -2.0}, {14, 414, 5, 1.2},
 };
 
@@ -207,11 +207,13 @@ void paint_frame(cairo_t* cr) {
     line(cr, 140.5, 431, 140.5, 600, {24, 24, 26});
     for (const Rect& w : SCREEN_WINDOWS) {
         cairo_set_line_width(cr, 2.0);
-        rounded_rect_path(cr, w.x0 - 2, w.y0 - 2, w.x1 - w.x0 + 5, std::min(w.y1, 620) - w.y0 + 5, 11);
+        rounded_rect_path(cr, w.x0 - 2, w.y0 - 2, w.x1 - w.x0 + 5, std::min(w.y1, 620) - w.y0 + 5,
+                          11);
         set_rgb(cr, 16, 16, 16);
         cairo_stroke(cr);
         cairo_set_line_width(cr, 1.0);
-        rounded_rect_path(cr, w.x0 - 3.5, w.y0 - 3.5, w.x1 - w.x0 + 8, std::min(w.y1, 620) - w.y0 + 8, 12);
+        rounded_rect_path(cr, w.x0 - 3.5, w.y0 - 3.5, w.x1 - w.x0 + 8,
+                          std::min(w.y1, 620) - w.y0 + 8, 12);
         vertical_gradient(cr, w.y0 - 4, w.y0 + 130, {54, 54, 60}, {14, 14, 16});
         cairo_stroke(cr);
     }
@@ -243,9 +245,9 @@ void paint_amber_panel(cairo_t* cr) {
     Mask ink(PAINTED_WIDTH, HEIGHT);
     const std::pair<const char*, PixelBox> legends[] = {
         {"ENG", {145, 445, 164, 451}}, {"START", {175, 456, 206, 462}},
-        {"SEL", {146, 456, 163, 462}},
-        {"1", {173, 472, 176, 480}},   {"2", {187, 472, 192, 480}},
-        {"3", {207, 472, 212, 480}},   {"APU", {146, 472, 163, 478}},
+        {"SEL", {146, 456, 163, 462}}, {"1", {173, 472, 176, 480}},
+        {"2", {187, 472, 192, 480}},   {"3", {207, 472, 212, 480}},
+        {"APU", {146, 472, 163, 478}},
     };
     for (const auto& [text, box] : legends) {
         fit_text(ink, sans_font(), text, box, 48);
@@ -278,7 +280,8 @@ void paint_amber_panel(cairo_t* cr) {
     cairo_fill(cr);
     cairo_set_line_width(cr, 1.0);
     rounded_rect_path(cr, 154.5, 510.5, 66, 66, 10);
-    vertical_gradient(cr, 510, 577, {150, 86, 16}, {BROWN_BOTTOM.r, BROWN_BOTTOM.g, BROWN_BOTTOM.b});
+    vertical_gradient(cr, 510, 577, {150, 86, 16},
+                      {BROWN_BOTTOM.r, BROWN_BOTTOM.g, BROWN_BOTTOM.b});
     cairo_stroke(cr);
     set_rgb(cr, 8, 0, 8);
     circle_path(cr, 187.5, 543.5, 27.5);

@@ -12,8 +12,8 @@ namespace artwork::pedestal {
 namespace {
 
 // The Windows default palette's fixed colours: slots 0-9 and 246-255.
-constexpr Rgb SYSTEM_LOW[10] = {{0, 0, 0},       {128, 0, 0},     {0, 128, 0},     {128, 128, 0},
-                                {0, 0, 128},     {128, 0, 128},   {0, 128, 128},   {192, 192, 192},
+constexpr Rgb SYSTEM_LOW[10] = {{0, 0, 0},       {128, 0, 0},    {0, 128, 0},   {128, 128, 0},
+                                {0, 0, 128},     {128, 0, 128},  {0, 128, 128}, {192, 192, 192},
                                 {192, 220, 192}, {166, 202, 240}};
 constexpr Rgb SYSTEM_HIGH[10] = {{255, 251, 240}, {160, 160, 164}, {128, 128, 128}, {255, 0, 0},
                                  {0, 255, 0},     {255, 255, 0},   {0, 0, 255},     {255, 0, 255},
@@ -21,17 +21,23 @@ constexpr Rgb SYSTEM_HIGH[10] = {{255, 251, 240}, {160, 160, 164}, {128, 128, 12
 
 constexpr int OWN_FIRST = 10, OWN_LAST = 204;
 
-double luminance(Rgb c) { return 0.299 * c.r + 0.587 * c.g + 0.114 * c.b; }
+double luminance(Rgb c) {
+    return 0.299 * c.r + 0.587 * c.g + 0.114 * c.b;
+}
 
-bool warm(Rgb c) { return c.r > c.b + 6 && c.r >= c.g; }
+bool warm(Rgb c) {
+    return c.r > c.b + 6 && c.r >= c.g;
+}
 
-std::uint32_t key(Rgb c) { return std::uint32_t(c.r) << 16 | std::uint32_t(c.g) << 8 | c.b; }
+std::uint32_t key(Rgb c) {
+    return std::uint32_t(c.r) << 16 | std::uint32_t(c.g) << 8 | c.b;
+}
 
 } // namespace
 
 const std::vector<Rgb>& exact_colours() {
     static const std::vector<Rgb> colours = {
-        SLOT0_NEAR_BLACK, {8, 8, 8},  {8, 0, 8},  {0, 8, 8},  {16, 16, 16},
+        SLOT0_NEAR_BLACK, {8, 8, 8},  {8, 0, 8},  {0, 8, 8}, {16, 16, 16},
         BROWN_BOTTOM,     ORANGE_195, ORANGE_197, AMBER_TOP,
     };
     return colours;
@@ -76,12 +82,16 @@ IndexedImage build_indexed(const ColourImage& painting) {
         }
     }
     auto by_light = [&](int a, int b) {
-        const double la = luminance(q.colours[std::size_t(a)]), lb = luminance(q.colours[std::size_t(b)]);
+        const double la = luminance(q.colours[std::size_t(a)]),
+                     lb = luminance(q.colours[std::size_t(b)]);
         return la != lb ? la < lb : key(q.colours[std::size_t(a)]) < key(q.colours[std::size_t(b)]);
     };
     std::sort(greys.begin(), greys.end(), by_light);
     std::sort(warms.begin(), warms.end(), by_light);
 
+    // Slots that no pixel uses are filled with more dark greys of a faint blue
+    // cast, sorted in among the used greys, so the greys run unbroken from
+    // slot 10 and the browns start with (16,8,0).
     std::vector<int> free_slots;
     for (int s = OWN_FIRST; s <= OWN_LAST; ++s) {
         if (s < TRANSPARENT_SLOT - 1 || s > TRANSPARENT_SLOT + 1) {
@@ -91,12 +101,29 @@ IndexedImage build_indexed(const ColourImage& painting) {
     if (greys.size() + warms.size() > free_slots.size()) {
         throw std::runtime_error("pedestal: too many colours for slots 10 to 204");
     }
-    for (std::size_t i = 0; i < greys.size(); ++i) {
-        slot_of[std::size_t(greys[i])] = free_slots[i];
+    std::set<std::uint32_t> taken;
+    for (const Rgb& c : q.colours) {
+        taken.insert(key(c));
     }
-    for (std::size_t i = 0; i < warms.size(); ++i) {
-        slot_of[std::size_t(warms[warms.size() - 1 - i])] = free_slots[free_slots.size() - 1 - i];
+    struct Grey {
+        Rgb colour;
+        int quantised; // index into q.colours, or -1 for a filler
+    };
+    std::vector<Grey> grey_slots;
+    for (int i : greys) {
+        grey_slots.push_back({q.colours[std::size_t(i)], i});
     }
+    const std::size_t fillers = free_slots.size() - greys.size() - warms.size();
+    for (int k = 2; grey_slots.size() < greys.size() + fillers; ++k) {
+        const Rgb c{std::uint8_t(k), std::uint8_t(k), std::uint8_t(k + 3)};
+        if (taken.insert(key(c)).second) {
+            grey_slots.push_back({c, -1});
+        }
+    }
+    std::sort(grey_slots.begin(), grey_slots.end(), [](const Grey& a, const Grey& b) {
+        const double la = luminance(a.colour), lb = luminance(b.colour);
+        return la != lb ? la < lb : key(a.colour) < key(b.colour);
+    });
 
     IndexedImage out(WIDTH, HEIGHT);
     out.colours_used_field = 0;
@@ -107,22 +134,17 @@ IndexedImage build_indexed(const ColourImage& painting) {
     }
     out.palette[0] = SLOT0_NEAR_BLACK;
     out.palette[TRANSPARENT_SLOT] = Rgb{0, 0, 0};
-    std::set<std::uint32_t> taken;
+    for (std::size_t i = 0; i < grey_slots.size(); ++i) {
+        out.palette[std::size_t(free_slots[i])] = grey_slots[i].colour;
+        if (grey_slots[i].quantised >= 0) {
+            slot_of[std::size_t(grey_slots[i].quantised)] = free_slots[i];
+        }
+    }
+    for (std::size_t i = 0; i < warms.size(); ++i) {
+        slot_of[std::size_t(warms[warms.size() - 1 - i])] = free_slots[free_slots.size() - 1 - i];
+    }
     for (std::size_t i = 0; i < q.colours.size(); ++i) {
         out.palette[std::size_t(slot_of[i])] = q.colours[i];
-        taken.insert(key(q.colours[i]));
-    }
-    // Slots between the greys and the browns that no pixel uses: a ramp of
-    // dark browns, so the whole own range reads as the picture's colours.
-    const std::size_t gap_first = greys.size(), gap_last = free_slots.size() - warms.size();
-    for (std::size_t i = gap_first; i < gap_last; ++i) {
-        const double t = double(i - gap_first + 1) / double(gap_last - gap_first + 1);
-        Rgb c{std::uint8_t(16 + 40 * t), std::uint8_t(8 + 20 * t), std::uint8_t(2 + 4 * t)};
-        while (taken.count(key(c)) != 0) {
-            c.b = std::uint8_t(c.b + 1);
-        }
-        taken.insert(key(c));
-        out.palette[std::size_t(free_slots[i])] = c;
     }
     for (std::size_t i = 0; i < q.index.size(); ++i) {
         out.pixels[i] = q.index[i] < 0 ? std::uint8_t(TRANSPARENT_SLOT)

@@ -57,19 +57,24 @@ double monotone_curve(const std::vector<Knot>& k, double y) {
 
 // The column leans down to the left: columns 62..150 at row 124, 24..88 at
 // row 280 (pixel centres 0.5 inside the edges).
-double left_line(double y) { return 62.0 + (y - 124.5) * (24.0 - 62.0) / 156.0; }
-double right_line(double y) { return 151.0 + (y - 124.5) * (89.0 - 151.0) / 156.0; }
+double left_line(double y) {
+    return 62.0 + (y - 124.5) * (24.0 - 62.0) / 156.0;
+}
+double right_line(double y) {
+    return 151.0 + (y - 124.5) * (89.0 - 151.0) / 156.0;
+}
 
 // Where the domed base widens: to the left edge by row 293, and on the right
 // through columns 126 at row 304 and 198 at row 316.
-const std::vector<Knot> LEFT_BASE = {
-    {280.5, 24.0}, {286.5, 22.5}, {289.5, 19.5}, {291.5, 12.0}, {292.5, 4.0}, {293.5, -2.0},
-    {295.5, -12.0}};
+const std::vector<Knot> LEFT_BASE = {{280.5, 24.0}, {286.5, 22.5}, {289.5, 19.5}, {291.5, 12.0},
+                                     {292.5, 4.0},  {293.5, -2.0}, {295.5, -12.0}};
 const std::vector<Knot> RIGHT_BASE = {
     {280.5, 89.0},  {286.5, 86.6},  {292.5, 89.0},  {298.5, 102.0}, {304.5, 127.0},
     {310.5, 166.0}, {316.5, 199.0}, {322.5, 213.5}, {329.5, 220.5}, {330.5, 221.0}};
 
-bool in_rect(const Rect& r, int x, int y) { return x >= r.x0 && x <= r.x1 && y >= r.y0 && y <= r.y1; }
+bool in_rect(const Rect& r, int x, int y) {
+    return x >= r.x0 && x <= r.x1 && y >= r.y0 && y <= r.y1;
+}
 
 bool in_screen_window(const Rect& r, int x, int y) {
     if (!in_rect(r, x, y)) {
@@ -87,7 +92,9 @@ bool in_screen_window(const Rect& r, int x, int y) {
 
 } // namespace
 
-double column_left(double y) { return y <= 280.5 ? left_line(y) : monotone_curve(LEFT_BASE, y); }
+double column_left(double y) {
+    return y <= 280.5 ? left_line(y) : monotone_curve(LEFT_BASE, y);
+}
 
 double column_right(double y) {
     return y <= 280.5 ? right_line(y) : monotone_curve(RIGHT_BASE, y);

@@ -25,8 +25,8 @@ struct Rect {
 
 // Square-cornered windows of the control strip.
 inline constexpr Rect STRIP_WINDOWS[] = {
-    {0, 350, 82, 363},    {88, 350, 181, 363},  {204, 354, 221, 366}, {66, 387, 103, 399},
-    {33, 408, 50, 420},   {76, 406, 93, 418},   {116, 408, 133, 420}, {162, 408, 179, 420},
+    {0, 350, 82, 363},  {88, 350, 181, 363}, {204, 354, 221, 366}, {66, 387, 103, 399},
+    {33, 408, 50, 420}, {76, 406, 93, 418},  {116, 408, 133, 420}, {162, 408, 179, 420},
 };
 
 // The screen windows: corners rounded with a radius of 9 pixels; the second

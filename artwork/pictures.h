@@ -20,9 +20,9 @@ IndexedImage draw_flap_lamps_lit();   // 37 x 15
 IndexedImage draw_pedestal();         // 800 x 600
 
 struct PictureSpec {
-    const char* file;      // the name the resource scripts embed
-    unsigned resource_id;  // bitmap id in its module
-    bool see_through;      // its element draws (0,0,0) as transparent
+    const char* file;     // the name the resource scripts embed
+    unsigned resource_id; // bitmap id in its module
+    bool see_through;     // its element draws (0,0,0) as transparent
     IndexedImage (*draw)();
 };
 

@@ -12,7 +12,9 @@ namespace {
 
 constexpr int SNAP = 3;
 
-std::uint32_t key(Rgb c) { return std::uint32_t(c.r) << 16 | std::uint32_t(c.g) << 8 | c.b; }
+std::uint32_t key(Rgb c) {
+    return std::uint32_t(c.r) << 16 | std::uint32_t(c.g) << 8 | c.b;
+}
 
 struct Entry {
     Rgb colour;
@@ -238,7 +240,8 @@ void drop_unused(Quantised& q, std::size_t exact_count, bool keep_exact) {
     q = std::move(out);
 }
 
-IndexedImage to_indexed(const ColourImage& image, const Quantised& q, bool see_through, Rgb filler) {
+IndexedImage to_indexed(const ColourImage& image, const Quantised& q, bool see_through,
+                        Rgb filler) {
     const int first = see_through ? 1 : 0;
     if (int(q.colours.size()) + first > 256) {
         throw std::logic_error("picture needs more than 256 colours");

@@ -22,7 +22,8 @@ struct ColourImage {
     std::vector<Rgb> rgb;
     std::vector<std::uint8_t> painted;
 
-    ColourImage(int w, int h) : width(w), height(h), rgb(std::size_t(w) * h), painted(rgb.size(), 0) {}
+    ColourImage(int w, int h)
+        : width(w), height(h), rgb(std::size_t(w) * h), painted(rgb.size(), 0) {}
     Rgb& at(int x, int y) { return rgb[std::size_t(y) * width + x]; }
     const Rgb& at(int x, int y) const { return rgb[std::size_t(y) * width + x]; }
     bool is_painted(int x, int y) const { return painted[std::size_t(y) * width + x] != 0; }

@@ -45,8 +45,8 @@ double distance_across(int x, int y) {
 struct LampColours {
     Rgb body;
     Rgb highlight;
-    Rgb edge_inner; // the lens edge's lightest shade
-    Rgb edge_outer; // its darkest, on the outline
+    Rgb edge_inner;                 // the lens edge's lightest shade
+    Rgb edge_outer;                 // its darkest, on the outline
     int hl_y0, hl_y1, hl_x0, hl_x1; // where highlight pixels may fall
 };
 
@@ -102,9 +102,10 @@ IndexedImage draw_lamp(const LampColours& c) {
             image.paint(x, y, colour);
         }
     }
-    Quantised q = quantise(image, {CORNER_FAR, CORNER_MID, CORNER_NEAR, c.body, c.highlight,
-                                   c.edge_inner, c.edge_outer},
-                           256);
+    Quantised q = quantise(
+        image,
+        {CORNER_FAR, CORNER_MID, CORNER_NEAR, c.body, c.highlight, c.edge_inner, c.edge_outer},
+        256);
     drop_unused(q, 7, true);
     return to_indexed(image, q, false, CORNER_FAR);
 }

@@ -28,11 +28,11 @@ struct TextBox {
 };
 
 constexpr TextBox TEXTS[] = {
-    {"0", 147, 54, 155, 66},      {"100", 209, 83, 231, 95},     {"200", 219, 113, 244, 125},
-    {"300", 218, 184, 242, 196},  {"400", 190, 220, 215, 232},   {"500", 147, 238, 173, 250},
-    {"1000", 107, 232, 141, 244}, {"2000", 80, 210, 114, 222},   {"2500", 63, 187, 97, 199},
-    {"OFF", 115, 47, 140, 56},    {"RADAR", 125, 88, 180, 99},   {"ALTITUDE", 115, 107, 193, 118},
-    {"FEET", 137, 198, 176, 209}, {"NO", 45, 146, 62, 156},      {"TRACK", 33, 162, 77, 171},
+    {"0", 147, 54, 155, 66},      {"100", 209, 83, 231, 95},   {"200", 219, 113, 244, 125},
+    {"300", 218, 184, 242, 196},  {"400", 190, 220, 215, 232}, {"500", 147, 238, 173, 250},
+    {"1000", 107, 232, 141, 244}, {"2000", 80, 210, 114, 222}, {"2500", 63, 187, 97, 199},
+    {"OFF", 115, 47, 140, 56},    {"RADAR", 125, 88, 180, 99}, {"ALTITUDE", 115, 107, 193, 118},
+    {"FEET", 137, 198, 176, 209}, {"NO", 45, 146, 62, 156},    {"TRACK", 33, 162, 77, 171},
 };
 
 bool near_text(int x, int y) {
@@ -44,9 +44,13 @@ bool near_text(int x, int y) {
     return false;
 }
 
-const dib::Bitmap& dial() { return art::picture("Vexlo.gau", 0x1000); }
+const dib::Bitmap& dial() {
+    return art::picture("Vexlo.gau", 0x1000);
+}
 
-double deg(double rad) { return rad * 180.0 / std::numbers::pi; }
+double deg(double rad) {
+    return rad * 180.0 / std::numbers::pi;
+}
 
 // Angle clockwise from twelve o'clock of a pixel centre about the dial point.
 double angle_of(double px, double py) {
@@ -55,7 +59,8 @@ double angle_of(double px, double py) {
 }
 
 bool is_long(double feet) {
-    return std::find(std::begin(vexlo_scales::long_mark_feet), std::end(vexlo_scales::long_mark_feet),
+    return std::find(std::begin(vexlo_scales::long_mark_feet),
+                     std::end(vexlo_scales::long_mark_feet),
                      int(feet)) != std::end(vexlo_scales::long_mark_feet);
 }
 
@@ -73,7 +78,8 @@ TEST(Dial, FaceIsA268PixelDiscAndEverythingOutsideIsSeeThrough) {
                 ASSERT_FALSE(painted) << "pixel (" << x << "," << y << ") outside the face";
             }
             if (painted) {
-                x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+                x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x),
+                y1 = std::max(y1, y);
             }
         }
     }
@@ -90,8 +96,8 @@ TEST(Dial, RimIsOnePixelWide264AcrossWithTwoPixelsOfFaceOutside) {
     const dib::Bitmap& b = dial();
     // On both axes through the centre, in both rows/columns nearest it.
     for (int m : {150, 151}) {
-        for (auto [x, y, ox, oy] : {std::tuple{19, m, -1, 0}, {282, m, 1, 0}, {m, 19, 0, -1},
-                                    {m, 282, 0, 1}}) {
+        for (auto [x, y, ox, oy] :
+             {std::tuple{19, m, -1, 0}, {282, m, 1, 0}, {m, 19, 0, -1}, {m, 282, 0, 1}}) {
             EXPECT_EQ(b.pixel(x, y), RIM) << "rim at (" << x << "," << y << ")";
             EXPECT_EQ(b.pixel(x + ox, y + oy), FACE) << "band outside the rim";
             EXPECT_EQ(b.pixel(x + 2 * ox, y + 2 * oy), FACE) << "band outside the rim";
@@ -148,7 +154,8 @@ TEST(Dial, EachOfThe51MarksLiesOnTheRayThroughItsScalePoint) {
         double half_gap = 3;
         for (int j : {i - 1, i + 1}) {
             if (j >= 0 && j < vexlo_scales::DH_ROWS) {
-                half_gap = std::min(half_gap, std::abs(angle_of(pts[j].x + 0.5, pts[j].y + 0.5) - ray) / 2);
+                half_gap = std::min(half_gap,
+                                    std::abs(angle_of(pts[j].x + 0.5, pts[j].y + 0.5) - ray) / 2);
             }
         }
         double sum = 0, weight = 0;
@@ -177,7 +184,8 @@ TEST(Dial, EachOfThe51MarksLiesOnTheRayThroughItsScalePoint) {
         EXPECT_EQ(b.pixel(mx, my), expected) << "mark for " << p.value << " ft";
         EXPECT_GE(ink(b, p.x, p.y), 0.35 * (expected.r - FACE.r))
             << "outer end of the mark for " << p.value << " ft";
-        const int ox = int(std::floor(p.x + 0.5 + 2.0 * u)), oy = int(std::floor(p.y + 0.5 + 2.0 * v));
+        const int ox = int(std::floor(p.x + 0.5 + 2.0 * u)),
+                  oy = int(std::floor(p.y + 0.5 + 2.0 * v));
         EXPECT_EQ(b.pixel(ox, oy), FACE) << "beyond the mark for " << p.value << " ft";
 
         // Long marks reach in to about 99 pixels, short ones to about 108.
@@ -230,7 +238,9 @@ TEST(Dial, LampSocketIsA21PixelDiscCentredOn224_139) {
     }
 }
 
-void PrintTo(const TextBox& t, std::ostream* os) { *os << t.text; }
+void PrintTo(const TextBox& t, std::ostream* os) {
+    *os << t.text;
+}
 
 class DialText : public testing::TestWithParam<TextBox> {};
 
@@ -270,8 +280,9 @@ TEST_P(DialText, InkFillsItsBoxWithinAPixel) {
     EXPECT_NEAR(y1, t.y1, 1) << "bottom edge";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    NumeralsAndLegends, DialText, testing::ValuesIn(TEXTS),
-    [](const testing::TestParamInfo<TextBox>& info) { return std::string("_") + info.param.text; });
+INSTANTIATE_TEST_SUITE_P(NumeralsAndLegends, DialText, testing::ValuesIn(TEXTS),
+                         [](const testing::TestParamInfo<TextBox>& info) {
+                             return std::string("_") + info.param.text;
+                         });
 
 } // namespace

@@ -11,8 +11,12 @@
 
 namespace {
 
-const dib::Bitmap& unlit() { return art::picture("ferrow_LE_lights.gau", 0x1000); }
-const dib::Bitmap& lit() { return art::picture("ferrow_LE_lights.gau", 0x2000); }
+const dib::Bitmap& unlit() {
+    return art::picture("ferrow_LE_lights.gau", 0x1000);
+}
+const dib::Bitmap& lit() {
+    return art::picture("ferrow_LE_lights.gau", 0x2000);
+}
 
 // Lamp columns of each row, from the lamp's left edge.
 constexpr int SPAN[15][2] = {{5, 9},  {3, 11}, {2, 12}, {1, 13}, {1, 13}, {0, 14}, {0, 14}, {0, 14},
@@ -40,7 +44,8 @@ TEST(FlapLamps, BothPicturesPaintExactlyTheTwoLamps) {
         ASSERT_EQ(b->rows(), 15);
         for (int y = 0; y < 15; ++y) {
             for (int x = 0; x < 37; ++x) {
-                EXPECT_EQ(b->pixel(x, y) != art::BLACK, in_lamp(x, y)) << "(" << x << "," << y << ")";
+                EXPECT_EQ(b->pixel(x, y) != art::BLACK, in_lamp(x, y))
+                    << "(" << x << "," << y << ")";
             }
         }
     }

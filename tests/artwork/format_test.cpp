@@ -11,7 +11,9 @@
 #include <vector>
 
 namespace art {
-void PrintTo(const PictureRef& p, std::ostream* os) { *os << p.file << " 0x" << std::hex << p.id; }
+void PrintTo(const PictureRef& p, std::ostream* os) {
+    *os << p.file << " 0x" << std::hex << p.id;
+}
 } // namespace art
 
 namespace {

@@ -14,10 +14,14 @@ struct Lamp {
     int hl_y0, hl_y1, hl_x0, hl_x1;
 };
 
-void PrintTo(const Lamp& l, std::ostream* os) { *os << "0x" << std::hex << l.id; }
+void PrintTo(const Lamp& l, std::ostream* os) {
+    *os << "0x" << std::hex << l.id;
+}
 
 // The corners are shades of grey; the lens is coloured.
-bool lens(dib::Rgb c) { return !(c.r == c.g && c.g == c.b); }
+bool lens(dib::Rgb c) {
+    return !(c.r == c.g && c.g == c.b);
+}
 
 class RadarLamp : public testing::TestWithParam<Lamp> {};
 
@@ -81,8 +85,9 @@ TEST_P(RadarLamp, ColoursOfBodyHighlightEdgeAndCorners) {
 
 INSTANTIATE_TEST_SUITE_P(
     GreenAndOrange, RadarLamp,
-    testing::Values(Lamp{0x2009, {100, 200, 0}, {0, 255, 0}, {23, 107, 23}, {3, 11, 3}, 3, 15, 5, 14},
-                    Lamp{0x2012, {170, 85, 0}, {255, 128, 0}, {84, 20, 28}, {11, 3, 4}, 4, 13, 5, 13}),
+    testing::Values(
+        Lamp{0x2009, {100, 200, 0}, {0, 255, 0}, {23, 107, 23}, {3, 11, 3}, 3, 15, 5, 14},
+        Lamp{0x2012, {170, 85, 0}, {255, 128, 0}, {84, 20, 28}, {11, 3, 4}, 4, 13, 5, 13}),
     [](const testing::TestParamInfo<Lamp>& info) {
         return std::string(info.param.id == 0x2009 ? "green" : "orange");
     });
