@@ -4,7 +4,7 @@
 # line that would do it and fails, so the caller knows why the build stops.
 set -eu
 
-PACKAGES="cmake g++ g++-multilib g++-mingw-w64-i686 binutils-mingw-w64-i686 \
+PACKAGES="cmake pkgconf g++ g++-multilib g++-mingw-w64-i686 binutils-mingw-w64-i686 \
 googletest libcairo2-dev libfreetype-dev fonts-liberation2 fonts-dejavu-core \
 libpng-dev libpng-dev:i386 libstb-dev libbenchmark-dev libbenchmark-dev:i386 \
 wine wine32:i386 xvfb clang-14 libclang-rt-14-dev valgrind"
