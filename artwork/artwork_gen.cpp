@@ -14,7 +14,7 @@ int main(int argc, char** argv) {
     }
     const std::string dir = argv[1];
     try {
-        for (const artwork::PictureSpec& p : artwork::all_pictures()) {
+        for (const artwork::PictureInfo& p : artwork::all_pictures()) {
             artwork::write_bmp(p.draw(), dir + "/" + p.file);
         }
     } catch (const std::exception& e) {

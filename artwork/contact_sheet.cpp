@@ -44,14 +44,14 @@ cairo_surface_t* to_surface(const IndexedImage& image, bool see_through) {
 }
 
 struct Loaded {
-    PictureSpec spec;
+    PictureInfo info;
     IndexedImage image;
     cairo_surface_t* surface;
 };
 
 const Loaded& find(const std::vector<Loaded>& all, const std::string& file) {
     for (const Loaded& l : all) {
-        if (file == l.spec.file) {
+        if (file == l.info.file) {
             return l;
         }
     }
@@ -119,7 +119,7 @@ void contact_sheet(const std::vector<Loaded>& all, const std::string& path) {
         checker(cr, c.x, c.y, w, h, std::max(4.0, c.scale * 2));
         draw_scaled(cr, l.surface, c.x, c.y, c.scale);
         char text[128];
-        std::snprintf(text, sizeof text, "0x%04X   %d x %d   shown x%g", l.spec.resource_id,
+        std::snprintf(text, sizeof text, "0x%04X   %d x %d   shown x%g", l.info.resource_id,
                       l.image.width, l.image.height, c.scale);
         label(cr, c.x, c.y - 24, c.file);
         label(cr, c.x, c.y - 7, text);
@@ -239,7 +239,7 @@ int main(int argc, char** argv) {
     const std::string dir = argv[1];
     try {
         std::vector<Loaded> all;
-        for (const PictureSpec& p : all_pictures()) {
+        for (const PictureInfo& p : all_pictures()) {
             IndexedImage image = p.draw();
             cairo_surface_t* s = to_surface(image, p.see_through);
             all.push_back(Loaded{p, std::move(image), s});

@@ -4,7 +4,7 @@
 //
 // The shaft and the marker are set row by row from their given extents; Cairo
 // supplies only the shading of the pixels that an ideal outline cuts, so the
-// row ends stay exactly where they are specified at every anti-aliasing level.
+// row ends stay exactly where they are given at every anti-aliasing level.
 
 #include <algorithm>
 #include <cmath>

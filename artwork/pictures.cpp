@@ -4,8 +4,8 @@
 
 namespace artwork {
 
-const std::vector<PictureSpec>& all_pictures() {
-    static const std::vector<PictureSpec> table = {
+const std::vector<PictureInfo>& all_pictures() {
+    static const std::vector<PictureInfo> table = {
         {"vexlo_dial.bmp", 0x1000, true, draw_dial},
         {"vexlo_pointer_needle.bmp", 0x2000, true, draw_pointer_needle},
         {"vexlo_blank_needle.bmp", 0x2003, true, draw_blank_needle},

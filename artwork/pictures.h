@@ -19,7 +19,7 @@ IndexedImage draw_flap_lamps_unlit(); // 37 x 15
 IndexedImage draw_flap_lamps_lit();   // 37 x 15
 IndexedImage draw_pedestal();         // 800 x 600
 
-struct PictureSpec {
+struct PictureInfo {
     const char* file;     // the name the resource scripts embed
     unsigned resource_id; // bitmap id in its module
     bool see_through;     // its element draws (0,0,0) as transparent
@@ -27,6 +27,6 @@ struct PictureSpec {
 };
 
 // All nine, in module order.
-const std::vector<PictureSpec>& all_pictures();
+const std::vector<PictureInfo>& all_pictures();
 
 } // namespace artwork
