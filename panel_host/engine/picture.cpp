@@ -88,6 +88,17 @@ void draw_straight(Picture& dst, const Picture& src, int x, int y, bool transpar
 
 namespace {
 
+// floor and ceil for coordinates well inside the int range; the library's
+// versions cost more than a whole row of pixels on 32-bit x86.
+int floor_int(double v) {
+    const int i = static_cast<int>(v);
+    return i - (v < i ? 1 : 0);
+}
+int ceil_int(double v) {
+    const int i = static_cast<int>(v);
+    return i + (v > i ? 1 : 0);
+}
+
 // The destination columns [lo, hi) of one row for which a source coordinate
 // s(X) = s0 + slope * (X - x0) lies in [0, limit); conservative by a pixel on
 // each side, the exact test is made per pixel.
@@ -133,10 +144,10 @@ void draw_turned(Picture& dst, const Picture& src, int place_x, int place_y, int
             max_y = std::max(max_y, ty);
         }
     }
-    const int y_begin = std::max(clip.y0, place_y + int(std::floor(min_y)) - 1);
-    const int y_end = std::min(clip.y1, place_y + int(std::ceil(max_y)) + 2);
-    const int box_x0 = std::max(clip.x0, place_x + int(std::floor(min_x)) - 1);
-    const int box_x1 = std::min(clip.x1, place_x + int(std::ceil(max_x)) + 2);
+    const int y_begin = std::max(clip.y0, place_y + floor_int(min_y) - 1);
+    const int y_end = std::min(clip.y1, place_y + ceil_int(max_y) + 2);
+    const int box_x0 = std::max(clip.x0, place_x + floor_int(min_x) - 1);
+    const int box_x1 = std::min(clip.x1, place_x + ceil_int(max_x) + 2);
     if (y_begin >= y_end || box_x0 >= box_x1) {
         return;
     }
@@ -150,6 +161,7 @@ void draw_turned(Picture& dst, const Picture& src, int place_x, int place_y, int
     const std::int32_t dv = static_cast<std::int32_t>(std::lround(-s * ONE));
     const unsigned w = unsigned(src.width());
     const unsigned h = unsigned(src.height());
+    const Pixel* const source = src.pixels().data();
     for (int y = y_begin; y < y_end; ++y) {
         const double dy = y - place_y;
         const double dx0 = box_x0 - place_x;
@@ -159,22 +171,33 @@ void draw_turned(Picture& dst, const Picture& src, int place_x, int place_y, int
         double hi = box_x1;
         narrow(su0, c, box_x0, src.width(), lo, hi);
         narrow(sv0, -s, box_x0, src.height(), lo, hi);
-        const int x_begin = std::max(box_x0, int(std::floor(lo)));
-        const int x_end = std::min(box_x1, int(std::ceil(hi)));
+        const int x_begin = std::max(box_x0, floor_int(lo));
+        const int x_end = std::min(box_x1, ceil_int(hi));
         if (x_begin >= x_end) {
             continue;
         }
         const double start = x_begin - box_x0;
-        std::int32_t fu = static_cast<std::int32_t>(std::floor((su0 + c * start) * ONE));
-        std::int32_t fv = static_cast<std::int32_t>(std::floor((sv0 - s * start) * ONE));
-        Pixel* out = dst.row(y);
-        for (int x = x_begin; x < x_end; ++x, fu += du, fv += dv) {
-            const unsigned sx = unsigned(fu >> 16);
-            const unsigned sy = unsigned(fv >> 16);
-            if (sx < w && sy < h) {
-                const Pixel p = src.at(int(sx), int(sy));
-                if (!transparent || p != TRANSPARENT_COLOUR) {
-                    out[x] = p;
+        std::int32_t fu = floor_int((su0 + c * start) * ONE);
+        std::int32_t fv = floor_int((sv0 - s * start) * ONE);
+        Pixel* __restrict out = dst.row(y) + x_begin;
+        const int n = x_end - x_begin;
+        if (transparent) {
+            for (int i = 0; i < n; ++i, fu += du, fv += dv) {
+                const unsigned sx = unsigned(fu >> 16);
+                const unsigned sy = unsigned(fv >> 16);
+                if (sx < w && sy < h) {
+                    const Pixel p = source[sy * w + sx];
+                    if (p != TRANSPARENT_COLOUR) {
+                        out[i] = p;
+                    }
+                }
+            }
+        } else {
+            for (int i = 0; i < n; ++i, fu += du, fv += dv) {
+                const unsigned sx = unsigned(fu >> 16);
+                const unsigned sy = unsigned(fv >> 16);
+                if (sx < w && sy < h) {
+                    out[i] = source[sy * w + sx];
                 }
             }
         }

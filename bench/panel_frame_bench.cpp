@@ -1,0 +1,132 @@
+// panel_frame_bench.cpp - how many radar-altimeter frames (one update pass
+// and one draw) the panel host makes a second, with the module linked in and
+// its real pictures (from the artwork folder; plain pictures of the right
+// sizes stand in when it is missing). The 1998 panel updates about 18 times
+// a second; the host aims at 5,000 frames a second on one core.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/panel_host.h"
+#include "radar_altimeter/vexlo_gauge.h"
+
+namespace {
+
+using namespace gaugeview;
+
+// Bitmap resources from .bmp files: the file header is dropped, as a
+// resource holds none.
+class FileBitmaps final : public BitmapSource {
+  public:
+    void add(std::uint32_t id, std::vector<std::uint8_t> dib) { bitmaps_[id] = std::move(dib); }
+    std::optional<std::span<const std::uint8_t>> bitmap(std::uint32_t id) const override {
+        const auto it = bitmaps_.find(id);
+        if (it == bitmaps_.end()) {
+            return std::nullopt;
+        }
+        return std::span<const std::uint8_t>(it->second);
+    }
+
+  private:
+    std::map<std::uint32_t, std::vector<std::uint8_t>> bitmaps_;
+};
+
+std::vector<std::uint8_t> plain_dib(int w, int h, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+    std::vector<std::uint8_t> out(40 + 1024);
+    auto put32 = [&](std::size_t at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) {
+            out[at + i] = std::uint8_t(v >> (8 * i));
+        }
+    };
+    const int stride = (w + 3) & ~3;
+    put32(0, 40);
+    put32(4, std::uint32_t(w));
+    put32(8, std::uint32_t(h));
+    out[12] = 1;
+    out[14] = 8;
+    put32(20, std::uint32_t(stride * h));
+    put32(32, 256);
+    put32(36, 256);
+    out[40 + 4] = b; // slot 1; slot 0 stays pure black
+    out[40 + 5] = g;
+    out[40 + 6] = r;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < stride; ++x) {
+            const bool edge = x == 0 || y == 0 || x >= w - 1 || y == h - 1;
+            out.push_back(x < w && !edge ? 1 : 0);
+        }
+    }
+    return out;
+}
+
+std::unique_ptr<FileBitmaps> vexlo_pictures(bool& real) {
+    struct File {
+        std::uint32_t id;
+        const char* name;
+        int w, h;
+        std::uint8_t r, g, b;
+    } files[] = {
+        {0x1000, "vexlo_dial.bmp", 302, 302, 15, 20, 22},
+        {0x2000, "vexlo_pointer_needle.bmp", 125, 49, 160, 160, 160},
+        {0x2003, "vexlo_blank_needle.bmp", 125, 49, 0, 0, 0},
+        {0x2006, "vexlo_dh_marker.bmp", 128, 17, 150, 170, 0},
+        {0x2009, "vexlo_green_lamp.bmp", 19, 19, 100, 200, 0},
+        {0x2012, "vexlo_orange_lamp.bmp", 19, 19, 170, 85, 0},
+    };
+    auto bitmaps = std::make_unique<FileBitmaps>();
+    real = true;
+    for (const File& f : files) {
+        std::ifstream in(std::string(ARTWORK_DIR) + "/" + f.name, std::ios::binary);
+        std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                        std::istreambuf_iterator<char>());
+        if (bytes.size() > 14 && bytes[0] == 'B' && bytes[1] == 'M') {
+            bitmaps->add(f.id, std::vector<std::uint8_t>(bytes.begin() + 14, bytes.end()));
+        } else {
+            real = false;
+            bitmaps->add(f.id, plain_dib(f.w, f.h, f.r, f.g, f.b));
+        }
+    }
+    return bitmaps;
+}
+
+void RadarAltimeterFrame(benchmark::State& state) {
+    bool real = false;
+    const auto bitmaps = vexlo_pictures(real);
+    ModuleHandle handle;
+    handle.file = "Vexlo (linked in)";
+    handle.linkage = &Linkage;
+    handle.import_table = &ImportTable;
+    handle.bitmaps = bitmaps.get();
+    PanelHost host(handle, PanelHost::Options{});
+    host.module_start();
+    host.install(0);
+    host.initialize();
+    host.set_variable(2, 0.0);
+    // Sweep the height so the needle turns from frame to frame.
+    int frame = 0;
+    for (auto _ : state) {
+        host.set_variable(0x49, double(frame % 800));
+        host.update();
+        host.draw();
+        host.clear_calls();
+        ++frame;
+    }
+    benchmark::DoNotOptimize(host.frame().at(151, 151));
+    state.counters["frames_per_second"] =
+        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    state.SetLabel(real ? "real pictures" : "plain pictures (artwork folder not found)");
+    host.kill();
+}
+BENCHMARK(RadarAltimeterFrame)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
