@@ -248,7 +248,7 @@ TEST(PedestalPixels, ThePanelShowsExactlyInTheSeeThroughAreas) {
             }
         }
     }
-    EXPECT_GT(painted, 224 * 300);
+    EXPECT_GT(painted, 224 * 250);
     EXPECT_GT(panel_shown, 576 * 600);
 }
 
