@@ -138,8 +138,8 @@ void print_info(const PanelHost& host) {
         const char* kind = e->kind == ELEMENT_STATIC_IMAGE ? "static image"
                            : e->kind == ELEMENT_NEEDLE     ? "needle"
                                                            : "icon";
-        std::printf("  element %zu: %s, bitmap 0x%X at (%d, %d), pivot (%d, %d), flags 0x%X",
-                    i, kind, e->bitmap_id, e->place_x, e->place_y, e->pivot_x, e->pivot_y,
+        std::printf("  element %zu: %s, bitmap 0x%X at (%d, %d), pivot (%d, %d), flags 0x%X", i,
+                    kind, e->bitmap_id, e->place_x, e->place_y, e->pivot_x, e->pivot_y,
                     e->image_flags);
         if (e->kind == ELEMENT_NEEDLE) {
             const auto* n = reinterpret_cast<const NeedleElement*>(e);
@@ -172,8 +172,8 @@ int run(const Arguments& args) {
     if (!scenario) {
         Scenario one{args.library, {}};
         one.commands.push_back(Command{0, "update", UpdateCommand{1}});
-        one.commands.push_back(
-            Command{0, "draw", DrawCommand{args.out ? *args.out : default_frame_name(args.library)}});
+        one.commands.push_back(Command{
+            0, "draw", DrawCommand{args.out ? *args.out : default_frame_name(args.library)}});
         scenario = std::move(one);
     }
     RunOptions run_options;
@@ -183,9 +183,9 @@ int run(const Arguments& args) {
     run_options.errors = stderr;
     const RunResult result = run_scenario(host, *scenario, run_options);
     if (args.scenario) {
-        std::printf("%s: %d of %d expectations met, %d frame%s written\n",
-                    args.scenario->c_str(), result.expectations - result.failures,
-                    result.expectations, result.frames, result.frames == 1 ? "" : "s");
+        std::printf("%s: %d of %d expectations met, %d frame%s written\n", args.scenario->c_str(),
+                    result.expectations - result.failures, result.expectations, result.frames,
+                    result.frames == 1 ? "" : "s");
     }
     return result.failures == 0 ? 0 : EXIT_EXPECTATIONS;
 }

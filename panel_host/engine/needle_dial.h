@@ -36,6 +36,8 @@ double table_direction(const NonlinearityPoint* rows, std::uint32_t count, doubl
 double free_needle_direction(double value);
 
 // The turn of a needle bitmap, drawn pointing right, for a direction.
-inline double turn_for_direction(double direction) { return direction - 90.0; }
+inline double turn_for_direction(double direction) {
+    return direction - 90.0;
+}
 
 } // namespace gaugeview

@@ -30,7 +30,9 @@ std::string hex(std::uint32_t value) {
     return text;
 }
 
-std::string address(const void* p) { return hex(std::uint32_t(reinterpret_cast<std::uintptr_t>(p))); }
+std::string address(const void* p) {
+    return hex(std::uint32_t(reinterpret_cast<std::uintptr_t>(p)));
+}
 
 const char* kind_name(std::uint32_t kind) {
     switch (kind) {
@@ -143,7 +145,8 @@ struct PanelHost::ServiceTable {
         std::_Exit(3);
     }
 
-    template <std::size_t... I> static void fill_unknown(PanelServices& table, std::index_sequence<I...>) {
+    template <std::size_t... I>
+    static void fill_unknown(PanelServices& table, std::index_sequence<I...>) {
         void (*stubs[])() = {reinterpret_cast<void (*)()>(&unknown<unsigned(I * 4)>)...};
         static_assert(sizeof stubs == sizeof(PanelServices));
         std::memcpy(&table, stubs, sizeof stubs);
@@ -225,8 +228,8 @@ void PanelHost::check_module(const ModuleHandle& module) {
         throw fail("Linkage does not lie within the library");
     }
     if (linkage_->module_kind != MODULE_KIND) {
-        throw fail("not a gauge library: Linkage gives module kind " +
-                   hex(linkage_->module_kind) + ", a gauge library has " + hex(MODULE_KIND));
+        throw fail("not a gauge library: Linkage gives module kind " + hex(linkage_->module_kind) +
+                   ", a gauge library has " + hex(MODULE_KIND));
     }
     for (ModuleRoutine routine : {linkage_->module_start, linkage_->module_stop}) {
         if (routine != nullptr && !memory_->holds_code(reinterpret_cast<const void*>(routine))) {
@@ -239,8 +242,8 @@ void PanelHost::check_module(const ModuleHandle& module) {
     bool asks_for_services = false;
     for (int i = 0;; ++i) {
         if (i == MAX_IMPORT_ENTRIES) {
-            throw fail("ImportTable has no end entry within " +
-                       std::to_string(MAX_IMPORT_ENTRIES) + " entries");
+            throw fail("ImportTable has no end entry within " + std::to_string(MAX_IMPORT_ENTRIES) +
+                       " entries");
         }
         const ImportEntry* entry = &import_table_->entries[0] + i;
         if (!memory_->holds(entry, sizeof(ImportEntry))) {
@@ -261,8 +264,7 @@ void PanelHost::check_module(const ModuleHandle& module) {
         throw fail("Linkage lists no gauge");
     }
     if (!memory_->holds(gauge_, sizeof(GaugeHeader))) {
-        throw fail("Linkage lists a gauge header at " + address(gauge_) +
-                   ", outside the library");
+        throw fail("Linkage lists a gauge header at " + address(gauge_) + ", outside the library");
     }
     if (gauge_->format_version != GAUGE_FORMAT_VERSION) {
         throw fail("the gauge header gives format version " +
@@ -358,7 +360,8 @@ void PanelHost::check_element(ElementHeader* element, int depth) {
             for (std::uint32_t i = 0; i < needle->scale_rows; ++i) {
                 const double v = needle->scale_table[i].value;
                 if (!std::isfinite(v)) {
-                    throw fail("scale row " + std::to_string(i + 1) + " has a value that is not "
+                    throw fail("scale row " + std::to_string(i + 1) +
+                               " has a value that is not "
                                "a finite number");
                 }
                 if (i > 0 && !(v > needle->scale_table[i - 1].value)) {
@@ -442,7 +445,9 @@ const PanelHost::ElementState* PanelHost::state_of(const ElementHeader* element)
     return it == state_index_.end() ? nullptr : &states_[it->second];
 }
 
-std::string PanelHost::gauge_name() const { return gauge_->display_name; }
+std::string PanelHost::gauge_name() const {
+    return gauge_->display_name;
+}
 
 std::optional<NeedleReading> PanelHost::needle(const ElementHeader* element) const {
     const ElementState* state = state_of(element);
@@ -466,7 +471,9 @@ double PanelHost::variable(std::uint32_t token) const {
     return it == variables_.end() ? 0.0 : it->second;
 }
 
-void PanelHost::set_variable(std::uint32_t token, double value) { variables_[token] = value; }
+void PanelHost::set_variable(std::uint32_t token, double value) {
+    variables_[token] = value;
+}
 
 // ------------------------------------------------------------ running routines
 
@@ -521,13 +528,27 @@ void PanelHost::module_stop() {
     }
 }
 
-void PanelHost::query() { run_routine("query", gauge_->query_fn); }
-void PanelHost::install(std::uint32_t arg) { run_routine("install", gauge_->install_fn, arg); }
-void PanelHost::initialize() { run_routine("initialize", gauge_->initialize_fn); }
-void PanelHost::update() { run_routine("update", gauge_->update_fn); }
-void PanelHost::generate(std::uint32_t arg) { run_routine("generate", gauge_->generate_fn, arg); }
-void PanelHost::draw() { run_routine("draw", gauge_->draw_fn); }
-void PanelHost::kill() { run_routine("kill", gauge_->kill_fn); }
+void PanelHost::query() {
+    run_routine("query", gauge_->query_fn);
+}
+void PanelHost::install(std::uint32_t arg) {
+    run_routine("install", gauge_->install_fn, arg);
+}
+void PanelHost::initialize() {
+    run_routine("initialize", gauge_->initialize_fn);
+}
+void PanelHost::update() {
+    run_routine("update", gauge_->update_fn);
+}
+void PanelHost::generate(std::uint32_t arg) {
+    run_routine("generate", gauge_->generate_fn, arg);
+}
+void PanelHost::draw() {
+    run_routine("draw", gauge_->draw_fn);
+}
+void PanelHost::kill() {
+    run_routine("kill", gauge_->kill_fn);
+}
 
 // ------------------------------------------------------------ element services
 
@@ -554,8 +575,8 @@ void PanelHost::install_elements(ElementHeader* root, std::uint32_t arg) {
         ElementHeader* e = state.element;
         state.picture = picture_for(e->bitmap_id);
         if (e->kind == ELEMENT_STATIC_IMAGE) {
-            state.extent = ExtentRecord{EXTENT_TAG, state.picture->width(),
-                                        state.picture->height(), e->bitmap_id};
+            state.extent = ExtentRecord{EXTENT_TAG, state.picture->width(), state.picture->height(),
+                                        e->bitmap_id};
             reinterpret_cast<StaticImageElement*>(e)->image_ref = &state.extent;
         } else if (e->kind == ELEMENT_NEEDLE) {
             update_needle(state, false);
@@ -768,8 +789,7 @@ ClickOutcome PanelHost::click(int x, int y, std::uint32_t action) {
             } else if (r.role == RECT_CHILD && in_parent && (r.event_mask & action) != 0 &&
                        r.click_fn != nullptr && x >= r.box_x && x - r.box_x < r.box_width &&
                        y >= r.box_y && y - r.box_y < r.box_height) {
-                const std::uint32_t point =
-                    (std::uint32_t(y) << 16) | (std::uint32_t(x) & 0xFFFF);
+                const std::uint32_t point = (std::uint32_t(y) << 16) | (std::uint32_t(x) & 0xFFFF);
                 ClickOutcome outcome{i + 1, 0};
                 run_routine("mouse", [&] {
                     record("click_fn", true, {point, action});

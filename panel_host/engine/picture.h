@@ -22,9 +22,15 @@ using Pixel = std::uint32_t;
 constexpr Pixel rgb(unsigned r, unsigned g, unsigned b) {
     return (Pixel(r & 0xFF) << 16) | (Pixel(g & 0xFF) << 8) | Pixel(b & 0xFF);
 }
-constexpr unsigned red(Pixel p) { return (p >> 16) & 0xFF; }
-constexpr unsigned green(Pixel p) { return (p >> 8) & 0xFF; }
-constexpr unsigned blue(Pixel p) { return p & 0xFF; }
+constexpr unsigned red(Pixel p) {
+    return (p >> 16) & 0xFF;
+}
+constexpr unsigned green(Pixel p) {
+    return (p >> 8) & 0xFF;
+}
+constexpr unsigned blue(Pixel p) {
+    return p & 0xFF;
+}
 
 inline constexpr Pixel TRANSPARENT_COLOUR = 0; // pure black
 

@@ -336,7 +336,9 @@ Action parse_command(Line& line) {
 
 } // namespace
 
-const std::vector<VariableName>& variable_names() { return NAMES; }
+const std::vector<VariableName>& variable_names() {
+    return NAMES;
+}
 
 std::string variable_label(std::uint32_t token) {
     for (const VariableName& n : NAMES) {

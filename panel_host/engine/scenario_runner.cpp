@@ -255,8 +255,7 @@ class Runner {
             const double got = reading->value;
             check(std::fabs(got - e.expected) <= e.within ||
                       (std::isnan(got) && std::isnan(e.expected)),
-                  "the needle of " + describe(e.element) + " to show " +
-                      number_text(e.expected) +
+                  "the needle of " + describe(e.element) + " to show " + number_text(e.expected) +
                       (e.within > 0 ? " within " + number_text(e.within) : "") + ", got " +
                       number_text(got));
         }
@@ -281,8 +280,8 @@ class Runner {
             events.clear();
             return;
         }
-        const std::string want = "key event " + hex(e.event) + " with value " +
-                                 std::to_string(e.value);
+        const std::string want =
+            "key event " + hex(e.event) + " with value " + std::to_string(e.value);
         if (events.empty()) {
             check(false, want + ", but none was sent");
             return;
@@ -315,9 +314,8 @@ class Runner {
             return entry == 0 ? std::string("no mouse area")
                               : "mouse list entry " + std::to_string(entry);
         };
-        check(last_click_.entry == e.entry,
-              "the last click to reach " + name(e.entry) + ", it reached " +
-                  name(last_click_.entry));
+        check(last_click_.entry == e.entry, "the last click to reach " + name(e.entry) +
+                                                ", it reached " + name(last_click_.entry));
     }
 
     void carry_out(const ExpectPixel& e) {
@@ -335,8 +333,8 @@ class Runner {
             return (got > want ? got - want : want - got) <= e.within;
         };
         char text[128];
-        std::snprintf(text, sizeof text, "pixel (%d, %d) to be (%u, %u, %u), got (%u, %u, %u)",
-                      e.x, e.y, e.r, e.g, e.b, red(p), green(p), blue(p));
+        std::snprintf(text, sizeof text, "pixel (%d, %d) to be (%u, %u, %u), got (%u, %u, %u)", e.x,
+                      e.y, e.r, e.g, e.b, red(p), green(p), blue(p));
         check(near(red(p), e.r) && near(green(p), e.g) && near(blue(p), e.b), text);
     }
 

@@ -48,9 +48,9 @@ class ImageMemory final : public ModuleMemory {
         for (unsigned i = 0; i < nt->FileHeader.NumberOfSections; ++i, ++section) {
             if ((section->Characteristics & IMAGE_SCN_MEM_EXECUTE) != 0) {
                 const std::uintptr_t start = begin_ + section->VirtualAddress;
-                const std::uintptr_t size =
-                    section->Misc.VirtualSize != 0 ? section->Misc.VirtualSize
-                                                   : section->SizeOfRawData;
+                const std::uintptr_t size = section->Misc.VirtualSize != 0
+                                                ? section->Misc.VirtualSize
+                                                : section->SizeOfRawData;
                 code_.push_back({start, start + size});
             }
         }
@@ -135,8 +135,7 @@ GauLibrary::GauLibrary(const std::string& path) : parts_(std::make_unique<Parts>
     parts_->bitmaps = std::make_unique<ResourceBitmaps>(parts_->module);
     handle_.memory = parts_->memory.get();
     handle_.bitmaps = parts_->bitmaps.get();
-    handle_.linkage =
-        reinterpret_cast<LinkageRecord*>(GetProcAddress(parts_->module, "Linkage"));
+    handle_.linkage = reinterpret_cast<LinkageRecord*>(GetProcAddress(parts_->module, "Linkage"));
     handle_.import_table =
         reinterpret_cast<ImportTableRecord*>(GetProcAddress(parts_->module, "ImportTable"));
 }

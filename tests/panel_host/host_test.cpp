@@ -159,8 +159,8 @@ TEST_F(HostTest, DeliversVariablesByTokenBeforeTheValueCallback) {
     host->update();
     const auto reading = host->needle(&test_gauge::needle.header);
     ASSERT_TRUE(reading);
-    EXPECT_EQ(reading->value, 5.0);         // the callback doubled the delivered 2.5
-    EXPECT_EQ(reading->direction, 45.0);    // halfway from up (0) to right (10)
+    EXPECT_EQ(reading->value, 5.0);      // the callback doubled the delivered 2.5
+    EXPECT_EQ(reading->direction, 45.0); // halfway from up (0) to right (10)
     EXPECT_EQ(test_gauge::lamp_var.value, 4.0);
     // Unset variables read as 0.
     host->set_variable(test_gauge::NEEDLE_TOKEN, 0.0);
@@ -199,8 +199,8 @@ TEST_F(HostTest, DrawsTheRootAndThenItsChildrenOverThePanel) {
     host->draw();
     const Picture& f = host->frame();
     const int gx = 2, gy = 1;
-    EXPECT_EQ(f.at(0, 0), PANEL);                       // outside the gauge
-    EXPECT_EQ(f.at(gx + 0, gy + 0), PANEL);             // see-through corner of the face
+    EXPECT_EQ(f.at(0, 0), PANEL);           // outside the gauge
+    EXPECT_EQ(f.at(gx + 0, gy + 0), PANEL); // see-through corner of the face
     EXPECT_EQ(f.at(gx + 1, gy + 0), test_gauge::NEAR_BLACK);
     EXPECT_EQ(f.at(gx + 5, gy + 8), FACE);
     for (int x = 9; x <= 13; ++x) { // needle row 1 from its pivot (1, 1) at (10, 5)
@@ -210,7 +210,7 @@ TEST_F(HostTest, DrawsTheRootAndThenItsChildrenOverThePanel) {
     EXPECT_EQ(f.at(gx + 16, gy + 1), LAMP);
     EXPECT_EQ(f.at(gx + 17, gy + 2), LAMP);
 
-    host->set_variable(test_gauge::LAMP_TOKEN, 0.0); // lamp hidden
+    host->set_variable(test_gauge::LAMP_TOKEN, 0.0);    // lamp hidden
     host->set_variable(test_gauge::NEEDLE_TOKEN, 10.0); // value 20: pointing down
     host->update();
     host->draw();
@@ -245,12 +245,12 @@ TEST_F(HostTest, ClickGoesToTheFirstChildInListOrderWhoseMaskHasTheAction) {
         std::uint32_t action;
         int entry;
     } cases[] = {
-        {2, 2, MOUSE_LEFT_PRESS, 2},   {7, 2, MOUSE_LEFT_PRESS, 2}, // overlap: the first
-        {12, 2, MOUSE_LEFT_PRESS, 3},  {15, 5, MOUSE_LEFT_HELD, 3},
-        {16, 2, MOUSE_LEFT_PRESS, 0},  // just right of b's box
-        {5, 8, MOUSE_LEFT_PRESS, 0},   // c takes only the held bit
-        {5, 8, MOUSE_LEFT_HELD, 4},    {5, 2, MOUSE_RIGHT_PRESS, 0},
-        {-1, 2, MOUSE_LEFT_PRESS, 0},  {25, 2, MOUSE_LEFT_PRESS, 0}, // outside the parent
+        {2, 2, MOUSE_LEFT_PRESS, 2},  {7, 2, MOUSE_LEFT_PRESS, 2}, // overlap: the first
+        {12, 2, MOUSE_LEFT_PRESS, 3}, {15, 5, MOUSE_LEFT_HELD, 3},
+        {16, 2, MOUSE_LEFT_PRESS, 0}, // just right of b's box
+        {5, 8, MOUSE_LEFT_PRESS, 0},  // c takes only the held bit
+        {5, 8, MOUSE_LEFT_HELD, 4},   {5, 2, MOUSE_RIGHT_PRESS, 0},
+        {-1, 2, MOUSE_LEFT_PRESS, 0}, {25, 2, MOUSE_LEFT_PRESS, 0}, // outside the parent
         {5, 12, MOUSE_LEFT_HELD, 0},
     };
     for (const Case& c : cases) {
@@ -308,7 +308,8 @@ TEST_F(HostTest, UnknownServiceStopsTheRunNamingItsOffset) {
             auto host = load();
             host->query();
         },
-        ::testing::ExitedWithCode(3), "test.gau: the gauge called the panel service at offset 0x8C");
+        ::testing::ExitedWithCode(3),
+        "test.gau: the gauge called the panel service at offset 0x8C");
 }
 
 } // namespace

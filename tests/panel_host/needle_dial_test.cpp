@@ -10,7 +10,9 @@
 namespace gaugeview {
 namespace {
 
-NonlinearityPoint row(int x, int y, double value) { return NonlinearityPoint{x, y, value, {0, 0}}; }
+NonlinearityPoint row(int x, int y, double value) {
+    return NonlinearityPoint{x, y, value, {0, 0}};
+}
 
 // About (100, 100): up at 0, right at 10, down at 30.
 const NonlinearityPoint quarter[] = {row(100, 0, 0.0), row(200, 100, 10.0), row(100, 200, 30.0)};
@@ -27,7 +29,7 @@ TEST(NeedleDial, InterpolatesByValueBetweenNeighbouringRows) {
         double value;
         double direction;
     } cases[] = {
-        {0.0, 0.0},   {5.0, 45.0},   {10.0, 90.0}, {15.0, 112.5},
+        {0.0, 0.0},    {5.0, 45.0},   {10.0, 90.0},  {15.0, 112.5},
         {20.0, 135.0}, {29.0, 175.5}, {30.0, 180.0},
     };
     for (const Case& c : cases) {

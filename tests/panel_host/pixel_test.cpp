@@ -24,7 +24,9 @@ constexpr Pixel SHAFT = rgb(160, 160, 160);
 constexpr Pixel MARKER = rgb(150, 170, 0);
 constexpr Pixel SOCKET = rgb(25, 25, 25);
 
-Picture frame(const std::string& name) { return read_png(std::string(FRAMES_DIR) + "/" + name); }
+Picture frame(const std::string& name) {
+    return read_png(std::string(FRAMES_DIR) + "/" + name);
+}
 
 double signed_turn(double from, double to) {
     const double d = wrap_degrees(to - from);
@@ -104,8 +106,12 @@ TEST(VexloPixels, MarkerCoversTheOuterEndOfItsMarkAt0And2500Feet) {
     }
 }
 
-bool looks_green(Pixel p) { return green(p) >= 150 && green(p) > red(p) + 40 && blue(p) < 60; }
-bool looks_orange(Pixel p) { return red(p) >= 150 && green(p) >= 60 && green(p) <= 140 && blue(p) < 40; }
+bool looks_green(Pixel p) {
+    return green(p) >= 150 && green(p) > red(p) + 40 && blue(p) < 60;
+}
+bool looks_orange(Pixel p) {
+    return red(p) >= 150 && green(p) >= 60 && green(p) <= 140 && blue(p) < 40;
+}
 
 TEST(VexloPixels, LampColourAtTheSocketCentreInEachAlertState) {
     struct Case {
@@ -121,8 +127,8 @@ TEST(VexloPixels, LampColourAtTheSocketCentreInEachAlertState) {
     };
     for (const Case& c : cases) {
         const Pixel p = frame(c.name).at(224, 139);
-        EXPECT_TRUE(c.looks(p)) << c.name << " (" << c.state << "): (" << red(p) << ", "
-                                << green(p) << ", " << blue(p) << ")";
+        EXPECT_TRUE(c.looks(p)) << c.name << " (" << c.state << "): (" << red(p) << ", " << green(p)
+                                << ", " << blue(p) << ")";
     }
 }
 
@@ -198,8 +204,8 @@ bool see_through(int x, int y) {
         return true;
     }
     static const Box windows[] = {
-        {0, 82, 350, 363},    {88, 181, 350, 363},  {204, 221, 354, 366}, {66, 103, 387, 399},
-        {33, 50, 408, 420},   {76, 93, 406, 418},   {116, 133, 408, 420}, {162, 179, 408, 420},
+        {0, 82, 350, 363},  {88, 181, 350, 363}, {204, 221, 354, 366}, {66, 103, 387, 399},
+        {33, 50, 408, 420}, {76, 93, 406, 418},  {116, 133, 408, 420}, {162, 179, 408, 420},
     };
     for (const Box& b : windows) {
         if (x >= b.x0 && x <= b.x1 && y >= b.y0 && y <= b.y1) {
@@ -225,7 +231,9 @@ bool see_through(int x, int y) {
 
 // Rows whose see-through areas beside the slanted column are given only
 // about: left out of the exact check.
-bool uncertain(int x, int y) { return x < 224 && y >= 104 && y <= 330; }
+bool uncertain(int x, int y) {
+    return x < 224 && y >= 104 && y <= 330;
+}
 
 TEST(PedestalPixels, ThePanelShowsExactlyInTheSeeThroughAreas) {
     const Picture f = frame("pedestal_over_panel.png");
@@ -242,8 +250,8 @@ TEST(PedestalPixels, ThePanelShowsExactlyInTheSeeThroughAreas) {
                 ASSERT_TRUE(shows_panel) << "the panel should show at " << x << ", " << y;
                 ++panel_shown;
             } else {
-                ASSERT_FALSE(shows_panel) << "the pedestal should hide the panel at " << x << ", "
-                                          << y;
+                ASSERT_FALSE(shows_panel)
+                    << "the pedestal should hide the panel at " << x << ", " << y;
                 ++painted;
             }
         }

@@ -29,29 +29,34 @@ TEST(ScenarioParser, NamesTheFileAndLineOfABadLine) {
         const char* line;
         const char* message;
     } cases[] = {
-        {"frobnicate 3", "unknown command 'frobnicate' (set, ramp, update, click, call, draw, expect)"},
+        {"frobnicate 3",
+         "unknown command 'frobnicate' (set, ramp, update, click, call, draw, expect)"},
         {"set", "expected a variable after 'set'"},
         {"set altitude", "expected a value after 'altitude'"},
         {"set altitude high", "expected a value, found 'high'"},
-        {"set speed 3", "unknown variable 'speed' (use altitude, ground, flaps or a token number such as 0x49)"},
+        {"set speed 3",
+         "unknown variable 'speed' (use altitude, ground, flaps or a token number such as 0x49)"},
         {"set flaps 3 ft", "the unit 'ft' does not apply to flaps (variable 330)"},
         {"set altitude 3 km", "unexpected 'km' at the end of the line"},
         {"set altitude 1e999", "expected a value, found '1e999'"},
         {"ramp altitude 0 over 5", "expected 'to', found '0'"},
         {"ramp altitude to 0", "expected 'over' after '0'"},
         {"ramp altitude to 0 over 0", "a number of updates 0 is out of range (1 to 10000000)"},
-        {"ramp altitude to 0 over 2.5", "expected a number of updates (a whole number), found '2.5'"},
+        {"ramp altitude to 0 over 2.5",
+         "expected a number of updates (a whole number), found '2.5'"},
         {"update -1", "a number of updates -1 is out of range (1 to 10000000)"},
         {"update 3 4", "unexpected '4' at the end of the line"},
         {"click 10", "expected y after '10'"},
         {"click 10 20 twice", "unexpected 'twice' at the end of the line"},
         {"click 10 20 times", "expected a number of clicks after 'times'"},
-        {"call fly", "unknown gauge routine 'fly' (query, install, initialize, update, generate, draw, kill)"},
+        {"call fly",
+         "unknown gauge routine 'fly' (query, install, initialize, update, generate, draw, kill)"},
         {"call draw 3", "unexpected '3' at the end of the line"},
         {"draw", "expected a file name for the frame after 'draw'"},
         {"expect", "expected what to expect after 'expect'"},
-        {"expect sunshine", "unknown expectation 'sunshine' (var, needle, shown, hidden, key, no key, "
-                            "calls, reached, pixel)"},
+        {"expect sunshine",
+         "unknown expectation 'sunshine' (var, needle, shown, hidden, key, no key, "
+         "calls, reached, pixel)"},
         {"expect shown", "expected 'element N' or 'bitmap ID' after 'shown'"},
         {"expect hidden lamp", "expected 'element N' or 'bitmap ID', found 'lamp'"},
         {"expect needle element 1 speed 3", "expected 'value' or 'angle', found 'speed'"},
@@ -70,17 +75,16 @@ TEST(ScenarioParser, NamesTheFileAndLineOfABadLine) {
 }
 
 TEST(ScenarioParser, ReadsNumbersUnitsAndComments) {
-    const Scenario s = parse_scenario(
-        "set altitude 3000 ft   # the approach starts here\r\n"
-        "set ground 100 m\n"
-        "set flaps 0x1.ffe0000000001p+12\n"
-        "set 0x14A nan\n"
-        "ramp altitude from 10 m to -5 over 20 updates\n"
-        "click 31 230 held times 3\n"
-        "expect needle bitmap 0x2006 value 200\n"
-        "expect needle element 1 angle 244\n"
-        "expect var altitude 0 ft within 1 ft\n",
-        "s.txt");
+    const Scenario s = parse_scenario("set altitude 3000 ft   # the approach starts here\r\n"
+                                      "set ground 100 m\n"
+                                      "set flaps 0x1.ffe0000000001p+12\n"
+                                      "set 0x14A nan\n"
+                                      "ramp altitude from 10 m to -5 over 20 updates\n"
+                                      "click 31 230 held times 3\n"
+                                      "expect needle bitmap 0x2006 value 200\n"
+                                      "expect needle element 1 angle 244\n"
+                                      "expect var altitude 0 ft within 1 ft\n",
+                                      "s.txt");
     ASSERT_EQ(s.commands.size(), 9u);
     EXPECT_DOUBLE_EQ(std::get<SetCommand>(s.commands[0].action).value, 914.4);
     EXPECT_EQ(std::get<SetCommand>(s.commands[0].action).token, 0x49u);
@@ -233,11 +237,14 @@ TEST_F(RunnerTest, CommandsThatCannotBeCarriedOutStopTheRun) {
         const char* message;
     } cases[] = {
         {"expect pixel 0 0 0 0 0\n", "s.txt:1: no frame has been drawn yet (add a 'draw' first)"},
-        {"expect shown element 9\n", "s.txt:1: the gauge has no element 9 (it has 3, numbered from 0)"},
+        {"expect shown element 9\n",
+         "s.txt:1: the gauge has no element 9 (it has 3, numbered from 0)"},
         {"expect shown bitmap 0x3000\n", "s.txt:1: no element of the gauge shows bitmap 0x3000"},
         {"expect needle element 2 value 0\n", "s.txt:1: element 2 is not a needle"},
-        {"call kill\nupdate\n", "s.txt:2: cannot update: the gauge is not installed (add 'call install' first)"},
-        {"call install\n", "s.txt:1: cannot install: the gauge is installed already (add 'call kill' first)"},
+        {"call kill\nupdate\n",
+         "s.txt:2: cannot update: the gauge is not installed (add 'call install' first)"},
+        {"call install\n",
+         "s.txt:1: cannot install: the gauge is installed already (add 'call kill' first)"},
         {"draw no/such/folder/x.png\n", "s.txt:1: no/such/folder/x.png: cannot write the picture"},
     };
     for (const Case& c : cases) {

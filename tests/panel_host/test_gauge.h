@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "frame/gauge_records.h"
 #include "engine/module_image.h"
+#include "frame/gauge_records.h"
 #include "test_bitmaps.h"
 
 namespace test_gauge {
@@ -33,10 +33,14 @@ inline ModuleVar lamp_var;
 inline std::vector<Click> clicks_a, clicks_b, clicks_c;
 inline std::vector<void*> extents_seen;
 
-inline PanelServices* svc() { return imports.entries[0].supplied; }
+inline PanelServices* svc() {
+    return imports.entries[0].supplied;
+}
 
 inline void GAUGE_CALL module_routine() {}
-inline void GAUGE_CALL query() { svc()->query_elements(root_ref); }
+inline void GAUGE_CALL query() {
+    svc()->query_elements(root_ref);
+}
 inline void GAUGE_CALL install(std::uint32_t arg) {
     svc()->install_elements(root_ref, arg);
     auto* extent = static_cast<std::uint8_t*>(root.image_ref) + 4;
@@ -45,7 +49,9 @@ inline void GAUGE_CALL install(std::uint32_t arg) {
     svc()->register_mouse_rects(rects, &header);
     svc()->bind_variable(&lamp_var);
 }
-inline void GAUGE_CALL initialize() { svc()->initialize_elements(root_ref); }
+inline void GAUGE_CALL initialize() {
+    svc()->initialize_elements(root_ref);
+}
 inline void GAUGE_CALL update() {
     svc()->update_elements(root_ref);
     svc()->read_variable(&lamp_var);
@@ -55,13 +61,19 @@ inline void GAUGE_CALL update() {
         icon.header.image_flags |= NOT_DRAWN;
     }
 }
-inline void GAUGE_CALL generate(std::uint32_t arg) { svc()->generate_elements(root_ref, arg); }
-inline void GAUGE_CALL draw() { svc()->draw_elements(root_ref); }
+inline void GAUGE_CALL generate(std::uint32_t arg) {
+    svc()->generate_elements(root_ref, arg);
+}
+inline void GAUGE_CALL draw() {
+    svc()->draw_elements(root_ref);
+}
 inline void GAUGE_CALL kill() {
     svc()->kill_elements(root_ref);
     svc()->unregister_mouse_rects(rects, &header);
 }
-inline double GAUGE_CALL needle_value(ModuleVar* source) { return source->value * 2.0; }
+inline double GAUGE_CALL needle_value(ModuleVar* source) {
+    return source->value * 2.0;
+}
 inline std::uint32_t GAUGE_CALL click_a(std::uint32_t p, std::uint32_t a) {
     clicks_a.push_back({p, a});
     return 0;
@@ -91,20 +103,31 @@ inline MouseRect marker(std::uint32_t role) {
 
 inline void reset() {
     imports = ImportTableRecord{{{PANEL_SERVICES_ID, nullptr}, {0, nullptr}}};
-    header = GaugeHeader{GAUGE_FORMAT_VERSION, "test gauge", &root_ref, query, install,
-                         initialize, update, generate, draw, kill, 0, 20, {}};
-    linkage = LinkageRecord{MODULE_KIND, module_routine, module_routine, {0, 0, 0},
-                            {&header, nullptr}};
+    header = GaugeHeader{GAUGE_FORMAT_VERSION,
+                         "test gauge",
+                         &root_ref,
+                         query,
+                         install,
+                         initialize,
+                         update,
+                         generate,
+                         draw,
+                         kill,
+                         0,
+                         20,
+                         {}};
+    linkage =
+        LinkageRecord{MODULE_KIND, module_routine, module_routine, {0, 0, 0}, {&header, nullptr}};
     root_ref = &root.header;
     children[0] = &needle.header;
     children[1] = &icon.header;
     children[2] = nullptr;
     root = StaticImageElement{};
-    root.header = ElementHeader{ELEMENT_STATIC_IMAGE, 0x1000, 0, 0, {0, 0}, 0, 0, &header, 0,
-                                children, nullptr, 5, {0, 0}};
+    root.header = ElementHeader{
+        ELEMENT_STATIC_IMAGE, 0x1000, 0, 0, {0, 0}, 0, 0, &header, 0, children, nullptr, 5, {0, 0}};
     needle = NeedleElement{};
-    needle.header = ElementHeader{ELEMENT_NEEDLE, 0x2000, 10, 5, {0, 0}, 1, 1, &header, 0,
-                                  nullptr, nullptr, 7, {0, 0}};
+    needle.header = ElementHeader{ELEMENT_NEEDLE, 0x2000, 10,      5,       {0, 0}, 1,     1,
+                                  &header,        0,      nullptr, nullptr, 7,      {0, 0}};
     needle.source.token = NEEDLE_TOKEN;
     needle.value_fn = needle_value;
     needle.fixed_68 = NEEDLE_FIXED_68;
@@ -116,8 +139,8 @@ inline void reset() {
     needle.scale_table = table;
     needle.scale_rows = 3;
     icon = IconElement{};
-    icon.header = ElementHeader{ELEMENT_ICON, 0x2001, 16, 1, {0, 0}, 0, 0, &header, 0,
-                                nullptr, nullptr, 6, {0, 0}};
+    icon.header = ElementHeader{ELEMENT_ICON, 0x2001, 16,      1,       {0, 0}, 0,     0,
+                                &header,      0,      nullptr, nullptr, 6,      {0, 0}};
     icon.fixed_70 = ICON_FIXED_70;
     rects[0] = marker(RECT_PARENT);
     rects[1] = child(0, 0, 10, 6, 0x20200000, click_a); // overlaps b in x 6..9

@@ -18,9 +18,12 @@ constexpr std::uint32_t ALTITUDE = 0x49;
 constexpr std::uint32_t GROUND = 2;
 
 std::vector<testing::PictureSize> vexlo_pictures() {
-    return {{0x1000, 302, 302, rgb(15, 20, 22)}, {0x2000, 125, 49, rgb(160, 160, 160)},
-            {0x2003, 125, 49, 0},                {0x2006, 128, 17, rgb(150, 170, 0)},
-            {0x2009, 19, 19, rgb(100, 200, 0)},   {0x2012, 19, 19, rgb(170, 85, 0)}};
+    return {{0x1000, 302, 302, rgb(15, 20, 22)},
+            {0x2000, 125, 49, rgb(160, 160, 160)},
+            {0x2003, 125, 49, 0},
+            {0x2006, 128, 17, rgb(150, 170, 0)},
+            {0x2009, 19, 19, rgb(100, 200, 0)},
+            {0x2012, 19, 19, rgb(170, 85, 0)}};
 }
 
 class VexloHost : public ::testing::Test {
