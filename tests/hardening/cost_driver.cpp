@@ -44,12 +44,16 @@ int main(int argc, char** argv) {
     GaugeHeader& gauge = hardening::StandInPanel::gauge();
     gauge.install_fn(0);
     if (std::strcmp(argv[1], "armed") == 0) {
-        // Armed with a setting of 0 ft: the test runs in full on every pass
-        // and never fires, since the heights stay above the ground.
+        // Armed with a setting of 0 ft once a first pass has stored a height
+        // well above the ground: the test then runs in full on every pass and
+        // never fires, since the heights stay above the ground.
+        altitude = 1100.0;
+        gauge.update_fn();
         vexlo::dh_arm_fn(0, 0);
     }
     run_passes(passes);
     gauge.kill_fn();
     std::printf("%ld passes, %s, %zu key events\n", passes, argv[1], panel.key_events.size());
-    return 0;
+    // An alert would have disarmed the test: the armed figure would be wrong.
+    return std::strcmp(argv[1], "armed") == 0 && !panel.key_events.empty() ? 1 : 0;
 }

@@ -1,0 +1,102 @@
+#!/bin/sh
+# The bounded fault and bad-input checks, run after ./build.sh (test.sh calls
+# it after the native32 tests):
+#   asan      the native32 build again under AddressSanitizer and UBSan (preset
+#             native32-asan) and its ctest, the Wine tests left out; canaries
+#             prove that a sanitizer report fails a test
+#   valgrind  memcheck of the native32 test programs, built as usual, for what
+#             the sanitizers miss (reads of uninitialised memory)
+#   fuzz      the libFuzzer targets (preset fuzz): corpus and crash regressions
+#             replayed, then FUZZ_SECONDS (default 20) of fuzzing each
+#   cost      scripts/cost-report.sh: instructions per radar altimeter pass
+# HARDENING_PARTS="asan valgrind fuzz cost" chooses the parts (all by default).
+set -eu
+cd "$(dirname "$0")/.."
+
+parts=${HARDENING_PARTS:-asan valgrind fuzz cost}
+fuzz_seconds=${FUZZ_SECONDS:-20}
+failed=""
+
+want() {
+    case " $parts " in *" $1 "*) return 0 ;; esac
+    return 1
+}
+
+note() { echo "== hardening: $*"; }
+
+# ------------------------------------------------------------------ sanitizers
+if want asan; then
+    note "native32 tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+    cmake --preset native32-asan >/dev/null
+    cmake --build --preset native32-asan
+    ctest --preset native32-asan || failed="$failed asan"
+fi
+
+# ------------------------------------------------------------------ valgrind
+# Programs that run on their own (no fixture from another test), with the
+# long runs shortened: valgrind is some 30 to 50 times slower.
+if want valgrind; then
+    note "valgrind memcheck of the native32 test programs"
+    if [ ! -f build/native32/CMakeCache.txt ]; then
+        cmake --preset native32 >/dev/null
+    fi
+    cmake --build --preset native32
+    vg() {
+        name=$1
+        shift
+        log=build/native32/memcheck-$(basename "$name").log
+        if HARDENING_STEPS=5000 SOAK_CYCLES=300 timeout 600 valgrind -q --error-exitcode=99 \
+            --leak-check=full --errors-for-leak-kinds=definite,indirect \
+            --show-leak-kinds=definite,indirect "$@" >"$log" 2>&1; then
+            echo "memcheck $name: clean"
+        else
+            echo "memcheck $name: FAILED (log $log)"
+            tail -n 40 "$log"
+            failed="$failed valgrind:$name"
+        fi
+    }
+    t=build/native32/tests
+    for program in hardening/hardening_vexlo_test hardening/hardening_flap_test \
+        hardening/soak_radar_altimeter_test hardening/soak_flap_lights_test \
+        hardening/soak_pedestal_lights_test unit/radar_altimeter_test unit/flap_lights_test \
+        unit/pedestal_lights_test formats/format_reader_tests binary/gau_file_tests \
+        panel_host/panel_engine_test panel_host/panel_host_vexlo_test \
+        panel_host/panel_host_flap_test panel_host/panel_host_pedestal_test; do
+        if [ -x "$t/$program" ]; then
+            vg "$program" "$t/$program"
+        else
+            echo "memcheck $program: not built, skipped"
+        fi
+    done
+    for target in pe_image dib_bitmap scenario; do
+        set -- fuzz/corpus/$target
+        if [ -d fuzz/regressions/$target ]; then
+            set -- "$@" fuzz/regressions/$target
+        fi
+        vg "replay_$target" "$t/hardening/replay_$target" "$@"
+    done
+fi
+
+# ------------------------------------------------------------------ fuzzing
+if want fuzz; then
+    note "libFuzzer targets: replay, then ${fuzz_seconds} s of fuzzing each"
+    cmake --preset fuzz -DFUZZ_SECONDS="$fuzz_seconds" >/dev/null
+    cmake --build --preset fuzz
+    if ctest --test-dir build/fuzz/fuzz --output-on-failure -V 2>&1 |
+        tee build/fuzz/ctest.log | grep -E "fuzz summary:|tests passed|tests failed|Failed|\*\*\*"; then
+        :
+    fi
+    grep -q "100% tests passed" build/fuzz/ctest.log || failed="$failed fuzz"
+fi
+
+# ------------------------------------------------------------------ cost
+if want cost; then
+    note "cost of the radar altimeter's update pass"
+    scripts/cost-report.sh || failed="$failed cost"
+fi
+
+if [ -n "$failed" ]; then
+    note "FAILED:$failed"
+    exit 1
+fi
+note "all parts passed ($parts)"
