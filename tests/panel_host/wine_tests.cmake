@@ -33,12 +33,12 @@ target_include_directories(test_panel_picture PRIVATE ${CMAKE_CURRENT_SOURCE_DIR
 add_test(NAME gaugeview_test_panel COMMAND test_panel_picture ${panel})
 set_tests_properties(gaugeview_test_panel PROPERTIES FIXTURES_SETUP gaugeview_panel)
 
-wine_test(gaugeview_vexlo SETS gaugeview_vexlo_frames
+wine_test(gaugeview_vexlo SETS gaugeview_frames
     COMMAND ${run} -- ${DIST_DIR}/Vexlo.gau ${scenarios}/vexlo.txt --out-dir ${FRAMES_DIR})
-wine_test(gaugeview_flap_lights SETS gaugeview_flap_frames NEEDS gaugeview_panel
+wine_test(gaugeview_flap_lights SETS gaugeview_frames NEEDS gaugeview_panel
     COMMAND ${run} -- ${DIST_DIR}/ferrow_LE_lights.gau ${scenarios}/flap_lights.txt
             --panel ${panel} --at 100,50 --out-dir ${FRAMES_DIR})
-wine_test(gaugeview_pedestal SETS gaugeview_pedestal_frames NEEDS gaugeview_panel
+wine_test(gaugeview_pedestal SETS gaugeview_frames NEEDS gaugeview_panel
     COMMAND ${run} -- ${DIST_DIR}/Ostrel_PedestalLights.gau ${scenarios}/pedestal.txt
             --panel ${panel} --out-dir ${FRAMES_DIR})
 
@@ -102,5 +102,8 @@ add_executable(panel_pixel_test pixel_test.cpp)
 target_link_libraries(panel_pixel_test PRIVATE panel_engine GTest::gtest_main project_warnings)
 target_include_directories(panel_pixel_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 target_compile_definitions(panel_pixel_test PRIVATE FRAMES_DIR="${FRAMES_DIR}")
+# One fixture name for all three frame-writing runs: a list value would not
+# survive gtest_discover_tests' PROPERTIES, and the pixel tests would then race
+# the runs that write their frames.
 gtest_discover_tests(panel_pixel_test DISCOVERY_MODE PRE_TEST PROPERTIES FIXTURES_REQUIRED
-    "gaugeview_vexlo_frames;gaugeview_flap_frames;gaugeview_pedestal_frames")
+    gaugeview_frames)
