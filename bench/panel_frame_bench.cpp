@@ -24,20 +24,7 @@ using namespace gaugeview;
 
 // Bitmap resources from .bmp files: the file header is dropped, as a
 // resource holds none.
-class FileBitmaps final : public BitmapSource {
-  public:
-    void add(std::uint32_t id, std::vector<std::uint8_t> dib) { bitmaps_[id] = std::move(dib); }
-    std::optional<std::span<const std::uint8_t>> bitmap(std::uint32_t id) const override {
-        const auto it = bitmaps_.find(id);
-        if (it == bitmaps_.end()) {
-            return std::nullopt;
-        }
-        return std::span<const std::uint8_t>(it->second);
-    }
-
-  private:
-    std::map<std::uint32_t, std::vector<std::uint8_t>> bitmaps_;
-};
+using FileBitmaps = gaugeview::BitmapMap;
 
 std::vector<std::uint8_t> plain_dib(int w, int h, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
     std::vector<std::uint8_t> out(40 + 1024);

@@ -7,9 +7,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "frame/gauge_records.h"
 
@@ -37,6 +39,23 @@ class BitmapSource {
     // The bytes of bitmap resource `id` (an information header, colour table
     // and rows, no file header), or nothing when the library holds none.
     virtual std::optional<std::span<const std::uint8_t>> bitmap(std::uint32_t id) const = 0;
+};
+
+// Bitmaps held in memory by id, for callers that read the resources
+// themselves (tests, the benchmark) rather than through the Windows loader.
+class BitmapMap : public BitmapSource {
+  public:
+    void add(std::uint32_t id, std::vector<std::uint8_t> bytes) { bitmaps_[id] = std::move(bytes); }
+    std::optional<std::span<const std::uint8_t>> bitmap(std::uint32_t id) const override {
+        const auto it = bitmaps_.find(id);
+        if (it == bitmaps_.end()) {
+            return std::nullopt;
+        }
+        return std::span<const std::uint8_t>(it->second);
+    }
+
+  private:
+    std::map<std::uint32_t, std::vector<std::uint8_t>> bitmaps_;
 };
 
 struct ModuleHandle {

@@ -65,21 +65,10 @@ inline std::vector<std::uint8_t> encode(const IndexedPicture& p, std::uint16_t b
     return out;
 }
 
-class MapBitmaps final : public BitmapSource {
+class MapBitmaps final : public BitmapMap {
   public:
-    void add(std::uint32_t id, std::vector<std::uint8_t> bytes) { bitmaps_[id] = std::move(bytes); }
+    using BitmapMap::add;
     void add(std::uint32_t id, const IndexedPicture& picture) { add(id, encode(picture)); }
-
-    std::optional<std::span<const std::uint8_t>> bitmap(std::uint32_t id) const override {
-        const auto it = bitmaps_.find(id);
-        if (it == bitmaps_.end()) {
-            return std::nullopt;
-        }
-        return std::span<const std::uint8_t>(it->second);
-    }
-
-  private:
-    std::map<std::uint32_t, std::vector<std::uint8_t>> bitmaps_;
 };
 
 // A solid picture of one colour in slot 1, with slot 0 pure black unused.
