@@ -18,7 +18,9 @@ volatile int largest = INT_MAX;
 volatile int sink = 0;
 
 TEST(SanitizerCanary, HeapOverflow) {
-    int* values = new int[4]{};
+    // Through a pointer of unknown origin, so that AddressSanitizer, not
+    // UBSan's object-size check, is the one to see the overrun.
+    int* volatile values = new int[4]{};
     sink = values[index_past_end];
     delete[] values;
 }
