@@ -9,3 +9,6 @@ cd "$(dirname "$0")"
 cmake --preset native32
 cmake --build --preset native32
 ctest --preset native32
+
+# Faults and bad input: sanitizers, valgrind, bounded fuzzing, cost figures.
+scripts/hardening-tests.sh
