@@ -668,13 +668,29 @@ void PanelHost::draw_element(ElementHeader* element, int depth) {
     }
     const bool transparent = (element->image_flags & TRANSPARENT_BIT) != 0;
     const Clip clip{gauge_x_, gauge_y_, gauge_x_ + gauge_width_, gauge_y_ + gauge_height_};
-    if (element->kind == ELEMENT_NEEDLE) {
-        draw_turned(frame_, *picture, gauge_x_ + element->place_x, gauge_y_ + element->place_y,
-                    element->pivot_x, element->pivot_y,
+    // Places and pivots are whatever the library holds, anywhere in 32 bits:
+    // work the position out in 64 bits and leave out what cannot reach the
+    // gauge, so the drawing routines only ever see coordinates near the frame.
+    const bool needle = element->kind == ELEMENT_NEEDLE;
+    const std::int64_t x = std::int64_t(gauge_x_) + element->place_x - (needle ? 0 : element->pivot_x);
+    const std::int64_t y = std::int64_t(gauge_y_) + element->place_y - (needle ? 0 : element->pivot_y);
+    // A needle turns about its place; its pivot lies in its bitmap (checked at
+    // load), so no pixel of it lies further out than the bitmap's two sides.
+    const std::int64_t reach = needle ? std::int64_t(picture->width()) + picture->height() : 0;
+    const bool reaches_gauge = x - reach < clip.x1 && x + picture->width() + reach > clip.x0 &&
+                               y - reach < clip.y1 && y + picture->height() + reach > clip.y0;
+    const bool pivot_in_bitmap = !needle || (element->pivot_x >= 0 && element->pivot_y >= 0 &&
+                                             element->pivot_x < picture->width() &&
+                                             element->pivot_y < picture->height());
+    if (!pivot_in_bitmap) {
+        fault("a needle's pivot now lies outside its bitmap " + hex(element->bitmap_id));
+        return;
+    }
+    if (reaches_gauge && needle) {
+        draw_turned(frame_, *picture, int(x), int(y), element->pivot_x, element->pivot_y,
                     turn_for_direction(state->reading.direction), transparent, clip);
-    } else {
-        draw_straight(frame_, *picture, gauge_x_ + element->place_x - element->pivot_x,
-                      gauge_y_ + element->place_y - element->pivot_y, transparent, clip);
+    } else if (reaches_gauge) {
+        draw_straight(frame_, *picture, int(x), int(y), transparent, clip);
     }
     if (element->children != nullptr && depth < MAX_TREE_DEPTH) {
         for (ElementHeader** child = element->children; *child != nullptr; ++child) {
@@ -787,8 +803,9 @@ ClickOutcome PanelHost::click(int x, int y, std::uint32_t action) {
             } else if (r.role == RECT_END_OF_PARENT) {
                 in_parent = false;
             } else if (r.role == RECT_CHILD && in_parent && (r.event_mask & action) != 0 &&
-                       r.click_fn != nullptr && x >= r.box_x && x - r.box_x < r.box_width &&
-                       y >= r.box_y && y - r.box_y < r.box_height) {
+                       r.click_fn != nullptr && x >= r.box_x &&
+                       std::int64_t(x) - r.box_x < r.box_width && y >= r.box_y &&
+                       std::int64_t(y) - r.box_y < r.box_height) {
                 const std::uint32_t point = (std::uint32_t(y) << 16) | (std::uint32_t(x) & 0xFFFF);
                 ClickOutcome outcome{i + 1, 0};
                 run_routine("mouse", [&] {

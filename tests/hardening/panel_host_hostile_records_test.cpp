@@ -167,11 +167,9 @@ TEST(PanelHostHostileRecords, ExtremeValuesAndTablesRunOrAreRefused) {
     run_cases(std::begin(value_cases), std::end(value_cases));
 }
 
-// Disabled while the host still adds places, pivots and mouse boxes to its
-// coordinates in 32 bits: in the sanitizer build every case here stops on a
-// signed overflow (drawing in panel_host.cpp and picture.cpp, the box test
-// of the mouse dispatch). Enable it with the 64-bit arithmetic.
-TEST(PanelHostHostileRecords, DISABLED_ExtremePlacesPivotsAndBoxesRunWithoutOverflow) {
+// Places, pivots and mouse boxes at the ends of the 32-bit range: the host
+// works coordinates out in 64 bits, so none of these may overflow.
+TEST(PanelHostHostileRecords, ExtremePlacesPivotsAndBoxesRunWithoutOverflow) {
     run_cases(std::begin(coordinate_cases), std::end(coordinate_cases));
 }
 
