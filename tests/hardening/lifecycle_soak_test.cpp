@@ -36,24 +36,14 @@ std::size_t heap_in_use() {
 }
 
 // The bitmap resources of the built library, as the Windows loader would find them.
-class GauBitmaps final : public gaugeview::BitmapSource {
+class GauBitmaps final : public gaugeview::BitmapMap {
   public:
     explicit GauBitmaps(const std::string& path) {
         const pe::PeImage image = pe::PeImage::load(path);
         for (std::uint32_t id : image.resource_ids(pe::RT_BITMAP_TYPE)) {
-            bitmaps_[id] = *image.resource(pe::RT_BITMAP_TYPE, id);
+            add(id, *image.resource(pe::RT_BITMAP_TYPE, id));
         }
     }
-    std::optional<std::span<const std::uint8_t>> bitmap(std::uint32_t id) const override {
-        const auto it = bitmaps_.find(id);
-        if (it == bitmaps_.end()) {
-            return std::nullopt;
-        }
-        return std::span<const std::uint8_t>(it->second);
-    }
-
-  private:
-    std::map<std::uint32_t, std::vector<std::uint8_t>> bitmaps_;
 };
 
 long cycles() {
