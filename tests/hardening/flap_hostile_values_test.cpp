@@ -8,10 +8,9 @@
 #include <cstring>
 #include <memory>
 
-#include "flap_lights/flap_lights_gauge.h"
-#include "guarded_records.h"
 #include "hostile_values.h"
 #include "stand_in_panel.h"
+#include "tests/unit/module_records.h"
 
 namespace hardening {
 namespace {
@@ -19,18 +18,10 @@ namespace {
 using flap_lights::lamp_var;
 using flap_lights::lamps_lit;
 
-GuardedRecords& flap_load_state() {
-    static GuardedRecords records = [] {
+recording::RecordSnapshot& flap_load_state() {
+    static recording::RecordSnapshot records = [] {
         using namespace flap_lights;
-        GuardedRecords g;
-        g.add("Linkage", Linkage);
-        g.add("ImportTable", ImportTable);
-        g.add("gauge_header", gauge_header);
-        g.add("gauge_root", gauge_root);
-        g.add("lamps_unlit", lamps_unlit);
-        g.add("lamps_lit", lamps_lit);
-        g.add("lamps_children", lamps_children);
-        g.add("lamp_var", lamp_var);
+        recording::RecordSnapshot g(recording::flap_lights_records());
         g.allow("ImportTable", offsetof(ImportEntry, supplied), ~0ull, 4);
         g.allow("lamps_unlit", offsetof(StaticImageElement, image_ref), ~0ull, 4);
         g.allow("lamps_lit", offsetof(ElementHeader, image_flags), NOT_DRAWN, 4);

@@ -6,34 +6,14 @@
 
 #include <cstddef>
 
-#include "guarded_records.h"
-#include "radar_altimeter/vexlo_gauge.h"
+#include "tests/unit/module_records.h"
 
 namespace hardening {
 
-inline GuardedRecords& vexlo_load_state() {
-    static GuardedRecords records = [] {
+inline recording::RecordSnapshot& vexlo_load_state() {
+    static recording::RecordSnapshot records = [] {
         using namespace vexlo;
-        GuardedRecords g;
-        g.add("Linkage", Linkage);
-        g.add("ImportTable", ImportTable);
-        g.add("gauge_header", gauge_header);
-        g.add("gauge_root", gauge_root);
-        g.add("altimeter_dial", altimeter_dial);
-        g.add("altitude_needle", altitude_needle);
-        g.add("ground_needle", ground_needle);
-        g.add("dh_marker", dh_marker);
-        g.add("armed_lamp", armed_lamp);
-        g.add("alert_lamp", alert_lamp);
-        g.add("dial_children", dial_children);
-        g.add("altimeter_failures", altimeter_failures);
-        g.add("mouse_rects", mouse_rects);
-        g.add("altitude_scale", altitude_scale);
-        g.add("dh_scale", dh_scale);
-        g.add("decision_height_ft", decision_height_ft);
-        g.add("dh_armed", dh_armed);
-        g.add("ground_elevation_m", ground_elevation_m);
-        g.add("radar_altitude_m", radar_altitude_m);
+        recording::RecordSnapshot g(recording::vexlo_records());
 
         constexpr std::size_t value_at =
             offsetof(NeedleElement, source) + offsetof(ModuleVar, value);

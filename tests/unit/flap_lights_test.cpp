@@ -4,8 +4,8 @@
 #include <cstring>
 #include <limits>
 
-#include "flap_lights/flap_lights_gauge.h"
 #include "module_fixture.h"
+#include "module_records.h"
 
 using namespace flap_lights;
 using recording::all_zero;
@@ -17,11 +17,7 @@ namespace {
 
 struct FlapRecords {
     static std::vector<recording::RecordRange> records() {
-        using recording::range;
-        return {range("Linkage", Linkage),         range("ImportTable", ImportTable),
-                range("gauge_header", gauge_header), range("gauge_root", gauge_root),
-                range("lamps_unlit", lamps_unlit),   range("lamps_lit", lamps_lit),
-                range("lamps_children", lamps_children), range("lamp_var", lamp_var)};
+        return recording::flap_lights_records();
     }
 };
 
@@ -31,8 +27,8 @@ const std::uint32_t ROOT = word(&lamps_unlit.header);
 const std::uint32_t VAR = word(&lamp_var);
 
 TEST_F(FlapLightsTest, ModuleAndGaugeRecords) {
-    recording::expect_module_records({"Ferrow_LE_flap_lights", &gauge_header, &gauge_root,
-                                      &lamps_unlit.header, 36, false});
+    recording::expect_module_records(
+        {"Ferrow_LE_flap_lights", &gauge_header, &gauge_root, &lamps_unlit.header, 36, false});
 }
 
 TEST_F(FlapLightsTest, ElementRecords) {
@@ -87,12 +83,15 @@ TEST_F(FlapLightsTest, RoutinesCallTheirServicesInOrder) {
     };
     const Case cases[] = {
         {"query", [] { gauge().query_fn(); }, {{"query_elements", {ROOT}}}},
-        {"install 0", [] { gauge().install_fn(0); },
+        {"install 0",
+         [] { gauge().install_fn(0); },
          {{"install_elements", {ROOT, 0}}, {"bind_variable", {VAR}}}},
-        {"install 0xDEADBEEF", [] { gauge().install_fn(0xDEADBEEF); },
+        {"install 0xDEADBEEF",
+         [] { gauge().install_fn(0xDEADBEEF); },
          {{"install_elements", {ROOT, 0xDEADBEEF}}, {"bind_variable", {VAR}}}},
         {"initialize", [] { gauge().initialize_fn(); }, {{"initialize_elements", {ROOT}}}},
-        {"update", [] { gauge().update_fn(); },
+        {"update",
+         [] { gauge().update_fn(); },
          {{"update_elements", {ROOT}}, {"read_variable", {VAR}}}},
         {"generate 0", [] { gauge().generate_fn(0); }, {{"generate_elements", {ROOT, 0}}}},
         {"generate 99", [] { gauge().generate_fn(99); }, {{"generate_elements", {ROOT, 99}}}},

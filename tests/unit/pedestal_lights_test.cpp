@@ -2,7 +2,7 @@
 // frame that only forwards, with a mouse list that has no children.
 
 #include "module_fixture.h"
-#include "pedestal_lights/pedestal_lights_gauge.h"
+#include "module_records.h"
 
 using namespace pedestal_lights;
 using recording::all_zero;
@@ -14,10 +14,7 @@ namespace {
 
 struct PedestalRecords {
     static std::vector<recording::RecordRange> records() {
-        using recording::range;
-        return {range("Linkage", Linkage),           range("ImportTable", ImportTable),
-                range("gauge_header", gauge_header), range("gauge_root", gauge_root),
-                range("pedestal_overlay", pedestal_overlay), range("mouse_rects", mouse_rects)};
+        return recording::pedestal_lights_records();
     }
 };
 
@@ -76,11 +73,13 @@ TEST_F(PedestalLightsTest, RoutinesOnlyForward) {
     const std::uint32_t extent = word(panel->image_ref_value) + 4;
     const Case cases[] = {
         {"query", [] { gauge().query_fn(); }, {{"query_elements", {ROOT}}}},
-        {"install 0", [] { gauge().install_fn(0); },
+        {"install 0",
+         [] { gauge().install_fn(0); },
          {{"install_elements", {ROOT, 0}},
           {"install_mouse_rects", {RECTS, HEADER, extent}},
           {"register_mouse_rects", {RECTS, HEADER}}}},
-        {"install 0x7FFFFFFF", [] { gauge().install_fn(0x7FFFFFFF); },
+        {"install 0x7FFFFFFF",
+         [] { gauge().install_fn(0x7FFFFFFF); },
          {{"install_elements", {ROOT, 0x7FFFFFFF}},
           {"install_mouse_rects", {RECTS, HEADER, extent}},
           {"register_mouse_rects", {RECTS, HEADER}}}},
@@ -89,7 +88,8 @@ TEST_F(PedestalLightsTest, RoutinesOnlyForward) {
         {"generate 0", [] { gauge().generate_fn(0); }, {{"generate_elements", {ROOT, 0}}}},
         {"generate 5", [] { gauge().generate_fn(5); }, {{"generate_elements", {ROOT, 5}}}},
         {"draw", [] { gauge().draw_fn(); }, {{"draw_elements", {ROOT}}}},
-        {"kill: the mouse list goes first", [] { gauge().kill_fn(); },
+        {"kill: the mouse list goes first",
+         [] { gauge().kill_fn(); },
          {{"unregister_mouse_rects", {RECTS, HEADER}}, {"kill_elements", {ROOT}}}},
     };
     for (const auto& c : cases) {
