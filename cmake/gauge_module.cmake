@@ -29,7 +29,7 @@ function(add_gauge_module target)
             -Wl,--build-id=none)
         target_link_libraries(${target} PRIVATE gauge_code_flags project_warnings)
         # Pictures come from the artwork generator's output folder.
-        target_include_directories(${target} PRIVATE ${GAUGE_ARTWORK_DIR})
+        target_include_directories(${target} PRIVATE ${GAUGE_ARTWORK_DIR} ${PROJECT_SOURCE_DIR})
         file(GLOB pictures ${GAUGE_ARTWORK_DIR}/*.bmp)
         set_source_files_properties(${ARG_RC} PROPERTIES OBJECT_DEPENDS "${pictures}")
     else()
