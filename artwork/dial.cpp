@@ -1,10 +1,15 @@
 // dial.cpp - the radar altimeter's dial face (302 x 302): face, rim, the 51
 // scale marks on the rays through the marker's scale points, numerals,
 // legends and the lamp socket.
+//
+// The face, the rim and the socket are set pixel by pixel in their exact
+// colours; only the marks, numerals and legends are smoothed, into the face.
 
 #include <cmath>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "pictures.h"
 #include "quantise.h"
@@ -19,11 +24,12 @@ constexpr int SIZE = 302;
 // Pixel (151,151) is the point the needles turn about; its centre is here.
 constexpr double CX = vexlo_scales::DIAL_CENTRE_X + 0.5;
 constexpr double CY = vexlo_scales::DIAL_CENTRE_Y + 0.5;
-// The face covers pixels 17..284, so its disc is centred on the corner
-// between pixels 150 and 151: within half a pixel of the dial point.
+// The face covers pixels 17..284 and the rim 19..282, so both circles are
+// centred on the corner between pixels 150 and 151: within half a pixel of
+// the dial point.
 constexpr double FACE_C = 151.0;
-constexpr double FACE_R = 134.0;
-constexpr double RIM_OUTER_R = 132.0; // pixels 19 and 282 on the axes
+constexpr double FACE_R = 134.0; // pixel centres within it are face
+constexpr double RIM_R = 131.5;  // centres of the rim's pixels on the axes
 
 constexpr Rgb FACE{15, 20, 22};
 constexpr Rgb RIM{170, 170, 170};
@@ -87,6 +93,75 @@ void draw_mark(cairo_t* cr, const vexlo_scales::ScalePoint& p) {
     cairo_fill(cr);
 }
 
+// Every pixel whose centre lies outside the face disc is see-through; the
+// face's edge is not smoothed, so the band outside the rim is face colour.
+void cut_face(ColourImage& image) {
+    for (int y = 0; y < SIZE; ++y) {
+        for (int x = 0; x < SIZE; ++x) {
+            if (std::hypot(x + 0.5 - FACE_C, y + 0.5 - FACE_C) >= FACE_R) {
+                image.painted[std::size_t(y) * SIZE + x] = 0;
+            }
+        }
+    }
+}
+
+// The rim is a digital circle one pixel wide: in each eighth of the turn it
+// takes one pixel per column (or per row), the one whose centre lies nearest
+// the circle. Neighbouring columns then differ by at most one row, so the
+// circle is closed, and the eighths meet corner to corner. Returns which
+// pixels are the rim's.
+std::vector<std::uint8_t> paint_rim(ColourImage& image) {
+    std::vector<std::uint8_t> rim(std::size_t(SIZE) * SIZE, 0);
+    auto put = [&](double u, double v) {
+        const int x = int(FACE_C - 0.5 + u), y = int(FACE_C - 0.5 + v);
+        image.paint(x, y, RIM);
+        rim[std::size_t(y) * SIZE + x] = 1;
+    };
+    for (double u = 0.5;; u += 1.0) {
+        const double v = std::floor(std::sqrt(RIM_R * RIM_R - u * u)) + 0.5;
+        if (u > v) {
+            break;
+        }
+        for (double su : {-1.0, 1.0}) {
+            for (double sv : {-1.0, 1.0}) {
+                put(su * u, sv * v);
+                put(su * v, sv * u);
+            }
+        }
+    }
+    return rim;
+}
+
+// Marks and text shade from the face up to (204,204,204) and pass the rim's
+// grey on the way; that grey is the rim's alone, so a shade that took it
+// takes its nearest other colour instead.
+void keep_rim_grey_to_the_rim(const ColourImage& image, const std::vector<std::uint8_t>& rim,
+                              Quantised& q) {
+    for (std::size_t i = 0; i < q.index.size(); ++i) {
+        if (q.index[i] < 0 || rim[i] != 0 || q.colours[std::size_t(q.index[i])] != RIM) {
+            continue;
+        }
+        const Rgb c = image.rgb[i];
+        int best = -1;
+        int best_d = 0;
+        for (int k = 0; k < int(q.colours.size()); ++k) {
+            const Rgb o = q.colours[std::size_t(k)];
+            if (o == RIM) {
+                continue;
+            }
+            const int dr = c.r - o.r, dg = c.g - o.g, db = c.b - o.b;
+            const int d = dr * dr + dg * dg + db * db;
+            if (best < 0 || d < best_d) {
+                best = k;
+                best_d = d;
+            }
+        }
+        --q.use[std::size_t(q.index[i])];
+        q.index[i] = best;
+        ++q.use[std::size_t(best)];
+    }
+}
+
 // The socket has hardly any contrast with the face, so it is set pixel by
 // pixel: every pixel whose centre lies within the 21-pixel disc.
 void paint_socket(ColourImage& image) {
@@ -106,16 +181,9 @@ IndexedImage draw_dial() {
     Surface surface(SIZE, SIZE);
     cairo_t* cr = surface.cr();
 
+    // Face colour everywhere first, so that the marks and text shade into it.
     set_rgb(cr, FACE.r, FACE.g, FACE.b);
-    circle_path(cr, FACE_C, FACE_C, FACE_R);
-    cairo_fill(cr);
-
-    set_rgb(cr, RIM.r, RIM.g, RIM.b);
-    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
-    circle_path(cr, FACE_C, FACE_C, RIM_OUTER_R);
-    circle_path(cr, FACE_C, FACE_C, RIM_OUTER_R - 1.0);
-    cairo_fill(cr);
-    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+    cairo_paint(cr);
 
     for (const vexlo_scales::ScalePoint& p : vexlo_scales::dh_points) {
         draw_mark(cr, p);
@@ -129,9 +197,12 @@ IndexedImage draw_dial() {
     cairo_mask_surface(cr, ink.raw(), 0, 0);
 
     ColourImage image = from_surface(surface);
+    cut_face(image);
+    const std::vector<std::uint8_t> rim = paint_rim(image);
     paint_socket(image);
 
     Quantised q = quantise(image, {FACE, RIM, MARK, MINOR_MARK, SOCKET}, 255);
+    keep_rim_grey_to_the_rim(image, rim, q);
     drop_unused(q, 5, true);
     return to_indexed(image, q, true);
 }

@@ -2,11 +2,11 @@
 // needle (hub, ring, cap and pointed shaft), the blank needle that only reads
 // a variable, and the decision-height marker triangle.
 //
-// The shaft and the marker are set row by row from their given extents; Cairo
-// supplies only the shading of the pixels that an ideal outline cuts, so the
-// row ends stay exactly where they are given at every anti-aliasing level.
+// The hub disc, the shaft and the marker are set pixel by pixel from their
+// given extents in their one colour, with no shading at their edges: the rows
+// end exactly where they are given, and nothing lies beyond them. Only the
+// hub's ring and cap are smoothed, by Cairo, against the hub.
 
-#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -23,15 +23,13 @@ constexpr Rgb STEEL{160, 160, 160};
 constexpr Rgb CAP_SHINE{247, 247, 247};
 constexpr Rgb OLIVE{150, 170, 0};
 
-// Edge pixels keep at least this share of their colour, so they stay painted.
-constexpr double MIN_SHADE = 0.4;
+// The hub disc, 49 pixels across (columns and rows 0..48): every pixel whose
+// centre lies within this distance of the pivot pixel's centre.
+constexpr double HUB_RADIUS = 24.5;
 
-Rgb scaled(Rgb c, double f) {
-    auto s = [f](std::uint8_t v) { return std::uint8_t(std::lround(v * f)); };
-    return Rgb{s(c.r), s(c.g), s(c.b)};
-}
-
-// Last painted column of each shaft row, rows 19..29.
+// Last painted column of each shaft row, rows 19..29. The shaft starts at the
+// hub's edge, column 48, which the hub disc also reaches on rows 20..28: the
+// shaft is painted over it, so each shaft row is one run of steel.
 constexpr int SHAFT_FIRST_ROW = 19;
 constexpr int SHAFT_START = 48;
 constexpr int SHAFT_END[11] = {111, 115, 117, 119, 121, 123, 121, 119, 117, 115, 111};
@@ -47,9 +45,10 @@ IndexedImage draw_pointer_needle() {
     constexpr double P = 24.5; // centre of the pivot pixel (24,24)
     Surface hub(W, H);
     cairo_t* cr = hub.cr();
+    // Hub colour everywhere first, so that the ring and cap shade into it;
+    // the disc's edge is cut pixel by pixel below.
     set_rgb(cr, HUB.r, HUB.g, HUB.b);
-    circle_path(cr, P, P, 24.5);
-    cairo_fill(cr);
+    cairo_paint(cr);
     set_rgb(cr, RING.r, RING.g, RING.b);
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
     circle_path(cr, P, P, 11.5);
@@ -81,34 +80,20 @@ IndexedImage draw_pointer_needle() {
     cairo_restore(cr);
 
     ColourImage image = from_surface(hub);
+    for (int y = 0; y < H; ++y) {
+        for (int x = 0; x < W; ++x) {
+            if (std::hypot(x + 0.5 - P, y + 0.5 - P) >= HUB_RADIUS) {
+                image.painted[std::size_t(y) * W + x] = 0;
+            }
+        }
+    }
     // The glint where the light strikes the cap's edge most squarely.
     image.paint(22, 21, CAP_SHINE);
     image.paint(21, 22, CAP_SHINE);
 
-    // Shaft: the ideal outline runs through the outer edge of each row's last
-    // pixel at the row's middle, which gives the end pixels their shading.
-    Mask outline(W, H);
-    cairo_t* m = outline.cr();
-    cairo_move_to(m, SHAFT_START, SHAFT_FIRST_ROW);
     for (int i = 0; i < 11; ++i) {
-        const double y = SHAFT_FIRST_ROW + i + 0.5;
-        if (i == 0) {
-            cairo_line_to(m, SHAFT_END[i] + 1.0 - 0.5, SHAFT_FIRST_ROW);
-        }
-        cairo_line_to(m, SHAFT_END[i] + 1.0, y);
-        if (i == 10) {
-            cairo_line_to(m, SHAFT_END[i] + 1.0 - 0.5, SHAFT_FIRST_ROW + 11);
-        }
-    }
-    cairo_line_to(m, SHAFT_START, SHAFT_FIRST_ROW + 11);
-    cairo_close_path(m);
-    cairo_set_source_rgba(m, 0, 0, 0, 1);
-    cairo_fill(m);
-    for (int i = 0; i < 11; ++i) {
-        const int y = SHAFT_FIRST_ROW + i;
         for (int x = SHAFT_START; x <= SHAFT_END[i]; ++x) {
-            const double cover = std::max(MIN_SHADE, outline.at(x, y) / 255.0);
-            image.paint(x, y, cover >= 0.999 ? STEEL : scaled(STEEL, cover));
+            image.paint(x, SHAFT_FIRST_ROW + i, STEEL);
         }
     }
 
@@ -126,20 +111,10 @@ IndexedImage draw_blank_needle() {
 
 IndexedImage draw_dh_marker() {
     constexpr int W = 128, H = 17;
-    Mask outline(W, H);
-    cairo_t* m = outline.cr();
-    cairo_move_to(m, 128.0, 0.0);
-    cairo_line_to(m, 110.6, 8.5);
-    cairo_line_to(m, 128.0, 17.0);
-    cairo_close_path(m);
-    cairo_set_source_rgba(m, 0, 0, 0, 1);
-    cairo_fill(m);
-
     ColourImage image(W, H);
     for (int y = 0; y < H; ++y) {
         for (int x = MARKER_START[y]; x < W; ++x) {
-            const double cover = std::max(MIN_SHADE, outline.at(x, y) / 255.0);
-            image.paint(x, y, cover >= 0.999 ? OLIVE : scaled(OLIVE, cover));
+            image.paint(x, y, OLIVE);
         }
     }
     Quantised q = quantise(image, {OLIVE}, 255);

@@ -10,7 +10,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
+#include <set>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -77,6 +81,11 @@ TEST(Dial, FaceIsA268PixelDiscAndEverythingOutsideIsSeeThrough) {
             if (d > 134.5) {
                 ASSERT_FALSE(painted) << "pixel (" << x << "," << y << ") outside the face";
             }
+            if (d >= 133.5) {
+                // The face's edge is not smoothed: face colour or see-through.
+                ASSERT_TRUE(b.pixel(x, y) == FACE || !painted)
+                    << "face edge (" << x << "," << y << ") is " << art::describe(b.pixel(x, y));
+            }
             if (painted) {
                 x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x),
                 y1 = std::max(y1, y);
@@ -92,30 +101,103 @@ TEST(Dial, FaceIsA268PixelDiscAndEverythingOutsideIsSeeThrough) {
     EXPECT_EQ(b.pixel(5, 250), art::BLACK);
 }
 
-TEST(Dial, RimIsOnePixelWide264AcrossWithTwoPixelsOfFaceOutside) {
-    const dib::Bitmap& b = dial();
-    // On both axes through the centre, in both rows/columns nearest it.
-    for (int m : {150, 151}) {
-        for (auto [x, y, ox, oy] :
-             {std::tuple{19, m, -1, 0}, {282, m, 1, 0}, {m, 19, 0, -1}, {m, 282, 0, 1}}) {
-            EXPECT_EQ(b.pixel(x, y), RIM) << "rim at (" << x << "," << y << ")";
-            EXPECT_EQ(b.pixel(x + ox, y + oy), FACE) << "band outside the rim";
-            EXPECT_EQ(b.pixel(x + 2 * ox, y + 2 * oy), FACE) << "band outside the rim";
-            EXPECT_EQ(b.pixel(x - ox, y - oy), FACE) << "inside the rim";
-        }
-    }
-    // At every angle the rim is bright at 131.5 pixels out.
-    for (int a = 0; a < 360; a += 3) {
-        const double r = std::numbers::pi * a / 180;
-        const int x = int(std::floor(151.0 + 131.5 * std::sin(r)));
-        const int y = int(std::floor(151.0 - 131.5 * std::cos(r)));
-        int brightest = 0;
-        for (int dy = -1; dy <= 1; ++dy) {
-            for (int dx = -1; dx <= 1; ++dx) {
-                brightest = std::max(brightest, int(b.pixel(x + dx, y + dy).r));
+// Distance of a pixel's centre from the centre of the face and rim circles,
+// the corner between pixels 150 and 151.
+double from_face_centre(int x, int y) {
+    return std::hypot(x + 0.5 - 151.0, y + 0.5 - 151.0);
+}
+
+std::vector<std::pair<int, int>> rim_pixels(const dib::Bitmap& b) {
+    std::vector<std::pair<int, int>> out;
+    for (int y = 0; y < 302; ++y) {
+        for (int x = 0; x < 302; ++x) {
+            if (b.pixel(x, y) == RIM) {
+                out.emplace_back(x, y);
             }
         }
-        EXPECT_GE(brightest, 120) << "rim at " << a << " degrees";
+    }
+    return out;
+}
+
+TEST(Dial, RimIsAOnePixelCircle264AcrossInItsGrey) {
+    const dib::Bitmap& b = dial();
+    const auto rim = rim_pixels(b);
+    ASSERT_FALSE(rim.empty());
+    int x0 = 999, y0 = 999, x1 = -1, y1 = -1;
+    for (auto [x, y] : rim) {
+        // Every pixel of the rim's grey is on the circle, within half a pixel.
+        const double d = from_face_centre(x, y);
+        ASSERT_TRUE(d >= 131.0 && d <= 132.0) << "(" << x << "," << y << ") " << d << " out";
+        x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+        // One pixel wide, no spurs: each has exactly two neighbours on the rim.
+        int neighbours = 0;
+        for (int dy = -1; dy <= 1; ++dy) {
+            for (int dx = -1; dx <= 1; ++dx) {
+                neighbours += (dx != 0 || dy != 0) && b.pixel(x + dx, y + dy) == RIM;
+            }
+        }
+        ASSERT_EQ(neighbours, 2) << "rim pixel (" << x << "," << y << ")";
+    }
+    EXPECT_EQ(x0, 19);
+    EXPECT_EQ(y0, 19);
+    EXPECT_EQ(x1, 282);
+    EXPECT_EQ(y1, 282);
+    for (int m : {150, 151}) {
+        for (auto [x, y] : {std::pair{19, m}, {282, m}, {m, 19}, {m, 282}}) {
+            EXPECT_EQ(b.pixel(x, y), RIM) << "rim on the axis at (" << x << "," << y << ")";
+        }
+    }
+    // All of it one 8-connected loop.
+    std::set<std::pair<int, int>> left(rim.begin(), rim.end());
+    std::vector<std::pair<int, int>> todo{rim.front()};
+    left.erase(rim.front());
+    while (!todo.empty()) {
+        const auto [x, y] = todo.back();
+        todo.pop_back();
+        for (int dy = -1; dy <= 1; ++dy) {
+            for (int dx = -1; dx <= 1; ++dx) {
+                if (left.erase({x + dx, y + dy}) != 0) {
+                    todo.emplace_back(x + dx, y + dy);
+                }
+            }
+        }
+    }
+    EXPECT_TRUE(left.empty()) << left.size() << " rim pixels apart from the rest";
+}
+
+TEST(Dial, RimIsClosedAtEveryAngle) {
+    // Spreading from the centre to side neighbours only, over everything
+    // that is not rim, stays inside the circle: there is no gap at any angle.
+    const dib::Bitmap& b = dial();
+    std::vector<std::uint8_t> seen(302 * 302, 0);
+    std::vector<std::pair<int, int>> todo{{151, 151}};
+    seen[151 * 302 + 151] = 1;
+    while (!todo.empty()) {
+        const auto [x, y] = todo.back();
+        todo.pop_back();
+        ASSERT_LE(from_face_centre(x, y), 132.0) << "reached (" << x << "," << y << ")";
+        for (auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+            const int nx = x + dx, ny = y + dy;
+            if (seen[std::size_t(ny) * 302 + nx] == 0 && b.pixel(nx, ny) != RIM) {
+                seen[std::size_t(ny) * 302 + nx] = 1;
+                todo.emplace_back(nx, ny);
+            }
+        }
+    }
+}
+
+TEST(Dial, FaceColourLiesDirectlyInsideTheRimAndTwoPixelsDeepOutsideIt) {
+    const dib::Bitmap& b = dial();
+    for (auto [x, y] : rim_pixels(b)) {
+        // Step along the axis on which the pixel lies farther from the centre.
+        const double ox = x + 0.5 - 151.0, oy = y + 0.5 - 151.0;
+        const bool across = std::abs(ox) >= std::abs(oy);
+        const int sx = across ? (ox > 0 ? 1 : -1) : 0, sy = across ? 0 : (oy > 0 ? 1 : -1);
+        EXPECT_EQ(b.pixel(x - sx, y - sy), FACE) << "inside rim pixel (" << x << "," << y << ")";
+        for (int k : {1, 2}) {
+            EXPECT_EQ(b.pixel(x + k * sx, y + k * sy), FACE)
+                << k << " outside rim pixel (" << x << "," << y << ")";
+        }
     }
 }
 
@@ -284,5 +366,19 @@ INSTANTIATE_TEST_SUITE_P(NumeralsAndLegends, DialText, testing::ValuesIn(TEXTS),
                          [](const testing::TestParamInfo<TextBox>& info) {
                              return std::string("_") + info.param.text;
                          });
+
+TEST(Dial, NoPaintOnTheFaceButRimMarksNumeralsLegendsAndSocket) {
+    const dib::Bitmap& b = dial();
+    for (int y = 0; y < 302; ++y) {
+        for (int x = 0; x < 302; ++x) {
+            const dib::Rgb c = b.pixel(x, y);
+            const bool socket = x >= 212 && x <= 236 && y >= 127 && y <= 151;
+            if (c == art::BLACK || c == RIM || socket || on_a_mark(x, y) || near_text(x, y)) {
+                continue; // each has its own test
+            }
+            ASSERT_EQ(c, FACE) << "(" << x << "," << y << ")";
+        }
+    }
+}
 
 } // namespace

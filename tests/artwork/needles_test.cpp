@@ -1,6 +1,7 @@
 // needles_test.cpp - the pictures that turn about the dial centre: the
 // pointer needle's hub, ring, cap and shaft rows, the blank needle, and the
-// decision-height marker's rows.
+// decision-height marker's rows. Shaft, hub colour and marker are checked on
+// every pixel; only the ring and cap are smoothed.
 
 #include "gau_pictures.h"
 
@@ -15,19 +16,40 @@ constexpr dib::Rgb RING{8, 8, 8};
 constexpr dib::Rgb STEEL{160, 160, 160};
 constexpr dib::Rgb OLIVE{150, 170, 0};
 
-TEST(PointerNeedle, HubRingAndCapAreCentredOnThePivot) {
+// Last column of each shaft row, rows 19..29; every row starts at column 48.
+constexpr int SHAFT_END[11] = {111, 115, 117, 119, 121, 123, 121, 119, 117, 115, 111};
+
+bool on_shaft(int x, int y) {
+    return y >= 19 && y <= 29 && x >= 48 && x <= SHAFT_END[y - 19];
+}
+
+TEST(PointerNeedle, EveryPixelIsShaftSteelHubColourOrSeeThrough) {
     const dib::Bitmap& b = art::picture("Vexlo.gau", 0x2000);
+    ASSERT_EQ(b.width, 125);
+    ASSERT_EQ(b.rows(), 49);
     for (int y = 0; y < 49; ++y) {
-        for (int x = 0; x < 49; ++x) {
+        for (int x = 0; x < 125; ++x) {
+            const dib::Rgb c = b.pixel(x, y);
             const double d = std::hypot(x - 24.0, y - 24.0);
-            if (d < 24.0) {
-                ASSERT_NE(b.pixel(x, y), art::BLACK) << "hub pixel (" << x << "," << y << ")";
-            }
-            if (d > 25.0 && !(y >= 19 && y <= 29)) {
-                ASSERT_EQ(b.pixel(x, y), art::BLACK) << "outside the hub (" << x << "," << y << ")";
+            if (on_shaft(x, y)) {
+                ASSERT_EQ(c, STEEL) << "shaft (" << x << "," << y << ")";
+            } else if (d > 25.0) {
+                ASSERT_EQ(c, art::BLACK) << "outside hub and shaft (" << x << "," << y << ")";
+            } else if (d >= 24.0) {
+                // The hub disc's edge: hub colour or see-through, never a shade.
+                ASSERT_TRUE(c == HUB || c == art::BLACK)
+                    << "hub edge (" << x << "," << y << ") is " << art::describe(c);
+            } else if (d >= 12.5) {
+                ASSERT_EQ(c, HUB) << "hub around the ring (" << x << "," << y << ")";
+            } else {
+                ASSERT_NE(c, art::BLACK) << "ring or cap (" << x << "," << y << ")";
             }
         }
     }
+}
+
+TEST(PointerNeedle, HubRingAndCapAreCentredOnThePivot) {
+    const dib::Bitmap& b = art::picture("Vexlo.gau", 0x2000);
     // The hub spans columns and rows 0 to 48.
     EXPECT_NE(b.pixel(0, 24), art::BLACK);
     EXPECT_NE(b.pixel(24, 0), art::BLACK);
@@ -58,28 +80,6 @@ TEST(PointerNeedle, HubRingAndCapAreCentredOnThePivot) {
     EXPECT_EQ(brightest, 247) << "the cap's edge is picked out up to (247,247,247)";
 }
 
-TEST(PointerNeedle, ShaftRowsEndWhereGivenAndTheTipIsRow24) {
-    const dib::Bitmap& b = art::picture("Vexlo.gau", 0x2000);
-    const int last[11] = {111, 115, 117, 119, 121, 123, 121, 119, 117, 115, 111};
-    for (int i = 0; i < 11; ++i) {
-        const int y = 19 + i;
-        for (int x = 48; x <= last[i]; ++x) {
-            ASSERT_NE(b.pixel(x, y), art::BLACK) << "shaft pixel (" << x << "," << y << ")";
-        }
-        for (int x = last[i] + 1; x < 125; ++x) {
-            ASSERT_EQ(b.pixel(x, y), art::BLACK) << "beyond the shaft (" << x << "," << y << ")";
-        }
-        for (int x = 50; x <= last[i] - 4; ++x) {
-            ASSERT_EQ(b.pixel(x, y), STEEL) << "shaft (" << x << "," << y << ")";
-        }
-    }
-    for (int y : {18, 30}) {
-        for (int x = 49; x < 125; ++x) {
-            ASSERT_EQ(b.pixel(x, y), art::BLACK) << "beside the shaft (" << x << "," << y << ")";
-        }
-    }
-}
-
 TEST(BlankNeedle, EveryPixelIsTheTransparentBlack) {
     const dib::Bitmap& b = art::picture("Vexlo.gau", 0x2003);
     ASSERT_EQ(b.width, 125);
@@ -91,21 +91,18 @@ TEST(BlankNeedle, EveryPixelIsTheTransparentBlack) {
     }
 }
 
-TEST(DhMarker, TriangleRowsRunFromTheGivenColumnToTheRightEdge) {
+TEST(DhMarker, TriangleIsSolidOliveOnItsRowsAndEverythingElseSeeThrough) {
     const dib::Bitmap& b = art::picture("Vexlo.gau", 0x2006);
+    ASSERT_EQ(b.width, 128);
+    ASSERT_EQ(b.rows(), 17);
+    // First filled column of each row, rows 0..16; every row runs to 127.
     const int first[17] = {126, 124, 122, 120, 118, 116, 114, 112, 111,
                            112, 114, 116, 118, 120, 122, 124, 126};
     for (int y = 0; y < 17; ++y) {
         for (int x = 0; x < 128; ++x) {
-            const bool inside = x >= first[y];
-            EXPECT_EQ(b.pixel(x, y) != art::BLACK, inside) << "(" << x << "," << y << ")";
+            ASSERT_EQ(b.pixel(x, y), x >= first[y] ? OLIVE : art::BLACK)
+                << "(" << x << "," << y << ")";
         }
-        if (y > 0 && y < 16) {
-            EXPECT_EQ(b.pixel(127, y), OLIVE) << "row " << y;
-        }
-    }
-    for (int x = 113; x < 128; ++x) {
-        EXPECT_EQ(b.pixel(x, 8), OLIVE) << "middle row, column " << x;
     }
 }
 
