@@ -135,9 +135,7 @@ void print_info(const PanelHost& host) {
     const auto& elements = host.elements();
     for (std::size_t i = 0; i < elements.size(); ++i) {
         const ElementHeader* e = elements[i];
-        const char* kind = e->kind == ELEMENT_STATIC_IMAGE ? "static image"
-                           : e->kind == ELEMENT_NEEDLE     ? "needle"
-                                                           : "icon";
+        const char* kind = kind_name(e->kind);
         std::printf("  element %zu: %s, bitmap 0x%X at (%d, %d), pivot (%d, %d), flags 0x%X", i,
                     kind, e->bitmap_id, e->place_x, e->place_y, e->pivot_x, e->pivot_y,
                     e->image_flags);

@@ -1,6 +1,7 @@
 // panel_host.h - the stand-in panel system: it takes a loaded gauge library,
-// checks its records, hands it a table of panel services, drives its gauge
-// through the GaugeHeader routines and draws what the element tree says.
+// checks its records (module_check.h), hands it a table of panel services
+// (service_table.cpp), drives its gauge through the GaugeHeader routines and
+// draws what the element tree says.
 //
 // Services are stdcall routines without a context argument, so the host
 // that is running a gauge routine is kept in one current-instance pointer;
@@ -13,11 +14,8 @@
 //   the height of the element's bitmap. install_mouse_rects takes the parent
 //   area of the list as (0, 0, width, height) from the address it is given,
 //   which must be one of those records plus 4.
-// - A mouse action goes to the first child rectangle, in list order, that
-//   holds the point (box_x <= x < box_x + box_width, likewise y) inside the
-//   parent area and whose event_mask has the action's bit. The mouse function
-//   receives, first, the point as (y << 16) | (x & 0xFFFF) in gauge pixels
-//   and, second, the action's bit.
+// - A mouse action goes to a registered list's child rectangle by the rule
+//   of click_rule.h, the one every panel of ours follows.
 // - The install and generate routines are given the argument 0 unless a
 //   caller asks for another.
 // - Unset simulator variables read as 0.0.
@@ -34,20 +32,15 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "module_check.h"
 #include "module_image.h"
 #include "picture.h"
 
 namespace gaugeview {
-
-class HostError : public std::runtime_error {
-  public:
-    using std::runtime_error::runtime_error;
-};
 
 // Mouse actions, by the bit each one has in a rectangle's event_mask.
 inline constexpr std::uint32_t MOUSE_LEFT_PRESS = 0x20000000;  // bit 29
@@ -98,6 +91,8 @@ class PanelHost {
     // Checks the library's records and bitmaps and writes the address of the
     // service table into its ImportTable; throws HostError on any fault.
     PanelHost(const ModuleHandle& module, Options options);
+    // The same, for a library whose records have already passed the checks.
+    PanelHost(CheckedGauge gauge, Options options);
     ~PanelHost();
     PanelHost(const PanelHost&) = delete;
     PanelHost& operator=(const PanelHost&) = delete;
@@ -164,9 +159,7 @@ class PanelHost {
     struct ServiceTable;
     friend struct ServiceTable;
 
-    void check_module(const ModuleHandle& module);
-    void check_element(ElementHeader* element, int depth);
-    void load_bitmaps(const BitmapSource& bitmaps);
+    static std::unique_ptr<PanelServices> make_services();
     const Picture* picture_for(std::uint32_t bitmap_id) const;
     ElementState* state_of(const ElementHeader* element);
     const ElementState* state_of(const ElementHeader* element) const;
@@ -195,6 +188,7 @@ class PanelHost {
     void update_needle(ElementState& state, bool call_back);
     void draw_element(ElementHeader* element, int depth);
     MouseList* mouse_list(MouseRect* rects);
+    Clip gauge_area() const; // where the gauge lies on the panel picture
 
     static PanelHost* current_;
 
@@ -207,7 +201,7 @@ class PanelHost {
     std::vector<ElementHeader*> elements_;
     std::vector<ElementState> states_;
     std::unordered_map<const ElementHeader*, std::size_t> state_index_;
-    std::vector<std::pair<std::uint32_t, Picture>> pictures_;
+    PictureList pictures_;
     std::vector<MouseList> mouse_lists_;
     std::vector<const ModuleVar*> bound_;
     std::unordered_map<std::uint32_t, double> variables_;
