@@ -27,7 +27,7 @@ trap 'rm -rf "$work"' EXIT
 # panel's own code out and keep everything the module runs, its callees
 # included (the native build's PIC thunks among them; a .gau has none).
 update='vexlo::(anonymous namespace)::update()'
-panel='hardening::(anonymous namespace)::update_elements(ElementHeader*)'
+panel='gaugeview::ServiceTrampolines<hardening::(anonymous namespace)::Services>::update_elements(ElementHeader*)'
 callbacks='vexlo::radar_altitude_fn(ModuleVar*) vexlo::ground_elevation_fn(ModuleVar*) vexlo::decision_height_fn(ModuleVar*)'
 
 echo "Radar altimeter: instructions of the module's own code per update pass"

@@ -66,4 +66,14 @@ inline ClickTarget click_target(const MouseRect* rects, const void* extent, std:
     return click_target(rects, count, area[0], area[1], x, y, action);
 }
 
+// The same, calling the routine reached; returns its place in the list, or -1.
+inline int send_click(const MouseRect* rects, const void* extent, std::int32_t x, std::int32_t y,
+                      std::uint32_t action) {
+    const ClickTarget target = click_target(rects, extent, x, y, action);
+    if (target) {
+        target.routine(target.point, target.action);
+    }
+    return target.index;
+}
+
 } // namespace gaugeview

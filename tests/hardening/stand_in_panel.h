@@ -1,8 +1,8 @@
 // stand_in_panel.h - a small panel system for driving one gauge module the way
 // the simulator would: it fills the module's ImportTable, delivers simulator
 // values into needle sources and calls the value callbacks in child order,
-// serves read_variable, dispatches clicks to the registered mouse list and
-// keeps count of what the gauge asked of it.
+// serves read_variable, dispatches clicks to the registered mouse list by the
+// same rule as gaugeview and keeps count of what the gauge asked of it.
 //
 // It records counts and key events only (no per-call log), so long random runs
 // and soaks stay cheap. Services have no context argument, so one stand-in is
@@ -30,8 +30,10 @@ struct ServiceCounts {
 
 class StandInPanel {
   public:
-    // Becomes the active panel and writes its table's address into ImportTable.
-    StandInPanel();
+    // Becomes the active panel and writes its table's address into the
+    // module's ImportTable (or the one given).
+    StandInPanel() : StandInPanel(ImportTable) {}
+    explicit StandInPanel(ImportTableRecord& imports);
     ~StandInPanel();
     StandInPanel(const StandInPanel&) = delete;
     StandInPanel& operator=(const StandInPanel&) = delete;
@@ -60,15 +62,19 @@ class StandInPanel {
     bool mouse_registered = false;
     ModuleVar* bound_variable = nullptr;
 
-    // A mouse action at (x, y) on the gauge: the first child rectangle of the
-    // registered list, in list order, whose box holds the point gets the call.
-    // Returns the index of that rectangle in the list, or -1 when none took it.
-    int click(std::int32_t x, std::int32_t y);
+    // A mouse action at (x, y) on the gauge, dispatched to the registered
+    // list by the rule every panel of ours follows (click_rule.h), with the
+    // parent area from the words at mouse_extent. Returns the place in the
+    // list of the child reached, or -1 when none took it.
+    int click(std::int32_t x, std::int32_t y, std::uint32_t action);
 
     PanelServices table{};
 
     // The gauge routines, reached through the module's Linkage as a panel would.
     static GaugeHeader& gauge() { return *Linkage.gauges[0]; }
+
+  private:
+    ImportTableRecord& imports_;
 };
 
 } // namespace hardening

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "hostile_values.h"
+#include "panel_host/engine/panel_host.h"
 #include "stand_in_panel.h"
 #include "vexlo_guard.h"
 
@@ -116,13 +117,14 @@ class VexloRig {
     }
 
     // A mouse action at (x, y), dispatched by the panel to the first child
-    // rectangle holding the point.
-    std::string click(std::int32_t x, std::int32_t y) {
+    // rectangle holding the point; one that reaches none changes nothing.
+    std::string click(std::int32_t x, std::int32_t y,
+                      std::uint32_t action = gaugeview::MOUSE_LEFT_PRESS) {
         const int before = decision_height_index(vexlo::decision_height_ft);
-        const int index = panel_->click(x, y);
+        const int index = panel_->click(x, y, action);
+        int expected = before;
         if (index >= 0) {
             const ClickFn fn = vexlo::mouse_rects[index].click_fn;
-            int expected = before;
             if (fn == vexlo::dh_up_fn) {
                 expected = std::min(before + 1, 50);
             } else if (fn == vexlo::dh_down_fn) {
@@ -135,11 +137,11 @@ class VexloRig {
                 armed_shown_ = false;
                 alert_shown_ = false;
             }
-            const int after = decision_height_index(vexlo::decision_height_ft);
-            if (after != expected) {
-                return failure("click on rectangle ", index, " moved the decision height from ",
-                               decision_heights()[before], " to ", vexlo::decision_height_ft);
-            }
+        }
+        const int after = decision_height_index(vexlo::decision_height_ft);
+        if (after != expected) {
+            return failure("click on rectangle ", index, " moved the decision height from ",
+                           decision_heights()[before], " to ", vexlo::decision_height_ft);
         }
         return check_state();
     }
@@ -151,7 +153,7 @@ class VexloRig {
         if (panel_->mouse_registered) {
             return failure("mouse list still registered after kill");
         }
-        if (panel_->click(40, 220) != -1) {
+        if (panel_->click(40, 220, gaugeview::MOUSE_LEFT_PRESS) != -1) {
             return failure("a click reached a killed gauge");
         }
         StandInPanel::gauge().install_fn(arg);

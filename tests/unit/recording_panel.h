@@ -30,11 +30,12 @@ template <typename T> std::uint32_t word(T* pointer) {
     return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(pointer));
 }
 
-// Installs itself into the module's ImportTable for its lifetime and restores
-// the previous (normally null) address afterwards.
+// Installs itself into the module's ImportTable (or the one given) for its
+// lifetime and restores the previous (normally null) address afterwards.
 class RecordingPanel {
   public:
-    RecordingPanel();
+    RecordingPanel() : RecordingPanel(ImportTable) {}
+    explicit RecordingPanel(ImportTableRecord& imports);
     ~RecordingPanel();
     RecordingPanel(const RecordingPanel&) = delete;
     RecordingPanel& operator=(const RecordingPanel&) = delete;
@@ -51,12 +52,23 @@ class RecordingPanel {
     // Run inside a service, after it is recorded (name of the service given).
     std::function<void(const std::string& service)> during;
 
+    // The mouse list as install/register/unregister left it.
+    MouseRect* mouse_list = nullptr;
+    void* mouse_extent = nullptr;
+    bool mouse_registered = false;
+
+    // A mouse action at (x, y) on the gauge, dispatched to the registered
+    // list by the rule every panel of ours follows (click_rule.h). Returns
+    // the place in the list of the child reached, or -1 for none.
+    int click(std::int32_t x, std::int32_t y, std::uint32_t action);
+
     PanelServices& table(int which) { return tables_[which]; }
     // Points the module's ImportTable entry at table 0 or 1.
     void use_table(int which);
     void clear() { calls.clear(); }
 
   private:
+    ImportTableRecord& imports_;
     PanelServices tables_[2]{};
     PanelServices* previous_ = nullptr;
 };
