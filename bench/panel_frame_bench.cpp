@@ -87,12 +87,12 @@ std::unique_ptr<FileBitmaps> vexlo_pictures(bool& real) {
 void RadarAltimeterFrame(benchmark::State& state) {
     bool real = false;
     const auto bitmaps = vexlo_pictures(real);
-    ModuleHandle handle;
-    handle.file = "Vexlo (linked in)";
-    handle.linkage = &Linkage;
-    handle.import_table = &ImportTable;
-    handle.bitmaps = bitmaps.get();
-    PanelHost host(handle, PanelHost::Options{});
+    LoadedModule loaded;
+    loaded.file = "Vexlo (linked in)";
+    loaded.linkage = &Linkage;
+    loaded.import_table = &ImportTable;
+    loaded.bitmaps = bitmaps.get();
+    PanelHost host(loaded, PanelHost::Options{});
     host.module_start();
     host.install(0);
     host.initialize();
@@ -106,7 +106,7 @@ void RadarAltimeterFrame(benchmark::State& state) {
         host.clear_calls();
         ++frame;
     }
-    benchmark::DoNotOptimize(host.frame().at(151, 151));
+    benchmark::DoNotOptimize(host.panel_picture().at(151, 151));
     state.counters["frames_per_second"] =
         benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     state.SetLabel(real ? "real pictures" : "plain pictures (artwork folder not found)");

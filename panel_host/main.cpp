@@ -162,7 +162,7 @@ int run(const Arguments& args) {
     options.trace = args.trace ? stdout : nullptr;
 
     GauLibrary library(args.library);
-    PanelHost host(library.handle(), std::move(options));
+    PanelHost host(library.module(), std::move(options));
     if (args.info) {
         print_info(host);
     }

@@ -3,8 +3,8 @@
 # instructions of its update routine (the alert test and the forwarding) and
 # of its three value callbacks, counted by callgrind on the native 32-bit
 # build and divided by the number of passes. The panel's side of the pass
-# (the stand-in's update_elements, which delivers the values and calls the
-# callbacks) is left out. Target: under 150 instructions a pass.
+# (the counting panel's update_elements, which delivers the values and calls
+# the callbacks) is left out. Target: under 150 instructions a pass.
 # Then the .gau sizes, from scripts/size-report.sh where it exists.
 #   scripts/cost-report.sh            (uses build/native32; BUILD_DIR=... for another)
 set -eu

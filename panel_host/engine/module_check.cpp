@@ -34,7 +34,7 @@ class Checker {
   public:
     explicit Checker(CheckedGauge& gauge) : g_(gauge), memory_(*gauge.memory) {}
 
-    void check_records(const ModuleHandle& module);
+    void check_records(const LoadedModule& module);
     void check_element(ElementHeader* element, int depth);
     void load_bitmaps(const BitmapSource& bitmaps);
 
@@ -45,7 +45,7 @@ class Checker {
     const ModuleMemory& memory_;
 };
 
-void Checker::check_records(const ModuleHandle& module) {
+void Checker::check_records(const LoadedModule& module) {
     if (module.linkage == nullptr) {
         throw fail("not a gauge library: it exports no record named Linkage");
     }
@@ -250,7 +250,7 @@ void Checker::load_bitmaps(const BitmapSource& bitmaps) {
 
 } // namespace
 
-CheckedGauge check_module(const ModuleHandle& module) {
+CheckedGauge check_module(const LoadedModule& module) {
     static const LinkedMemory linked;
     CheckedGauge gauge;
     gauge.file = module.file;

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "module_image.h"
+#include "loaded_module.h"
 #include "picture.h"
 
 namespace gaugeview {
@@ -43,7 +43,7 @@ struct CheckedGauge {
 
 // Throws HostError on the first fault found. Nothing of the library is
 // written to.
-CheckedGauge check_module(const ModuleHandle& module);
+CheckedGauge check_module(const LoadedModule& module);
 
 // The picture loaded for `bitmap_id`, or null.
 const Picture* find_picture(const PictureList& pictures, std::uint32_t bitmap_id);

@@ -23,7 +23,7 @@ constexpr int MAX_MOUSE_ENTRIES = 1024;
 
 // ------------------------------------------------------------ loading
 
-PanelHost::PanelHost(const ModuleHandle& module, Options options)
+PanelHost::PanelHost(const LoadedModule& module, Options options)
     : PanelHost(check_module(module), std::move(options)) {}
 
 PanelHost::PanelHost(CheckedGauge gauge, Options options)
@@ -46,7 +46,7 @@ PanelHost::PanelHost(CheckedGauge gauge, Options options)
         gauge_y_ = 0;
         background_ = default_panel(gauge_width_, gauge_height_);
     }
-    frame_ = background_;
+    panel_picture_ = background_;
 
     // Only now, with everything checked, does the library get its table.
     services_ = make_services();
@@ -286,7 +286,7 @@ void PanelHost::draw_elements(ElementHeader* root) {
         fault("draw_elements was called before install_elements");
         return;
     }
-    copy_area(frame_, background_, gauge_area());
+    copy_area(panel_picture_, background_, gauge_area());
     draw_element(root_, 0);
 }
 
@@ -309,7 +309,7 @@ void PanelHost::draw_element(ElementHeader* element, int depth) {
     const Clip clip = gauge_area();
     // Places and pivots are whatever the library holds, anywhere in 32 bits:
     // work the position out in 64 bits and leave out what cannot reach the
-    // gauge, so the drawing routines only ever see coordinates near the frame.
+    // gauge, so the drawing routines only ever see coordinates near the picture.
     const bool needle = element->kind == ELEMENT_NEEDLE;
     const std::int64_t x =
         std::int64_t(gauge_x_) + element->place_x - (needle ? 0 : element->pivot_x);
@@ -325,10 +325,10 @@ void PanelHost::draw_element(ElementHeader* element, int depth) {
         return;
     }
     if (reaches_gauge && needle) {
-        draw_turned(frame_, *picture, int(x), int(y), element->pivot_x, element->pivot_y,
+        draw_turned(panel_picture_, *picture, int(x), int(y), element->pivot_x, element->pivot_y,
                     turn_for_direction(state->reading.direction), transparent, clip);
     } else if (reaches_gauge) {
-        draw_straight(frame_, *picture, int(x), int(y), transparent, clip);
+        draw_straight(panel_picture_, *picture, int(x), int(y), transparent, clip);
     }
     if (element->children != nullptr && depth < MAX_TREE_DEPTH) {
         for (ElementHeader** child = element->children; *child != nullptr; ++child) {

@@ -36,8 +36,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "loaded_module.h"
 #include "module_check.h"
-#include "module_image.h"
 #include "picture.h"
 
 namespace gaugeview {
@@ -90,7 +90,7 @@ class PanelHost {
 
     // Checks the library's records and bitmaps and writes the address of the
     // service table into its ImportTable; throws HostError on any fault.
-    PanelHost(const ModuleHandle& module, Options options);
+    PanelHost(const LoadedModule& module, Options options);
     // The same, for a library whose records have already passed the checks.
     PanelHost(CheckedGauge gauge, Options options);
     ~PanelHost();
@@ -133,7 +133,8 @@ class PanelHost {
     // A needle's value and direction as the last update (or install) left them.
     std::optional<NeedleReading> needle(const ElementHeader* element) const;
 
-    const Picture& frame() const { return frame_; }
+    // The panel picture with the gauge on it, as the last draw left it.
+    const Picture& panel_picture() const { return panel_picture_; }
     std::vector<KeyEvent>& key_events() { return key_events_; }
     const std::vector<ServiceCall>& calls() const { return calls_; }
     void clear_calls() { calls_.clear(); }
@@ -209,7 +210,7 @@ class PanelHost {
     std::vector<ServiceCall> calls_;
     std::unique_ptr<PanelServices> services_;
     Picture background_;
-    Picture frame_;
+    Picture panel_picture_;
     int gauge_width_ = 0;
     int gauge_height_ = 0;
     int gauge_x_ = 0;

@@ -221,7 +221,7 @@ class Runner {
             !(path.size() > 1 && path[1] == ':')) {
             path = options_.out_dir + "/" + path;
         }
-        write_png(host_.frame(), path, options_.zoom);
+        write_png(host_.panel_picture(), path, options_.zoom);
         ++result_.frames;
         if (options_.log != nullptr) {
             std::fprintf(options_.log, "%s: wrote %s\n", where().c_str(), path.c_str());
@@ -322,7 +322,7 @@ class Runner {
         if (!drawn_) {
             fail("no frame has been drawn yet (add a 'draw' first)");
         }
-        const Picture& frame = host_.frame();
+        const Picture& frame = host_.panel_picture();
         if (e.x >= frame.width() || e.y >= frame.height()) {
             fail("pixel (" + std::to_string(e.x) + ", " + std::to_string(e.y) +
                  ") lies outside the " + std::to_string(frame.width()) + " by " +

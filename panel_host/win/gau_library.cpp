@@ -111,7 +111,7 @@ struct GauLibrary::Parts {
 };
 
 GauLibrary::GauLibrary(const std::string& path) : parts_(std::make_unique<Parts>()) {
-    handle_.file = path;
+    module_.file = path;
     const DWORD attributes = GetFileAttributesA(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         throw HostError(path + ": cannot open the gauge library: no such file");
@@ -133,10 +133,10 @@ GauLibrary::GauLibrary(const std::string& path) : parts_(std::make_unique<Parts>
     }
     parts_->memory = std::make_unique<ImageMemory>(parts_->module);
     parts_->bitmaps = std::make_unique<ResourceBitmaps>(parts_->module);
-    handle_.memory = parts_->memory.get();
-    handle_.bitmaps = parts_->bitmaps.get();
-    handle_.linkage = reinterpret_cast<LinkageRecord*>(GetProcAddress(parts_->module, "Linkage"));
-    handle_.import_table =
+    module_.memory = parts_->memory.get();
+    module_.bitmaps = parts_->bitmaps.get();
+    module_.linkage = reinterpret_cast<LinkageRecord*>(GetProcAddress(parts_->module, "Linkage"));
+    module_.import_table =
         reinterpret_cast<ImportTableRecord*>(GetProcAddress(parts_->module, "ImportTable"));
 }
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "../engine/module_image.h"
+#include "../engine/loaded_module.h"
 
 namespace gaugeview {
 
@@ -19,12 +19,12 @@ class GauLibrary {
     GauLibrary(const GauLibrary&) = delete;
     GauLibrary& operator=(const GauLibrary&) = delete;
 
-    const ModuleHandle& handle() const { return handle_; }
+    const LoadedModule& module() const { return module_; }
 
   private:
     struct Parts;
     std::unique_ptr<Parts> parts_;
-    ModuleHandle handle_;
+    LoadedModule module_;
 };
 
 } // namespace gaugeview

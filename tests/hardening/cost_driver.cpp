@@ -1,5 +1,5 @@
 // cost_driver.cpp - runs the radar altimeter's update pass many times under
-// the stand-in panel, for an instruction count of the module's own code in
+// the counting panel, for an instruction count of the module's own code in
 // one pass (the alert test and the three value callbacks):
 //   cost_driver <disarmed|armed> <passes>
 // scripts/cost-report.sh runs it under callgrind, collecting only inside
@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "radar_altimeter/vexlo_gauge.h"
-#include "stand_in_panel.h"
+#include "counting_panel.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ double ground_raw = 0.0;
 // A descent from 1100 m over ground that rises and falls, so both sides of
 // the 762 m limit and every step of the callbacks are taken.
 __attribute__((noinline)) void run_passes(long passes) {
-    GaugeHeader& gauge = hardening::StandInPanel::gauge();
+    GaugeHeader& gauge = hardening::CountingPanel::gauge();
     for (long i = 0; i < passes; ++i) {
         altitude = 1100.0 - static_cast<double>(i % 1000) * 1.05;
         ground_raw = static_cast<double>((i * 7) % 40) * 256.0 + 17.0;
@@ -37,11 +37,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     const long passes = std::atol(argv[2]);
-    hardening::StandInPanel panel;
+    hardening::CountingPanel panel;
     panel.sim_value = [](std::uint32_t token) {
         return token == 0x49 ? altitude : token == 2 ? ground_raw : 0.0;
     };
-    GaugeHeader& gauge = hardening::StandInPanel::gauge();
+    GaugeHeader& gauge = hardening::CountingPanel::gauge();
     gauge.install_fn(0);
     if (std::strcmp(argv[1], "armed") == 0) {
         // Armed with a setting of 0 ft once a first pass has stored a height

@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "hostile_values.h"
-#include "stand_in_panel.h"
+#include "counting_panel.h"
 #include "tests/unit/module_records.h"
 
 namespace hardening {
@@ -41,11 +41,11 @@ class FlapHostileValues : public ::testing::Test {
   protected:
     void SetUp() override {
         flap_load_state().restore();
-        panel = std::make_unique<StandInPanel>();
+        panel = std::make_unique<CountingPanel>();
         panel->sim_value = [this](std::uint32_t token) {
             return token == flap_lights::FLAP_TOKEN ? value : -12345.0;
         };
-        StandInPanel::gauge().install_fn(0);
+        CountingPanel::gauge().install_fn(0);
         ASSERT_EQ(panel->bound_variable, &lamp_var);
     }
     void TearDown() override {
@@ -56,7 +56,7 @@ class FlapHostileValues : public ::testing::Test {
     // One update with `v` as the variable's value; "" or what went wrong.
     std::string update_with(double v) {
         value = v;
-        StandInPanel::gauge().update_fn();
+        CountingPanel::gauge().update_fn();
         const std::uint32_t expected = lit(v) ? 0x7u : 0x40000007u;
         if (lamps_lit.header.image_flags != expected) {
             return "image_flags " + std::to_string(lamps_lit.header.image_flags) + ", expected " +
@@ -68,7 +68,7 @@ class FlapHostileValues : public ::testing::Test {
         return flap_load_state().first_violation();
     }
 
-    std::unique_ptr<StandInPanel> panel;
+    std::unique_ptr<CountingPanel> panel;
     double value = 0.0;
 };
 
@@ -112,7 +112,7 @@ TEST_F(FlapHostileValues, HostileValuesLightTheLampsOnlyAboveTheThreshold) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value);
         value = c.value;
-        StandInPanel::gauge().update_fn();
+        CountingPanel::gauge().update_fn();
         EXPECT_EQ((lamps_lit.header.image_flags & NOT_DRAWN) == 0, c.lit);
     }
 }

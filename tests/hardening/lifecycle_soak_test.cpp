@@ -53,12 +53,12 @@ long cycles() {
 
 TEST(LifecycleSoak, HeapStaysFlatOverInstallUpdateDrawKillCycles) {
     GauBitmaps bitmaps(SOAK_GAU);
-    gaugeview::ModuleHandle handle;
-    handle.file = SOAK_GAU;
-    handle.linkage = &Linkage;
-    handle.import_table = &ImportTable;
-    handle.bitmaps = &bitmaps;
-    auto host = std::make_unique<gaugeview::PanelHost>(handle, gaugeview::PanelHost::Options{});
+    gaugeview::LoadedModule loaded;
+    loaded.file = SOAK_GAU;
+    loaded.linkage = &Linkage;
+    loaded.import_table = &ImportTable;
+    loaded.bitmaps = &bitmaps;
+    auto host = std::make_unique<gaugeview::PanelHost>(loaded, gaugeview::PanelHost::Options{});
     host->module_start();
 
     const long total = cycles();

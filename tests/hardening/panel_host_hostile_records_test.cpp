@@ -34,7 +34,7 @@ std::string run_gauge(double needle_input) {
     gaugeview::testing::MapBitmaps bitmaps;
     test_gauge::add_pictures(bitmaps);
     try {
-        PanelHost host(test_gauge::handle(bitmaps), PanelHost::Options{});
+        PanelHost host(test_gauge::loaded_module(bitmaps), PanelHost::Options{});
         host.set_variable(test_gauge::NEEDLE_TOKEN, needle_input);
         host.set_variable(test_gauge::LAMP_TOKEN, 2.0);
         host.module_start();

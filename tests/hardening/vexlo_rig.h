@@ -1,4 +1,4 @@
-// vexlo_rig.h - the radar altimeter under the stand-in panel, with a model of
+// vexlo_rig.h - the radar altimeter under the counting panel, with a model of
 // what the user and the simulator have done to it, so each step (an update
 // pass, a click, a kill and reinstall) can be checked against every invariant
 // the gauge promises: decision height on its 51 values and moving one value
@@ -14,9 +14,9 @@
 #include <sstream>
 #include <string>
 
+#include "counting_panel.h"
 #include "hostile_values.h"
 #include "panel_host/engine/panel_host.h"
-#include "stand_in_panel.h"
 #include "vexlo_guard.h"
 
 namespace hardening {
@@ -54,18 +54,18 @@ class VexloRig {
 
     VexloRig() {
         vexlo_load_state().restore();
-        panel_ = std::make_unique<StandInPanel>();
+        panel_ = std::make_unique<CountingPanel>();
         panel_->sim_value = [this](std::uint32_t token) {
             return token == ALTITUDE_TOKEN ? altitude : token == GROUND_TOKEN ? ground_raw : 0.0;
         };
-        StandInPanel::gauge().install_fn(0);
+        CountingPanel::gauge().install_fn(0);
     }
     ~VexloRig() {
         panel_.reset();
         vexlo_load_state().restore();
     }
 
-    StandInPanel& panel() { return *panel_; }
+    CountingPanel& panel() { return *panel_; }
     bool armed() const { return armed_; }
 
     // One pass: the gauge's update routine, inside which the panel delivers
@@ -73,7 +73,7 @@ class VexloRig {
     std::string update() {
         const bool fire = armed_ && due(height_m_, vexlo::decision_height_ft);
         const std::size_t events_before = panel_->key_events.size();
-        StandInPanel::gauge().update_fn();
+        CountingPanel::gauge().update_fn();
 
         const std::int64_t difference = clamp_int32(total_truncation(altitude) - ground_m_);
         height_m_ = static_cast<std::int32_t>(std::min<std::int64_t>(difference, 762));
@@ -149,14 +149,14 @@ class VexloRig {
     // The panel takes the gauge down and puts it up again; the gauge's state
     // must survive and its mouse list come back with the new image record.
     std::string kill_and_install(std::uint32_t arg) {
-        StandInPanel::gauge().kill_fn();
+        CountingPanel::gauge().kill_fn();
         if (panel_->mouse_registered) {
             return failure("mouse list still registered after kill");
         }
         if (panel_->click(40, 220, gaugeview::MOUSE_LEFT_PRESS) != -1) {
             return failure("a click reached a killed gauge");
         }
-        StandInPanel::gauge().install_fn(arg);
+        CountingPanel::gauge().install_fn(arg);
         auto* expected_extent = reinterpret_cast<std::uint8_t*>(panel_->image_record) + 4;
         if (!panel_->mouse_registered || panel_->mouse_extent != expected_extent) {
             return failure("mouse list not registered with the image record after install");
@@ -166,7 +166,7 @@ class VexloRig {
 
     // The routines that only forward: nothing of the gauge may change.
     std::string forward_only(int which, std::uint32_t arg) {
-        GaugeHeader& g = StandInPanel::gauge();
+        GaugeHeader& g = CountingPanel::gauge();
         switch (which % 4) {
         case 0:
             g.query_fn();
@@ -228,7 +228,7 @@ class VexloRig {
         return out.str();
     }
 
-    std::unique_ptr<StandInPanel> panel_;
+    std::unique_ptr<CountingPanel> panel_;
     bool armed_ = false;
     bool armed_shown_ = true;
     bool alert_shown_ = true;

@@ -14,7 +14,7 @@
 #include "engine/panel_host.h"
 #include "recording_panel.h"
 #include "test_gauge.h"
-#include "tests/hardening/stand_in_panel.h"
+#include "tests/hardening/counting_panel.h"
 
 namespace {
 
@@ -108,7 +108,7 @@ TEST(ClickRule, GaugeviewSendsEachClickToTheChildAndWordsOfTheRule) {
     set_up_gauge();
     gaugeview::testing::MapBitmaps bitmaps;
     test_gauge::add_pictures(bitmaps);
-    gaugeview::PanelHost host(test_gauge::handle(bitmaps), {});
+    gaugeview::PanelHost host(test_gauge::loaded_module(bitmaps), {});
     host.install();
     ASSERT_EQ(host.gauge_width(), AREA_WIDTH);
     ASSERT_EQ(host.gauge_height(), AREA_HEIGHT);
@@ -130,7 +130,7 @@ TEST(ClickRule, TheRecordingPanelAgreesWithGaugeview) {
 
 TEST(ClickRule, TheCountingPanelAgreesWithGaugeview) {
     set_up_gauge();
-    hardening::StandInPanel panel(test_gauge::imports);
+    hardening::CountingPanel panel(test_gauge::imports);
     panel.image_record[1] = AREA_WIDTH;
     panel.image_record[2] = AREA_HEIGHT;
     test_gauge::header.install_fn(0);
@@ -145,7 +145,7 @@ TEST(ClickRule, NoPanelSendsAClickToAKilledGauge) {
     {
         gaugeview::testing::MapBitmaps bitmaps;
         test_gauge::add_pictures(bitmaps);
-        gaugeview::PanelHost host(test_gauge::handle(bitmaps), {});
+        gaugeview::PanelHost host(test_gauge::loaded_module(bitmaps), {});
         host.install();
         host.kill();
         EXPECT_EQ(host.click(2, 2, MOUSE_LEFT_PRESS).entry, 0);
@@ -157,7 +157,7 @@ TEST(ClickRule, NoPanelSendsAClickToAKilledGauge) {
         EXPECT_EQ(panel.click(2, 2, MOUSE_LEFT_PRESS), -1);
     }
     {
-        hardening::StandInPanel panel(test_gauge::imports);
+        hardening::CountingPanel panel(test_gauge::imports);
         test_gauge::header.install_fn(0);
         test_gauge::header.kill_fn();
         EXPECT_EQ(panel.click(2, 2, MOUSE_LEFT_PRESS), -1);

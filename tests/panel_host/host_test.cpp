@@ -47,7 +47,7 @@ class HostTest : public ::testing::Test {
             options.gauge_x = 2;
             options.gauge_y = 1;
         }
-        return std::make_unique<PanelHost>(test_gauge::handle(bitmaps), std::move(options));
+        return std::make_unique<PanelHost>(test_gauge::loaded_module(bitmaps), std::move(options));
     }
 
     std::unique_ptr<PanelHost> installed() {
@@ -197,7 +197,7 @@ TEST_F(HostTest, DrawsTheRootAndThenItsChildrenOverThePanel) {
     host->set_variable(test_gauge::LAMP_TOKEN, 5.0);   // lamp shown
     host->update();
     host->draw();
-    const Picture& f = host->frame();
+    const Picture& f = host->panel_picture();
     const int gx = 2, gy = 1;
     EXPECT_EQ(f.at(0, 0), PANEL);           // outside the gauge
     EXPECT_EQ(f.at(gx + 0, gy + 0), PANEL); // see-through corner of the face
@@ -225,17 +225,17 @@ TEST_F(HostTest, HidingTheRootHidesTheWholeGauge) {
     auto host = installed();
     test_gauge::root.header.image_flags |= NOT_DRAWN;
     host->draw();
-    for (Pixel p : host->frame().pixels()) {
+    for (Pixel p : host->panel_picture().pixels()) {
         ASSERT_EQ(p, PANEL);
     }
 }
 
 TEST_F(HostTest, WithoutAPanelTheGaugeLiesOnAGreyGrid) {
     auto host = load(false);
-    EXPECT_EQ(host->frame().width(), 20);
-    EXPECT_EQ(host->frame().height(), 12);
-    EXPECT_EQ(host->frame().at(0, 0), rgb(110, 110, 110));
-    EXPECT_EQ(host->frame().at(5, 5), rgb(128, 128, 128));
+    EXPECT_EQ(host->panel_picture().width(), 20);
+    EXPECT_EQ(host->panel_picture().height(), 12);
+    EXPECT_EQ(host->panel_picture().at(0, 0), rgb(110, 110, 110));
+    EXPECT_EQ(host->panel_picture().at(5, 5), rgb(128, 128, 128));
 }
 
 TEST_F(HostTest, ClickGoesToTheFirstChildInListOrderWhoseMaskHasTheAction) {

@@ -25,12 +25,12 @@ class ModuleHost {
         for (const PictureSize& p : pictures) {
             bitmaps_.add(p.id, solid(p.width, p.height, p.colour));
         }
-        ModuleHandle handle;
-        handle.file = "module under test";
-        handle.linkage = &Linkage;
-        handle.import_table = &ImportTable;
-        handle.bitmaps = &bitmaps_;
-        host_ = std::make_unique<PanelHost>(handle, PanelHost::Options{});
+        LoadedModule loaded;
+        loaded.file = "module under test";
+        loaded.linkage = &Linkage;
+        loaded.import_table = &ImportTable;
+        loaded.bitmaps = &bitmaps_;
+        host_ = std::make_unique<PanelHost>(loaded, PanelHost::Options{});
         host_->module_start();
         host_->install(0);
         host_->initialize();

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/module_image.h"
+#include "engine/loaded_module.h"
 #include "engine/picture.h"
 
 namespace gaugeview::testing {

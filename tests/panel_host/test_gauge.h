@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/module_image.h"
+#include "engine/loaded_module.h"
 #include "frame/gauge_records.h"
 #include "test_bitmaps.h"
 
@@ -171,8 +171,8 @@ inline void add_pictures(gaugeview::testing::MapBitmaps& bitmaps) {
     bitmaps.add(0x2001, gaugeview::testing::solid(2, 2, LAMP));
 }
 
-inline gaugeview::ModuleHandle handle(const gaugeview::BitmapSource& bitmaps) {
-    gaugeview::ModuleHandle h;
+inline gaugeview::LoadedModule loaded_module(const gaugeview::BitmapSource& bitmaps) {
+    gaugeview::LoadedModule h;
     h.file = "test.gau";
     h.linkage = &linkage;
     h.import_table = &imports;

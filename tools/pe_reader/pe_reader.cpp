@@ -26,9 +26,9 @@ std::string hex(std::uint64_t v) {
 
 // Bounds-checked little-endian access to a byte range; every failure names
 // the file and what was being read.
-class Bytes {
+class ByteReader {
   public:
-    Bytes(const std::vector<std::uint8_t>& b, const std::string& path) : b_(b), path_(path) {}
+    ByteReader(const std::vector<std::uint8_t>& b, const std::string& path) : b_(b), path_(path) {}
 
     [[noreturn]] void fail(const std::string& what) const { throw PeError(path_ + ": " + what); }
 
@@ -158,7 +158,7 @@ std::vector<std::uint8_t> PeImage::read(std::uint32_t rva, std::uint32_t size) c
 
 std::uint32_t PeImage::read_u32(std::uint32_t rva) const {
     std::uint32_t off = locate(*this, rva, 4, "word");
-    return Bytes(bytes_, path_).u32(off, "word");
+    return ByteReader(bytes_, path_).u32(off, "word");
 }
 
 std::string PeImage::read_string(std::uint32_t rva, std::uint32_t max_length) const {
@@ -231,7 +231,7 @@ void parse_exports(PeImage& img, const DataDirectory& dir) {
     if (dir.rva == 0 && dir.size == 0)
         return;
     const std::string& p = img.path();
-    Bytes b(img.bytes(), p);
+    ByteReader b(img.bytes(), p);
     std::uint32_t off = locate(img, dir.rva, 40, "export directory");
     std::uint32_t name_rva = b.u32(off + 12, "export directory");
     std::uint32_t base = b.u32(off + 16, "export directory");
@@ -283,7 +283,7 @@ void parse_exports(PeImage& img, const DataDirectory& dir) {
 void parse_imports(PeImage& img, const DataDirectory& dir) {
     if (dir.rva == 0 && dir.size == 0)
         return;
-    Bytes b(img.bytes(), img.path());
+    ByteReader b(img.bytes(), img.path());
     for (std::uint32_t i = 0;; ++i) {
         if (i >= MAX_IMPORT_DLLS)
             b.fail("import directory has no end within " + std::to_string(MAX_IMPORT_DLLS) +
@@ -305,7 +305,7 @@ void parse_imports(PeImage& img, const DataDirectory& dir) {
 void parse_relocations(PeImage& img, const DataDirectory& dir) {
     if (dir.rva == 0 && dir.size == 0)
         return;
-    Bytes b(img.bytes(), img.path());
+    ByteReader b(img.bytes(), img.path());
     std::uint32_t off = locate(img, dir.rva, dir.size, "base relocation directory");
     std::uint64_t pos = 0;
     while (pos < dir.size) {
@@ -417,7 +417,7 @@ class ResourceWalker {
     }
 
     PeImage& img_;
-    Bytes b_;
+    ByteReader b_;
     std::uint32_t size_;
     std::uint32_t base_ = 0;
     std::vector<Resource>& out_;
@@ -430,7 +430,7 @@ PeImage PeImage::parse(std::vector<std::uint8_t> bytes, const std::string& path)
     PeImage img;
     img.bytes_ = std::move(bytes);
     img.path_ = path;
-    Bytes b(img.bytes_, img.path_);
+    ByteReader b(img.bytes_, img.path_);
 
     if (b.size() < 64)
         b.fail("too short for a DOS header (" + std::to_string(b.size()) + " bytes)");

@@ -1,12 +1,12 @@
-// stand_in_panel.h - a small panel system for driving one gauge module the way
+// counting_panel.h - a small panel system for driving one gauge module the way
 // the simulator would: it fills the module's ImportTable, delivers simulator
 // values into needle sources and calls the value callbacks in child order,
 // serves read_variable, dispatches clicks to the registered mouse list by the
 // same rule as gaugeview and keeps count of what the gauge asked of it.
 //
 // It records counts and key events only (no per-call log), so long random runs
-// and soaks stay cheap. Services have no context argument, so one stand-in is
-// active at a time.
+// and soaks stay cheap. Services have no context argument, so one counting
+// panel is active at a time.
 #pragma once
 
 #include <cstdint>
@@ -28,15 +28,15 @@ struct ServiceCounts {
                   key_event = 0, bind = 0, read = 0;
 };
 
-class StandInPanel {
+class CountingPanel {
   public:
     // Becomes the active panel and writes its table's address into the
     // module's ImportTable (or the one given).
-    StandInPanel() : StandInPanel(ImportTable) {}
-    explicit StandInPanel(ImportTableRecord& imports);
-    ~StandInPanel();
-    StandInPanel(const StandInPanel&) = delete;
-    StandInPanel& operator=(const StandInPanel&) = delete;
+    CountingPanel() : CountingPanel(ImportTable) {}
+    explicit CountingPanel(ImportTableRecord& imports);
+    ~CountingPanel();
+    CountingPanel(const CountingPanel&) = delete;
+    CountingPanel& operator=(const CountingPanel&) = delete;
 
     // The simulator: the current value of a variable, by token.
     std::function<double(std::uint32_t token)> sim_value = [](std::uint32_t) { return 0.0; };

@@ -1,6 +1,6 @@
-// stand_in_panel.cpp - the service routines behind StandInPanel.
+// counting_panel.cpp - the service routines behind CountingPanel.
 
-#include "stand_in_panel.h"
+#include "counting_panel.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -11,7 +11,7 @@
 namespace hardening {
 namespace {
 
-StandInPanel* active = nullptr;
+CountingPanel* active = nullptr;
 
 // The services; the filler gives them the gauges' calling convention.
 struct Services {
@@ -86,7 +86,7 @@ struct Services {
 
 } // namespace
 
-StandInPanel::StandInPanel(ImportTableRecord& imports) : imports_(imports) {
+CountingPanel::CountingPanel(ImportTableRecord& imports) : imports_(imports) {
     if (active != nullptr) {
         std::abort(); // services carry no context: two panels would share them
     }
@@ -95,12 +95,12 @@ StandInPanel::StandInPanel(ImportTableRecord& imports) : imports_(imports) {
     imports_.entries[0].supplied = &table;
 }
 
-StandInPanel::~StandInPanel() {
+CountingPanel::~CountingPanel() {
     imports_.entries[0].supplied = nullptr;
     active = nullptr;
 }
 
-int StandInPanel::click(std::int32_t x, std::int32_t y, std::uint32_t action) {
+int CountingPanel::click(std::int32_t x, std::int32_t y, std::uint32_t action) {
     return mouse_registered ? gaugeview::send_click(mouse_list, mouse_extent, x, y, action) : -1;
 }
 

@@ -1,4 +1,4 @@
-// module_image.h - what the panel needs to know about a loaded gauge library:
+// loaded_module.h - what the panel needs to know about a loaded gauge library:
 // its two exported records, where its memory lies (so that addresses read
 // from a broken library are refused before they are followed) and how to
 // fetch its bitmap resources. The Windows loader fills this in for a real
@@ -58,7 +58,9 @@ class BitmapMap : public BitmapSource {
     std::map<std::uint32_t, std::vector<std::uint8_t>> bitmaps_;
 };
 
-struct ModuleHandle {
+// A view of a library that is loaded: what it exports and holds. It owns
+// nothing; whoever loaded the library keeps it loaded while this is in use.
+struct LoadedModule {
     std::string file; // names the library in messages
     LinkageRecord* linkage = nullptr;
     ImportTableRecord* import_table = nullptr;
