@@ -42,16 +42,20 @@ wine_test(gaugeview_pedestal SETS gaugeview_frames NEEDS gaugeview_panel
     COMMAND ${run} -- ${DIST_DIR}/Ostrel_PedestalLights.gau ${scenarios}/pedestal.txt
             --panel ${panel} --out-dir ${FRAMES_DIR})
 
-# The shipped examples hold their own expectations.
+# The shipped examples hold their own expectations. Their frames go to a folder
+# of their own: some share names with the frames the pixel tests measure, and
+# nothing orders these runs against those tests.
 set(examples ${PROJECT_SOURCE_DIR}/examples)
+set(example_frames ${FRAMES_DIR}/examples)
+file(MAKE_DIRECTORY ${example_frames})
 wine_test(gaugeview_example_approach
-    COMMAND ${run} -- ${DIST_DIR}/Vexlo.gau ${examples}/approach.txt --out-dir ${FRAMES_DIR})
+    COMMAND ${run} -- ${DIST_DIR}/Vexlo.gau ${examples}/approach.txt --out-dir ${example_frames})
 wine_test(gaugeview_example_flap_lights
     COMMAND ${run} -- ${DIST_DIR}/ferrow_LE_lights.gau ${examples}/flap_lights.txt
-            --out-dir ${FRAMES_DIR})
+            --out-dir ${example_frames})
 wine_test(gaugeview_example_pedestal
     COMMAND ${run} -- ${DIST_DIR}/Ostrel_PedestalLights.gau ${examples}/pedestal.txt
-            --panel ${examples}/sample_panel.png --out-dir ${FRAMES_DIR})
+            --panel ${examples}/sample_panel.png --out-dir ${example_frames})
 
 # Bad input: a message naming the file (and line), a non-zero exit.
 file(WRITE ${FRAMES_DIR}/not_a_library.gau "this is text, not a library\n")
