@@ -1,14 +1,16 @@
 #!/bin/sh
 # Builds the three gauge libraries into dist/ (and the Windows tools into
 # build/windows). Installs missing Debian packages first when run as root.
+# GAUGE_JOBS sets the number of parallel jobs (every core by default).
 set -eu
 cd "$(dirname "$0")"
+. scripts/jobs.sh
 
 scripts/install-deps.sh
 
-cmake --preset host
+configure_preset host
 cmake --build --preset host
-cmake --preset windows
+configure_preset windows
 cmake --build --preset windows
 
 mkdir -p dist

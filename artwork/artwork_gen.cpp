@@ -1,11 +1,34 @@
 // artwork_gen.cpp - draws every picture of the three gauges and writes them as
-// .bmp files into the folder named on the command line.
+// .bmp files into the folder named on the command line, with one resource
+// script fragment per library (<library>_pictures.rc) that embeds its pictures
+// under their bitmap ids.
 
 #include <cstdio>
 #include <exception>
+#include <fstream>
+#include <map>
+#include <stdexcept>
 #include <string>
 
 #include "pictures.h"
+
+namespace {
+
+// "Vexlo.gau" -> "Vexlo_pictures.rc"
+std::string fragment_name(const std::string& library) {
+    return library.substr(0, library.rfind('.')) + "_pictures.rc";
+}
+
+void write_text(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+    out.close();
+    if (!out) {
+        throw std::runtime_error(path + ": cannot write the file");
+    }
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -14,8 +37,26 @@ int main(int argc, char** argv) {
     }
     const std::string dir = argv[1];
     try {
+        std::map<std::string, std::string> fragments;
         for (const artwork::PictureInfo& p : artwork::all_pictures()) {
-            artwork::write_bmp(p.draw(), dir + "/" + p.file);
+            const artwork::IndexedImage image = p.draw();
+            if (image.width != p.width || image.height != p.height) {
+                throw std::runtime_error(
+                    std::string(p.file) + ": drawn " + std::to_string(image.width) + " x " +
+                    std::to_string(image.height) + ", the table gives " + std::to_string(p.width) +
+                    " x " + std::to_string(p.height));
+            }
+            artwork::write_bmp(image, dir + "/" + p.file);
+            char line[96];
+            std::snprintf(line, sizeof line, "0x%04X BITMAP \"%s\"\n", unsigned(p.id), p.file);
+            std::string& text = fragments[fragment_name(p.library)];
+            if (text.empty()) {
+                text = "// Written by artwork_gen from artwork/picture_table.h.\n";
+            }
+            text += line;
+        }
+        for (const auto& [name, text] : fragments) {
+            write_text(dir + "/" + name, text);
         }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "artwork_gen: %s\n", e.what());

@@ -99,15 +99,15 @@ void contact_sheet(const std::vector<Loaded>& all, const std::string& path) {
         double x, y;
     };
     const Cell cells[] = {
-        {"vexlo_dial.bmp", 2, 20, 50},
-        {"pedestal_overlay.bmp", 1, 660, 50},
-        {"vexlo_pointer_needle.bmp", 4, 20, 720},
-        {"vexlo_blank_needle.bmp", 4, 560, 720},
-        {"flap_lamps_unlit.bmp", 6, 1100, 720},
-        {"flap_lamps_lit.bmp", 6, 1100, 860},
-        {"vexlo_dh_marker.bmp", 4, 20, 970},
-        {"vexlo_green_lamp.bmp", 10, 560, 970},
-        {"vexlo_orange_lamp.bmp", 10, 800, 970},
+        {gauge_pictures::VEXLO_DIAL.file, 2, 20, 50},
+        {gauge_pictures::PEDESTAL_OVERLAY.file, 1, 660, 50},
+        {gauge_pictures::VEXLO_POINTER_NEEDLE.file, 4, 20, 720},
+        {gauge_pictures::VEXLO_BLANK_NEEDLE.file, 4, 560, 720},
+        {gauge_pictures::FLAP_LAMPS_UNLIT.file, 6, 1100, 720},
+        {gauge_pictures::FLAP_LAMPS_LIT.file, 6, 1100, 860},
+        {gauge_pictures::VEXLO_DH_MARKER.file, 4, 20, 970},
+        {gauge_pictures::VEXLO_GREEN_LAMP.file, 10, 560, 970},
+        {gauge_pictures::VEXLO_ORANGE_LAMP.file, 10, 800, 970},
     };
     Surface sheet(1480, 1180);
     cairo_t* cr = sheet.cr();
@@ -119,8 +119,8 @@ void contact_sheet(const std::vector<Loaded>& all, const std::string& path) {
         checker(cr, c.x, c.y, w, h, std::max(4.0, c.scale * 2));
         draw_scaled(cr, l.surface, c.x, c.y, c.scale);
         char text[128];
-        std::snprintf(text, sizeof text, "0x%04X   %d x %d   shown x%g", l.info.resource_id,
-                      l.image.width, l.image.height, c.scale);
+        std::snprintf(text, sizeof text, "0x%04X   %d x %d   shown x%g", l.info.id, l.image.width,
+                      l.image.height, c.scale);
         label(cr, c.x, c.y - 24, c.file);
         label(cr, c.x, c.y - 7, text);
     }
@@ -179,15 +179,15 @@ void radar_preview(const std::vector<Loaded>& all, const std::string& path) {
     cairo_t* cr = gauge.cr();
     panel(cr, SIDE);
     cairo_translate(cr, MARGIN, MARGIN);
-    draw_scaled(cr, find(all, "vexlo_dial.bmp").surface, 0, 0, 1);
+    draw_scaled(cr, find(all, gauge_pictures::VEXLO_DIAL.file).surface, 0, 0, 1);
     // Height 104 m (about 340 ft), decision height 200 ft, alert armed.
     const double metres = 104;
-    draw_needle(cr, find(all, "vexlo_pointer_needle.bmp").surface, 24, 24,
+    draw_needle(cr, find(all, gauge_pictures::VEXLO_POINTER_NEEDLE.file).surface, 24, 24,
                 needle_angle(vexlo_scales::altitude_points, vexlo_scales::ALTITUDE_ROWS, metres));
-    draw_needle(cr, find(all, "vexlo_blank_needle.bmp").surface, 24, 24, 1.0);
-    draw_needle(cr, find(all, "vexlo_dh_marker.bmp").surface, 0, 8,
+    draw_needle(cr, find(all, gauge_pictures::VEXLO_BLANK_NEEDLE.file).surface, 24, 24, 1.0);
+    draw_needle(cr, find(all, gauge_pictures::VEXLO_DH_MARKER.file).surface, 0, 8,
                 needle_angle(vexlo_scales::dh_points, vexlo_scales::DH_ROWS, 200));
-    draw_scaled(cr, find(all, "vexlo_orange_lamp.bmp").surface, 215, 130, 1);
+    draw_scaled(cr, find(all, gauge_pictures::VEXLO_ORANGE_LAMP.file).surface, 215, 130, 1);
 
     Surface out(SIDE * SCALE, SIDE * SCALE);
     draw_scaled(out.cr(), gauge.raw(), 0, 0, SCALE);
@@ -199,9 +199,9 @@ void flap_preview(const std::vector<Loaded>& all, const std::string& path) {
     Surface small(37 * 2 + 36, 15 + 16);
     cairo_t* cr = small.cr();
     panel(cr, small.height());
-    draw_scaled(cr, find(all, "flap_lamps_unlit.bmp").surface, 12, 8, 1);
-    draw_scaled(cr, find(all, "flap_lamps_unlit.bmp").surface, 61, 8, 1);
-    draw_scaled(cr, find(all, "flap_lamps_lit.bmp").surface, 61, 8, 1);
+    draw_scaled(cr, find(all, gauge_pictures::FLAP_LAMPS_UNLIT.file).surface, 12, 8, 1);
+    draw_scaled(cr, find(all, gauge_pictures::FLAP_LAMPS_UNLIT.file).surface, 61, 8, 1);
+    draw_scaled(cr, find(all, gauge_pictures::FLAP_LAMPS_LIT.file).surface, 61, 8, 1);
     Surface out(small.width() * SCALE, small.height() * SCALE);
     draw_scaled(out.cr(), small.raw(), 0, 0, SCALE);
     write_png(out.raw(), path);
@@ -223,7 +223,7 @@ void pedestal_preview(const std::vector<Loaded>& all, const std::string& path) {
         cairo_line_to(cr, 800, y + 0.5);
     }
     cairo_stroke(cr);
-    draw_scaled(cr, find(all, "pedestal_overlay.bmp").surface, 0, 0, 1);
+    draw_scaled(cr, find(all, gauge_pictures::PEDESTAL_OVERLAY.file).surface, 0, 0, 1);
     write_png(out.raw(), path);
 }
 

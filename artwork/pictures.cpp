@@ -1,21 +1,33 @@
-// pictures.cpp - the table of the nine pictures and their files.
+// pictures.cpp - the routine that draws each picture of the picture table.
 
 #include "pictures.h"
+
+#include <stdexcept>
+#include <string>
 
 namespace artwork {
 
 const std::vector<PictureInfo>& all_pictures() {
+    using namespace gauge_pictures;
     static const std::vector<PictureInfo> table = {
-        {"vexlo_dial.bmp", 0x1000, true, draw_dial},
-        {"vexlo_pointer_needle.bmp", 0x2000, true, draw_pointer_needle},
-        {"vexlo_blank_needle.bmp", 0x2003, true, draw_blank_needle},
-        {"vexlo_dh_marker.bmp", 0x2006, true, draw_dh_marker},
-        {"vexlo_green_lamp.bmp", 0x2009, false, draw_green_lamp},
-        {"vexlo_orange_lamp.bmp", 0x2012, false, draw_orange_lamp},
-        {"flap_lamps_unlit.bmp", 0x1000, true, draw_flap_lamps_unlit},
-        {"flap_lamps_lit.bmp", 0x2000, true, draw_flap_lamps_lit},
-        {"pedestal_overlay.bmp", 0x1000, true, draw_pedestal},
+        {VEXLO_DIAL, draw_dial},
+        {VEXLO_POINTER_NEEDLE, draw_pointer_needle},
+        {VEXLO_BLANK_NEEDLE, draw_blank_needle},
+        {VEXLO_DH_MARKER, draw_dh_marker},
+        {VEXLO_GREEN_LAMP, draw_green_lamp},
+        {VEXLO_ORANGE_LAMP, draw_orange_lamp},
+        {FLAP_LAMPS_UNLIT, draw_flap_lamps_unlit},
+        {FLAP_LAMPS_LIT, draw_flap_lamps_lit},
+        {PEDESTAL_OVERLAY, draw_pedestal},
     };
+    // Every entry of the table, in its order, and nothing else.
+    bool same = table.size() == std::size_t(COUNT);
+    for (std::size_t i = 0; same && i < table.size(); ++i) {
+        same = std::string(table[i].file) == ALL[i].file && table[i].id == ALL[i].id;
+    }
+    if (!same) {
+        throw std::logic_error("the drawing routines do not follow the picture table");
+    }
     return table;
 }
 

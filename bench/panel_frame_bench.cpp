@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "artwork/picture_table.h"
 #include "engine/panel_host.h"
 #include "radar_altimeter/vexlo_gauge.h"
 
@@ -55,30 +56,30 @@ std::vector<std::uint8_t> plain_dib(int w, int h, std::uint8_t r, std::uint8_t g
 }
 
 std::unique_ptr<FileBitmaps> vexlo_pictures(bool& real) {
+    // The colour of each stand-in picture.
     struct File {
-        std::uint32_t id;
-        const char* name;
-        int w, h;
+        const gauge_pictures::Picture& picture;
         std::uint8_t r, g, b;
     } files[] = {
-        {0x1000, "vexlo_dial.bmp", 302, 302, 15, 20, 22},
-        {0x2000, "vexlo_pointer_needle.bmp", 125, 49, 160, 160, 160},
-        {0x2003, "vexlo_blank_needle.bmp", 125, 49, 0, 0, 0},
-        {0x2006, "vexlo_dh_marker.bmp", 128, 17, 150, 170, 0},
-        {0x2009, "vexlo_green_lamp.bmp", 19, 19, 100, 200, 0},
-        {0x2012, "vexlo_orange_lamp.bmp", 19, 19, 170, 85, 0},
+        {gauge_pictures::VEXLO_DIAL, 15, 20, 22},
+        {gauge_pictures::VEXLO_POINTER_NEEDLE, 160, 160, 160},
+        {gauge_pictures::VEXLO_BLANK_NEEDLE, 0, 0, 0},
+        {gauge_pictures::VEXLO_DH_MARKER, 150, 170, 0},
+        {gauge_pictures::VEXLO_GREEN_LAMP, 100, 200, 0},
+        {gauge_pictures::VEXLO_ORANGE_LAMP, 170, 85, 0},
     };
     auto bitmaps = std::make_unique<FileBitmaps>();
     real = true;
     for (const File& f : files) {
-        std::ifstream in(std::string(ARTWORK_DIR) + "/" + f.name, std::ios::binary);
+        const gauge_pictures::Picture& p = f.picture;
+        std::ifstream in(std::string(ARTWORK_DIR) + "/" + p.file, std::ios::binary);
         std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
                                         std::istreambuf_iterator<char>());
         if (bytes.size() > 14 && bytes[0] == 'B' && bytes[1] == 'M') {
-            bitmaps->add(f.id, std::vector<std::uint8_t>(bytes.begin() + 14, bytes.end()));
+            bitmaps->add(p.id, std::vector<std::uint8_t>(bytes.begin() + 14, bytes.end()));
         } else {
             real = false;
-            bitmaps->add(f.id, plain_dib(f.w, f.h, f.r, f.g, f.b));
+            bitmaps->add(p.id, plain_dib(p.width, p.height, f.r, f.g, f.b));
         }
     }
     return bitmaps;
@@ -96,11 +97,11 @@ void RadarAltimeterFrame(benchmark::State& state) {
     host.module_start();
     host.install(0);
     host.initialize();
-    host.set_variable(2, 0.0);
+    host.set_variable(GROUND_ELEVATION_TOKEN, 0.0);
     // Sweep the height so the needle turns from frame to frame.
     int frame = 0;
     for (auto _ : state) {
-        host.set_variable(0x49, double(frame % 800));
+        host.set_variable(ALTITUDE_TOKEN, double(frame % 800));
         host.update();
         host.draw();
         host.clear_calls();

@@ -3,11 +3,13 @@
 
 #include "flap_lights_gauge.h"
 
+#include "../artwork/picture_table.h"
+
 namespace flap_lights {
 namespace {
 
-constexpr std::uint32_t UNLIT_BITMAP = 0x1000;
-constexpr std::uint32_t LIT_BITMAP = 0x2000;
+constexpr std::uint32_t UNLIT_BITMAP = gauge_pictures::FLAP_LAMPS_UNLIT.id;
+constexpr std::uint32_t LIT_BITMAP = gauge_pictures::FLAP_LAMPS_LIT.id;
 constexpr std::uint32_t UNLIT_FLAGS = 0x1;
 constexpr std::uint32_t LIT_FLAGS = 0x7;
 
@@ -34,10 +36,9 @@ void GAUGE_CALL update() {
 
 } // namespace
 
-constinit GaugeHeader gauge_header =
-    frame::gauge_header("Ferrow_LE_flap_lights", &gauge_root, Forward::query, install,
-                        Forward::initialize, update, Forward::generate, Forward::draw,
-                        Forward::kill, 36);
+constinit GaugeHeader gauge_header = frame::gauge_header(
+    "Ferrow_LE_flap_lights", &gauge_root, Forward::query, install, Forward::initialize, update,
+    Forward::generate, Forward::draw, Forward::kill, 36);
 
 constinit ElementHeader* gauge_root = &lamps_unlit.header;
 
@@ -51,11 +52,13 @@ constinit IconElement lamps_lit = frame::icon(frame::element_header(
 
 constinit ModuleVar lamp_var = frame::module_var(FLAP_TOKEN);
 
-bool lamps_on(double value) { return value > LIGHT_THRESHOLD; }
+bool lamps_on(double value) {
+    return value > LIGHT_THRESHOLD;
+}
 
 } // namespace flap_lights
 
 extern "C" {
-constinit LinkageRecord Linkage = frame::linkage(
-    flap_lights::module_start, flap_lights::module_stop, &flap_lights::gauge_header);
+constinit LinkageRecord Linkage =
+    frame::linkage(flap_lights::module_start, flap_lights::module_stop, &flap_lights::gauge_header);
 }

@@ -6,7 +6,6 @@
 
 namespace flap_lights {
 
-inline constexpr std::uint32_t FLAP_TOKEN = 330;
 inline constexpr double LIGHT_THRESHOLD = 8190.0;
 
 extern GaugeHeader gauge_header;

@@ -25,8 +25,12 @@ inline PanelServices* services() {
     return *static_cast<PanelServices* volatile*>(&ImportTable.entries[0].supplied);
 }
 
-inline void set_not_drawn(ElementHeader& element) { element.image_flags |= NOT_DRAWN; }
-inline void clear_not_drawn(ElementHeader& element) { element.image_flags &= ~NOT_DRAWN; }
+inline void set_not_drawn(ElementHeader& element) {
+    element.image_flags |= NOT_DRAWN;
+}
+inline void clear_not_drawn(ElementHeader& element) {
+    element.image_flags &= ~NOT_DRAWN;
+}
 
 // ------------------------------------------------------------ record builders
 
@@ -37,61 +41,20 @@ struct Placement {
     std::int32_t pivot_y = 0;
 };
 
-constexpr ElementHeader element_header(std::uint32_t kind, std::uint32_t bitmap_id,
-                                       Placement at, GaugeHeader* owner,
-                                       ElementHeader** children, FailureRecord* failures,
-                                       std::uint32_t image_flags) {
-    return ElementHeader{kind,     bitmap_id, at.place_x, at.place_y, {0, 0},      at.pivot_x,
-                         at.pivot_y, owner,   0,          children,   failures,    image_flags,
-                         {0, 0}};
+constexpr ElementHeader element_header(std::uint32_t kind, std::uint32_t bitmap_id, Placement at,
+                                       GaugeHeader* owner, ElementHeader** children,
+                                       FailureRecord* failures, std::uint32_t image_flags) {
+    return ElementHeader{kind,       bitmap_id,   at.place_x, at.place_y, {0, 0},
+                         at.pivot_x, at.pivot_y,  owner,      0,          children,
+                         failures,   image_flags, {0, 0}};
 }
 
 constexpr StaticImageElement static_image(ElementHeader header) {
     return StaticImageElement{header, nullptr, {0, 0, 0, 0}};
 }
 
-constexpr NeedleElement needle(ElementHeader header, std::uint32_t token, ValueFn value_fn,
-                               NonlinearityPoint* scale_table, std::uint32_t scale_rows) {
-    return NeedleElement{header,
-                         ModuleVar{token, 0, 0, 0.0, {0, 0}},
-                         value_fn,
-                         {0, 0, 0},
-                         NEEDLE_FIXED_68,
-                         NEEDLE_FIXED_6C,
-                         scale_table,
-                         scale_rows,
-                         {}};
-}
-
-constexpr IconElement icon(ElementHeader header) {
-    return IconElement{header, {}, ICON_FIXED_70, {0, 0, 0, 0}};
-}
-
-constexpr ModuleVar module_var(std::uint32_t token) { return ModuleVar{token, 0, 0, 0.0, {0, 0}}; }
-
-constexpr MouseRect rect_marker(std::uint32_t role) {
-    return MouseRect{role, 0, 0, 0, 0, NO_POINTER, 0, 0, 0, nullptr, 0};
-}
-
-constexpr MouseRect rect_child(std::int32_t x, std::int32_t y, std::int32_t width,
-                               std::int32_t height, std::int32_t pointer_shape, ClickFn click_fn) {
-    return MouseRect{RECT_CHILD, x, y, width, height, pointer_shape, 0, CLICK_EVENT_MASK, 0,
-                     click_fn,   0};
-}
-
-constexpr GaugeHeader gauge_header(const char* display_name, ElementHeader** root_ref,
-                                   GaugeRoutine query, GaugeArgRoutine install,
-                                   GaugeRoutine initialize, GaugeRoutine update,
-                                   GaugeArgRoutine generate, GaugeRoutine draw, GaugeRoutine kill,
-                                   std::uint32_t default_size) {
-    return GaugeHeader{GAUGE_FORMAT_VERSION, display_name, root_ref, query, install, initialize,
-                       update, generate, draw, kill, 0, default_size, {}};
-}
-
 // A needle's scale table, built from rows of plain points ({x, y, value}).
-template <std::size_t N> struct ScaleTable {
-    NonlinearityPoint rows[N];
-};
+template <std::size_t N> struct ScaleTable { NonlinearityPoint rows[N]; };
 
 template <std::size_t N, typename Point>
 constexpr ScaleTable<N> scale_table(const Point (&points)[N]) {
@@ -100,6 +63,72 @@ constexpr ScaleTable<N> scale_table(const Point (&points)[N]) {
         table.rows[i] = NonlinearityPoint{points[i].x, points[i].y, points[i].value, {0, 0}};
     }
     return table;
+}
+
+// A needle placed through its scale table, whose row count the table gives;
+// without a table the panel system takes the value as degrees.
+template <std::size_t N>
+constexpr NeedleElement needle(ElementHeader header, std::uint32_t token, ValueFn value_fn,
+                               ScaleTable<N>& scale) {
+    return NeedleElement{header,
+                         ModuleVar{token, 0, 0, 0.0, {0, 0}},
+                         value_fn,
+                         {0, 0, 0},
+                         NEEDLE_FIXED_68,
+                         NEEDLE_FIXED_6C,
+                         scale.rows,
+                         std::uint32_t{N},
+                         {}};
+}
+
+constexpr NeedleElement needle(ElementHeader header, std::uint32_t token, ValueFn value_fn) {
+    return NeedleElement{header,
+                         ModuleVar{token, 0, 0, 0.0, {0, 0}},
+                         value_fn,
+                         {0, 0, 0},
+                         NEEDLE_FIXED_68,
+                         NEEDLE_FIXED_6C,
+                         nullptr,
+                         0,
+                         {}};
+}
+
+constexpr IconElement icon(ElementHeader header) {
+    return IconElement{header, {}, ICON_FIXED_70, {0, 0, 0, 0}};
+}
+
+constexpr ModuleVar module_var(std::uint32_t token) {
+    return ModuleVar{token, 0, 0, 0.0, {0, 0}};
+}
+
+constexpr MouseRect rect_marker(std::uint32_t role) {
+    return MouseRect{role, 0, 0, 0, 0, NO_POINTER, 0, 0, 0, nullptr, 0};
+}
+
+constexpr MouseRect rect_child(std::int32_t x, std::int32_t y, std::int32_t width,
+                               std::int32_t height, std::int32_t pointer_shape, ClickFn click_fn) {
+    return MouseRect{RECT_CHILD,       x, y,        width, height, pointer_shape, 0,
+                     CLICK_EVENT_MASK, 0, click_fn, 0};
+}
+
+constexpr GaugeHeader gauge_header(const char* display_name, ElementHeader** root_ref,
+                                   GaugeRoutine query, GaugeArgRoutine install,
+                                   GaugeRoutine initialize, GaugeRoutine update,
+                                   GaugeArgRoutine generate, GaugeRoutine draw, GaugeRoutine kill,
+                                   std::uint32_t default_size) {
+    return GaugeHeader{GAUGE_FORMAT_VERSION,
+                       display_name,
+                       root_ref,
+                       query,
+                       install,
+                       initialize,
+                       update,
+                       generate,
+                       draw,
+                       kill,
+                       0,
+                       default_size,
+                       {}};
 }
 
 constexpr LinkageRecord linkage(ModuleRoutine start, ModuleRoutine stop, GaugeHeader* gauge) {

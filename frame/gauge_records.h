@@ -12,6 +12,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "panel_codes.h"
+
 #if !defined(__i386__)
 #error "gauge records describe a 32-bit x86 address space"
 #endif
@@ -160,7 +162,6 @@ inline constexpr std::uint32_t RECT_END_OF_LIST = 0;
 inline constexpr std::uint32_t RECT_PARENT = 1;
 inline constexpr std::uint32_t RECT_CHILD = 2;
 inline constexpr std::uint32_t RECT_END_OF_PARENT = 3;
-inline constexpr std::uint32_t CLICK_EVENT_MASK = 0x20200000;
 inline constexpr std::int32_t NO_POINTER = -1;
 
 struct MouseRect {
@@ -190,23 +191,23 @@ using VariableService = void(GAUGE_CALL*)(ModuleVar* var);
 // the others are opaque to us but keep the named ones at their offsets.
 struct PanelServices {
     void* other_00[24];
-    ElementsService query_elements;        // 0x60
-    ElementsArgService install_elements;   // 0x64
-    ElementsService initialize_elements;   // 0x68
-    ElementsService update_elements;       // 0x6C
-    ElementsArgService generate_elements;  // 0x70
-    ElementsService draw_elements;         // 0x74
-    void* other_78;                        // 0x78
-    ElementsService kill_elements;         // 0x7C
+    ElementsService query_elements;          // 0x60
+    ElementsArgService install_elements;     // 0x64
+    ElementsService initialize_elements;     // 0x68
+    ElementsService update_elements;         // 0x6C
+    ElementsArgService generate_elements;    // 0x70
+    ElementsService draw_elements;           // 0x74
+    void* other_78;                          // 0x78
+    ElementsService kill_elements;           // 0x7C
     MouseInstallService install_mouse_rects; // 0x80
-    MouseService register_mouse_rects;     // 0x84
-    MouseService unregister_mouse_rects;   // 0x88
-    void* other_8c;                        // 0x8C
-    KeyEventService send_key_event;        // 0x90
-    void* other_94;                        // 0x94
-    VariableService bind_variable;         // 0x98
-    void* other_9c;                        // 0x9C
-    VariableService read_variable;         // 0xA0
+    MouseService register_mouse_rects;       // 0x84
+    MouseService unregister_mouse_rects;     // 0x88
+    void* other_8c;                          // 0x8C
+    KeyEventService send_key_event;          // 0x90
+    void* other_94;                          // 0x94
+    VariableService bind_variable;           // 0x98
+    void* other_9c;                          // 0x9C
+    VariableService read_variable;           // 0xA0
 };
 
 #pragma pack(pop)

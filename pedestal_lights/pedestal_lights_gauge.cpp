@@ -3,10 +3,12 @@
 
 #include "pedestal_lights_gauge.h"
 
+#include "../artwork/picture_table.h"
+
 namespace pedestal_lights {
 namespace {
 
-constexpr std::uint32_t PEDESTAL_BITMAP = 0x1000;
+constexpr std::uint32_t PEDESTAL_BITMAP = gauge_pictures::PEDESTAL_OVERLAY.id;
 constexpr std::uint32_t OVERLAY_FLAGS = 0x5;
 
 // One routine serves as both module start and module stop.
@@ -29,8 +31,8 @@ void GAUGE_CALL kill() {
 } // namespace
 
 constinit GaugeHeader gauge_header = frame::gauge_header(
-    "Ostrel_PedestalLights by Tavimak", &gauge_root, Forward::query, install,
-    Forward::initialize, Forward::update, Forward::generate, Forward::draw, kill, 800);
+    "Ostrel_PedestalLights by Tavimak", &gauge_root, Forward::query, install, Forward::initialize,
+    Forward::update, Forward::generate, Forward::draw, kill, 800);
 
 constinit ElementHeader* gauge_root = &pedestal_overlay.header;
 
@@ -46,7 +48,7 @@ constinit MouseRect mouse_rects[3] = {
 } // namespace pedestal_lights
 
 extern "C" {
-constinit LinkageRecord Linkage = frame::linkage(
-    pedestal_lights::module_start_stop, pedestal_lights::module_start_stop,
-    &pedestal_lights::gauge_header);
+constinit LinkageRecord Linkage =
+    frame::linkage(pedestal_lights::module_start_stop, pedestal_lights::module_start_stop,
+                   &pedestal_lights::gauge_header);
 }

@@ -19,14 +19,17 @@ inline constexpr int DIAL_CENTRE_Y = 151;
 
 // Pointer needle: the dial's long marks, values in metres (feet times 0.3048).
 inline constexpr int ALTITUDE_ROWS = 11;
+// clang-format off
 inline constexpr ScalePoint altitude_points[ALTITUDE_ROWS] = {
     {143, 27, 0.0},    {202, 39, 15.24},  {238, 64, 30.48},  {268, 111, 60.96},
     {268, 191, 91.44}, {220, 253, 121.92}, {151, 273, 152.4}, {117, 269, 304.8},
     {85, 256, 457.2},  {58, 232, 609.6},  {39, 204, 762.0},
 };
+// clang-format on
 
 // Decision-height marker: one row per setting the knob can reach, in feet.
 inline constexpr int DH_ROWS = 51;
+// clang-format off
 inline constexpr ScalePoint dh_points[DH_ROWS] = {
     {151, 28, 0},     {163, 29, 10},    {174, 30, 20},    {184, 32, 30},    {193, 35, 40},
     {202, 39, 50},    {210, 43, 60},    {217, 47, 70},    {225, 53, 80},    {231, 58, 90},
@@ -40,6 +43,7 @@ inline constexpr ScalePoint dh_points[DH_ROWS] = {
     {59, 234, 2000},  {53, 226, 2100},  {50, 221, 2200},  {46, 216, 2300},  {43, 211, 2400},
     {40, 205, 2500},
 };
+// clang-format on
 
 // The settings whose marks are long and carry the altitude needle's rows.
 inline constexpr int LONG_MARK_COUNT = 11;

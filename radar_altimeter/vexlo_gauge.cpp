@@ -3,25 +3,23 @@
 
 #include "vexlo_gauge.h"
 
+#include "../artwork/picture_table.h"
 #include "../frame/conversions.h"
 #include "dial_scales.h"
 
 namespace vexlo {
 namespace {
 
-constexpr std::uint32_t DIAL_BITMAP = 0x1000;
-constexpr std::uint32_t POINTER_NEEDLE_BITMAP = 0x2000;
-constexpr std::uint32_t BLANK_NEEDLE_BITMAP = 0x2003;
-constexpr std::uint32_t DH_MARKER_BITMAP = 0x2006;
-constexpr std::uint32_t GREEN_LAMP_BITMAP = 0x2009;
-constexpr std::uint32_t ORANGE_LAMP_BITMAP = 0x2012;
+constexpr std::uint32_t DIAL_BITMAP = gauge_pictures::VEXLO_DIAL.id;
+constexpr std::uint32_t POINTER_NEEDLE_BITMAP = gauge_pictures::VEXLO_POINTER_NEEDLE.id;
+constexpr std::uint32_t BLANK_NEEDLE_BITMAP = gauge_pictures::VEXLO_BLANK_NEEDLE.id;
+constexpr std::uint32_t DH_MARKER_BITMAP = gauge_pictures::VEXLO_DH_MARKER.id;
+constexpr std::uint32_t GREEN_LAMP_BITMAP = gauge_pictures::VEXLO_GREEN_LAMP.id;
+constexpr std::uint32_t ORANGE_LAMP_BITMAP = gauge_pictures::VEXLO_ORANGE_LAMP.id;
 
 constexpr std::uint32_t STATIC_IMAGE_FLAGS = 5;
 constexpr std::uint32_t NEEDLE_FLAGS = 7;
 constexpr std::uint32_t LAMP_FLAGS = 6;
-
-constexpr std::uint32_t ALTITUDE_TOKEN = 0x49;
-constexpr std::uint32_t GROUND_ELEVATION_TOKEN = 2;
 
 constexpr frame::Placement DIAL_CENTRE_NEEDLE{151, 151, 24, 24};
 constexpr frame::Placement DIAL_CENTRE_MARKER{151, 151, 0, 8};
@@ -57,9 +55,9 @@ void GAUGE_CALL kill() {
 
 // ------------------------------------------------------------ records
 
-constinit GaugeHeader gauge_header = frame::gauge_header(
-    "Pemry Brannic Vexlo Radar Altimeter", &gauge_root, Forward::query, install,
-    Forward::initialize, update, Forward::generate, Forward::draw, kill, 57);
+constinit GaugeHeader gauge_header =
+    frame::gauge_header("Pemry Brannic Vexlo Radar Altimeter", &gauge_root, Forward::query, install,
+                        Forward::initialize, update, Forward::generate, Forward::draw, kill, 57);
 
 constinit ElementHeader* gauge_root = &altimeter_dial.header;
 
@@ -76,28 +74,28 @@ constinit StaticImageElement altimeter_dial = frame::static_image(
     frame::element_header(ELEMENT_STATIC_IMAGE, DIAL_BITMAP, {}, &gauge_header, dial_children,
                           altimeter_failures, STATIC_IMAGE_FLAGS));
 
-constinit NeedleElement altitude_needle = frame::needle(
-    frame::element_header(ELEMENT_NEEDLE, POINTER_NEEDLE_BITMAP, DIAL_CENTRE_NEEDLE,
-                          &gauge_header, nullptr, altimeter_failures, NEEDLE_FLAGS),
-    ALTITUDE_TOKEN, radar_altitude_fn, altitude_scale.rows, 11);
+constinit NeedleElement altitude_needle =
+    frame::needle(frame::element_header(ELEMENT_NEEDLE, POINTER_NEEDLE_BITMAP, DIAL_CENTRE_NEEDLE,
+                                        &gauge_header, nullptr, altimeter_failures, NEEDLE_FLAGS),
+                  ALTITUDE_TOKEN, radar_altitude_fn, altitude_scale);
 
-constinit NeedleElement ground_needle = frame::needle(
-    frame::element_header(ELEMENT_NEEDLE, BLANK_NEEDLE_BITMAP, DIAL_CENTRE_NEEDLE, &gauge_header,
-                          nullptr, altimeter_failures, NEEDLE_FLAGS),
-    GROUND_ELEVATION_TOKEN, ground_elevation_fn, nullptr, 0);
+constinit NeedleElement ground_needle =
+    frame::needle(frame::element_header(ELEMENT_NEEDLE, BLANK_NEEDLE_BITMAP, DIAL_CENTRE_NEEDLE,
+                                        &gauge_header, nullptr, altimeter_failures, NEEDLE_FLAGS),
+                  GROUND_ELEVATION_TOKEN, ground_elevation_fn);
 
-constinit NeedleElement dh_marker = frame::needle(
-    frame::element_header(ELEMENT_NEEDLE, DH_MARKER_BITMAP, DIAL_CENTRE_MARKER, &gauge_header,
-                          nullptr, altimeter_failures, NEEDLE_FLAGS),
-    0, decision_height_fn, dh_scale.rows, 51);
+constinit NeedleElement dh_marker =
+    frame::needle(frame::element_header(ELEMENT_NEEDLE, DH_MARKER_BITMAP, DIAL_CENTRE_MARKER,
+                                        &gauge_header, nullptr, altimeter_failures, NEEDLE_FLAGS),
+                  NO_TOKEN, decision_height_fn, dh_scale);
 
-constinit IconElement armed_lamp = frame::icon(
-    frame::element_header(ELEMENT_ICON, ORANGE_LAMP_BITMAP, LAMP_PLACE, &gauge_header, nullptr,
-                          altimeter_failures, LAMP_FLAGS));
+constinit IconElement armed_lamp =
+    frame::icon(frame::element_header(ELEMENT_ICON, ORANGE_LAMP_BITMAP, LAMP_PLACE, &gauge_header,
+                                      nullptr, altimeter_failures, LAMP_FLAGS));
 
-constinit IconElement alert_lamp = frame::icon(
-    frame::element_header(ELEMENT_ICON, GREEN_LAMP_BITMAP, LAMP_PLACE, &gauge_header, nullptr,
-                          altimeter_failures, LAMP_FLAGS));
+constinit IconElement alert_lamp =
+    frame::icon(frame::element_header(ELEMENT_ICON, GREEN_LAMP_BITMAP, LAMP_PLACE, &gauge_header,
+                                      nullptr, altimeter_failures, LAMP_FLAGS));
 
 // The arm area sits directly above the right knob half, level with its x and
 // width so the three controls read as one group at the dial's lower left.

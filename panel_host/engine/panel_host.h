@@ -42,10 +42,7 @@
 
 namespace gaugeview {
 
-// Mouse actions, by the bit each one has in a rectangle's event_mask.
-inline constexpr std::uint32_t MOUSE_LEFT_PRESS = 0x20000000;  // bit 29
-inline constexpr std::uint32_t MOUSE_LEFT_HELD = 0x00200000;   // bit 21, repeated while held
-inline constexpr std::uint32_t MOUSE_RIGHT_PRESS = 0x80000000; // bit 31
+// Mouse actions (MOUSE_LEFT_PRESS, ...) are the bits of frame/panel_codes.h.
 
 inline constexpr std::uint32_t EXTENT_TAG = 0x4D495647; // "GVIM"
 

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "frame/panel_codes.h"
+
 namespace gaugeview {
 
 namespace {
@@ -15,9 +17,9 @@ constexpr double METRES_PER_FOOT = 0.3048;
 constexpr int MAX_COUNT = 10'000'000;
 
 const std::vector<VariableName> NAMES = {
-    {"altitude", 0x49, "altitude, metres", 1.0},
-    {"ground", 2, "ground elevation, 1/256 metre", 256.0},
-    {"flaps", 330, "flap variable", 0.0},
+    {"altitude", ALTITUDE_TOKEN, "altitude, metres", 1.0},
+    {"ground", GROUND_ELEVATION_TOKEN, "ground elevation, 1/256 metre", 256.0},
+    {"flaps", FLAP_TOKEN, "flap variable", 0.0},
 };
 
 class Line {
@@ -294,12 +296,12 @@ Action parse_command(Line& line) {
         ClickCommand c{};
         c.x = int(line.integer("x", -100000, 100000));
         c.y = int(line.integer("y", -100000, 100000));
-        c.action = 0x20000000;
+        c.action = MOUSE_LEFT_PRESS;
         c.times = 1;
         if (line.accept("held")) {
-            c.action = 0x00200000;
+            c.action = MOUSE_LEFT_HELD;
         } else if (line.accept("right")) {
-            c.action = 0x80000000;
+            c.action = MOUSE_RIGHT_PRESS;
         } else if (line.accept("mask")) {
             c.action = std::uint32_t(line.integer("a mouse action bit", 1, 0xFFFFFFFF));
         } else {

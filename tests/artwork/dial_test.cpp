@@ -49,7 +49,7 @@ bool near_text(int x, int y) {
 }
 
 const dib::Bitmap& dial() {
-    return art::picture("Vexlo.gau", 0x1000);
+    return art::picture(gauge_pictures::VEXLO_DIAL);
 }
 
 double deg(double rad) {

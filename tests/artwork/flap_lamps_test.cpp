@@ -12,10 +12,10 @@
 namespace {
 
 const dib::Bitmap& unlit() {
-    return art::picture("ferrow_LE_lights.gau", 0x1000);
+    return art::picture(gauge_pictures::FLAP_LAMPS_UNLIT);
 }
 const dib::Bitmap& lit() {
-    return art::picture("ferrow_LE_lights.gau", 0x2000);
+    return art::picture(gauge_pictures::FLAP_LAMPS_LIT);
 }
 
 // Lamp columns of each row, from the lamp's left edge.

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -66,12 +67,13 @@ TEST_P(PictureFormat, PureBlackOnlyWhereTheElementMakesItSeeThrough) {
 INSTANTIATE_TEST_SUITE_P(AllNine, PictureFormat, testing::ValuesIn(refs()));
 
 TEST(PictureIds, EachModuleCarriesExactlyItsPictures) {
-    const std::pair<const char*, std::vector<std::uint32_t>> modules[] = {
-        {"Vexlo.gau", {0x1000, 0x2000, 0x2003, 0x2006, 0x2009, 0x2012}},
-        {"ferrow_LE_lights.gau", {0x1000, 0x2000}},
-        {"Ostrel_PedestalLights.gau", {0x1000}},
-    };
-    for (const auto& [file, ids] : modules) {
+    std::map<std::string, std::vector<std::uint32_t>> modules;
+    for (const gauge_pictures::Picture& p : gauge_pictures::ALL) {
+        modules[p.library].push_back(p.id);
+    }
+    ASSERT_EQ(modules.size(), 3u);
+    for (auto& [file, ids] : modules) {
+        std::sort(ids.begin(), ids.end());
         const pe::PeImage image = pe::PeImage::load(std::string(ARTWORK_DIST_DIR) + "/" + file);
         std::vector<std::uint32_t> got = image.resource_ids(pe::RT_BITMAP_TYPE);
         std::sort(got.begin(), got.end());

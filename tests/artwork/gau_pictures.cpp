@@ -8,6 +8,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 namespace art {
 
@@ -30,20 +31,20 @@ const dib::Bitmap& picture(const std::string& file, std::uint32_t id) {
     return cache.emplace(key, dib::decode(*bytes, what.str())).first->second;
 }
 
+const dib::Bitmap& picture(const gauge_pictures::Picture& p) {
+    return picture(p.library, p.id);
+}
+
 const PictureRef* all_pictures(int& count) {
-    static const PictureRef table[] = {
-        {"Vexlo.gau", 0x1000, 302, 302, true},
-        {"Vexlo.gau", 0x2000, 125, 49, true},
-        {"Vexlo.gau", 0x2003, 125, 49, true},
-        {"Vexlo.gau", 0x2006, 128, 17, true},
-        {"Vexlo.gau", 0x2009, 19, 19, false},
-        {"Vexlo.gau", 0x2012, 19, 19, false},
-        {"ferrow_LE_lights.gau", 0x1000, 37, 15, true},
-        {"ferrow_LE_lights.gau", 0x2000, 37, 15, true},
-        {"Ostrel_PedestalLights.gau", 0x1000, 800, 600, true},
-    };
-    count = int(sizeof table / sizeof table[0]);
-    return table;
+    static const std::vector<PictureRef> table = [] {
+        std::vector<PictureRef> rows;
+        for (const gauge_pictures::Picture& p : gauge_pictures::ALL) {
+            rows.push_back({p.library, p.id, p.width, p.height, p.see_through});
+        }
+        return rows;
+    }();
+    count = int(table.size());
+    return table.data();
 }
 
 std::string describe(dib::Rgb c) {

@@ -2,6 +2,7 @@
 // their bitmap resources, and small helpers for checking pixels.
 #pragma once
 
+#include "artwork/picture_table.h"
 #include "tools/dib/dib_reader.h"
 
 #include <cstdint>
@@ -15,9 +16,11 @@ inline constexpr dib::Rgb BLACK{0, 0, 0};
 // folder, decoded once. Throws std::runtime_error with a message naming the
 // file when it is missing or does not hold the picture.
 const dib::Bitmap& picture(const std::string& file, std::uint32_t id);
+// The same, for an entry of the picture table.
+const dib::Bitmap& picture(const gauge_pictures::Picture& p);
 
-// Every picture of every module: library file, resource id, and whether its
-// element draws (0,0,0) as transparent.
+// Every picture of every module, from the picture table: library file,
+// resource id, size, and whether its element draws (0,0,0) as transparent.
 struct PictureRef {
     const char* file;
     std::uint32_t id;

@@ -24,7 +24,7 @@ bool on_shaft(int x, int y) {
 }
 
 TEST(PointerNeedle, EveryPixelIsShaftSteelHubColourOrSeeThrough) {
-    const dib::Bitmap& b = art::picture("Vexlo.gau", 0x2000);
+    const dib::Bitmap& b = art::picture(gauge_pictures::VEXLO_POINTER_NEEDLE);
     ASSERT_EQ(b.width, 125);
     ASSERT_EQ(b.rows(), 49);
     for (int y = 0; y < 49; ++y) {
@@ -49,7 +49,7 @@ TEST(PointerNeedle, EveryPixelIsShaftSteelHubColourOrSeeThrough) {
 }
 
 TEST(PointerNeedle, HubRingAndCapAreCentredOnThePivot) {
-    const dib::Bitmap& b = art::picture("Vexlo.gau", 0x2000);
+    const dib::Bitmap& b = art::picture(gauge_pictures::VEXLO_POINTER_NEEDLE);
     // The hub spans columns and rows 0 to 48.
     EXPECT_NE(b.pixel(0, 24), art::BLACK);
     EXPECT_NE(b.pixel(24, 0), art::BLACK);
@@ -81,7 +81,7 @@ TEST(PointerNeedle, HubRingAndCapAreCentredOnThePivot) {
 }
 
 TEST(BlankNeedle, EveryPixelIsTheTransparentBlack) {
-    const dib::Bitmap& b = art::picture("Vexlo.gau", 0x2003);
+    const dib::Bitmap& b = art::picture(gauge_pictures::VEXLO_BLANK_NEEDLE);
     ASSERT_EQ(b.width, 125);
     ASSERT_EQ(b.rows(), 49);
     for (int y = 0; y < 49; ++y) {
@@ -92,7 +92,7 @@ TEST(BlankNeedle, EveryPixelIsTheTransparentBlack) {
 }
 
 TEST(DhMarker, TriangleIsSolidOliveOnItsRowsAndEverythingElseSeeThrough) {
-    const dib::Bitmap& b = art::picture("Vexlo.gau", 0x2006);
+    const dib::Bitmap& b = art::picture(gauge_pictures::VEXLO_DH_MARKER);
     ASSERT_EQ(b.width, 128);
     ASSERT_EQ(b.rows(), 17);
     // First filled column of each row, rows 0..16; every row runs to 127.

@@ -13,7 +13,7 @@
 namespace {
 
 const dib::Bitmap& pedestal() {
-    return art::picture("Ostrel_PedestalLights.gau", 0x1000);
+    return art::picture(gauge_pictures::PEDESTAL_OVERLAY);
 }
 
 constexpr int TRANSPARENT_SLOT = 196;

@@ -9,13 +9,13 @@
 namespace {
 
 struct Lamp {
-    std::uint32_t id;
+    const gauge_pictures::Picture* picture;
     dib::Rgb body, highlight, edge_light, edge_dark;
     int hl_y0, hl_y1, hl_x0, hl_x1;
 };
 
 void PrintTo(const Lamp& l, std::ostream* os) {
-    *os << "0x" << std::hex << l.id;
+    *os << l.picture->file;
 }
 
 // The corners are shades of grey; the lens is coloured.
@@ -26,7 +26,7 @@ bool lens(dib::Rgb c) {
 class RadarLamp : public testing::TestWithParam<Lamp> {};
 
 TEST_P(RadarLamp, LensFillsTheSquareWithTheGivenRows) {
-    const dib::Bitmap& b = art::picture("Vexlo.gau", GetParam().id);
+    const dib::Bitmap& b = art::picture(*GetParam().picture);
     for (int y = 5; y <= 12; ++y) {
         for (int x = 0; x < 19; ++x) {
             EXPECT_TRUE(lens(b.pixel(x, y))) << "row " << y << " column " << x;
@@ -52,7 +52,7 @@ TEST_P(RadarLamp, LensFillsTheSquareWithTheGivenRows) {
 
 TEST_P(RadarLamp, ColoursOfBodyHighlightEdgeAndCorners) {
     const Lamp& l = GetParam();
-    const dib::Bitmap& b = art::picture("Vexlo.gau", l.id);
+    const dib::Bitmap& b = art::picture(*l.picture);
     bool body = false, highlight = false, edge_light = false, edge_dark = false;
     for (int y = 0; y < 19; ++y) {
         for (int x = 0; x < 19; ++x) {
@@ -83,13 +83,17 @@ TEST_P(RadarLamp, ColoursOfBodyHighlightEdgeAndCorners) {
     EXPECT_TRUE(middle == l.body || middle == l.highlight) << art::describe(middle);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    GreenAndOrange, RadarLamp,
-    testing::Values(
-        Lamp{0x2009, {100, 200, 0}, {0, 255, 0}, {23, 107, 23}, {3, 11, 3}, 3, 15, 5, 14},
-        Lamp{0x2012, {170, 85, 0}, {255, 128, 0}, {84, 20, 28}, {11, 3, 4}, 4, 13, 5, 13}),
-    [](const testing::TestParamInfo<Lamp>& info) {
-        return std::string(info.param.id == 0x2009 ? "green" : "orange");
-    });
+// clang-format off
+const Lamp LAMPS[] = {
+    {&gauge_pictures::VEXLO_GREEN_LAMP,  {100, 200, 0}, {0, 255, 0},   {23, 107, 23}, {3, 11, 3}, 3, 15, 5, 14},
+    {&gauge_pictures::VEXLO_ORANGE_LAMP, {170, 85, 0},  {255, 128, 0}, {84, 20, 28},  {11, 3, 4}, 4, 13, 5, 13},
+};
+// clang-format on
+
+std::string lamp_name(const testing::TestParamInfo<Lamp>& info) {
+    return info.param.picture == &gauge_pictures::VEXLO_GREEN_LAMP ? "green" : "orange";
+}
+
+INSTANTIATE_TEST_SUITE_P(GreenAndOrange, RadarLamp, testing::ValuesIn(LAMPS), lamp_name);
 
 } // namespace

@@ -39,7 +39,9 @@ int main(int argc, char** argv) {
     const long passes = std::atol(argv[2]);
     hardening::CountingPanel panel;
     panel.sim_value = [](std::uint32_t token) {
-        return token == 0x49 ? altitude : token == 2 ? ground_raw : 0.0;
+        return token == ALTITUDE_TOKEN           ? altitude
+               : token == GROUND_ELEVATION_TOKEN ? ground_raw
+                                                 : 0.0;
     };
     GaugeHeader& gauge = hardening::CountingPanel::gauge();
     gauge.install_fn(0);

@@ -43,7 +43,7 @@ class FlapHostileValues : public ::testing::Test {
         flap_load_state().restore();
         panel = std::make_unique<CountingPanel>();
         panel->sim_value = [this](std::uint32_t token) {
-            return token == flap_lights::FLAP_TOKEN ? value : -12345.0;
+            return token == FLAP_TOKEN ? value : -12345.0;
         };
         CountingPanel::gauge().install_fn(0);
         ASSERT_EQ(panel->bound_variable, &lamp_var);

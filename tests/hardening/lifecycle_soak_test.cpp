@@ -69,12 +69,12 @@ TEST(LifecycleSoak, HeapStaysFlatOverInstallUpdateDrawKillCycles) {
     for (long cycle = 1; cycle <= total; ++cycle) {
         // Values that move every cycle: heights through the whole scale and
         // beyond, the flap variable across its threshold.
-        host->set_variable(0x49, static_cast<double>(cycle % 1700) - 100.0);
-        host->set_variable(2, static_cast<double>(cycle % 300) * 256.0);
-        host->set_variable(330, (cycle % 2) != 0 ? 9000.0 : 100.0);
+        host->set_variable(ALTITUDE_TOKEN, static_cast<double>(cycle % 1700) - 100.0);
+        host->set_variable(GROUND_ELEVATION_TOKEN, static_cast<double>(cycle % 300) * 256.0);
+        host->set_variable(FLAP_TOKEN, (cycle % 2) != 0 ? 9000.0 : 100.0);
         try {
             host->install(static_cast<std::uint32_t>(cycle));
-            host->click(40, 200, gaugeview::MOUSE_LEFT_PRESS); // the radar altimeter's arm area
+            host->click(40, 200, MOUSE_LEFT_PRESS); // the radar altimeter's arm area
             host->update();
             host->draw();
             host->kill();

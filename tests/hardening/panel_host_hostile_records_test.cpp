@@ -46,8 +46,8 @@ std::string run_gauge(double needle_input) {
         }
         for (const int x : {0, 5, 7, 19, -1, 20, HIGH, LOW}) {
             for (const int y : {0, 3, 8, 11, -1, 12, HIGH, LOW}) {
-                host.click(x, y, gaugeview::MOUSE_LEFT_PRESS);
-                host.click(x, y, gaugeview::MOUSE_LEFT_HELD);
+                host.click(x, y, MOUSE_LEFT_PRESS);
+                host.click(x, y, MOUSE_LEFT_HELD);
             }
         }
         host.kill();

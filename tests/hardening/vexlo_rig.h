@@ -45,9 +45,6 @@ inline int decision_height_index(std::int32_t ft) {
 
 class VexloRig {
   public:
-    static constexpr std::uint32_t ALTITUDE_TOKEN = 0x49;
-    static constexpr std::uint32_t GROUND_TOKEN = 2;
-
     // Simulator values the next update pass delivers.
     double altitude = 0.0;
     double ground_raw = 0.0;
@@ -56,7 +53,9 @@ class VexloRig {
         vexlo_load_state().restore();
         panel_ = std::make_unique<CountingPanel>();
         panel_->sim_value = [this](std::uint32_t token) {
-            return token == ALTITUDE_TOKEN ? altitude : token == GROUND_TOKEN ? ground_raw : 0.0;
+            return token == ALTITUDE_TOKEN           ? altitude
+                   : token == GROUND_ELEVATION_TOKEN ? ground_raw
+                                                     : 0.0;
         };
         CountingPanel::gauge().install_fn(0);
     }

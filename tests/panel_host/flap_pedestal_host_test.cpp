@@ -23,7 +23,8 @@ using testing::ModuleHost;
 
 TEST(FlapLightsHost, LampsFollowVariable330ThroughReadVariable) {
     flap_lights::lamps_lit.header.image_flags = 7;
-    ModuleHost host({{0x1000, 37, 15, rgb(8, 34, 8)}, {0x2000, 37, 15, rgb(15, 63, 15)}});
+    ModuleHost host({testing::solid_picture(gauge_pictures::FLAP_LAMPS_UNLIT, rgb(8, 34, 8)),
+                     testing::solid_picture(gauge_pictures::FLAP_LAMPS_LIT, rgb(15, 63, 15))});
     struct Case {
         double value;
         bool lit;
@@ -37,7 +38,7 @@ TEST(FlapLightsHost, LampsFollowVariable330ThroughReadVariable) {
         {-INFINITY, false},
     };
     for (const Case& c : cases) {
-        host->set_variable(330, c.value);
+        host->set_variable(FLAP_TOKEN, c.value);
         host->clear_calls();
         host->update();
         EXPECT_EQ((flap_lights::lamps_lit.header.image_flags & NOT_DRAWN) == 0, c.lit) << c.value;
@@ -49,7 +50,7 @@ TEST(FlapLightsHost, LampsFollowVariable330ThroughReadVariable) {
 #else
 
 TEST(PedestalHost, KillUnregistersTheMouseListBeforeTheElements) {
-    ModuleHost host({{0x1000, 800, 600, rgb(2, 2, 2)}});
+    ModuleHost host({testing::solid_picture(gauge_pictures::PEDESTAL_OVERLAY, rgb(2, 2, 2))});
     EXPECT_TRUE(host->mouse_active());
     EXPECT_EQ(host->click(100, 100, MOUSE_LEFT_PRESS).entry, 0);
     host->clear_calls();

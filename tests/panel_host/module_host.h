@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "artwork/picture_table.h"
 #include "engine/panel_host.h"
 #include "frame/gauge_frame.h"
 #include "test_bitmaps.h"
@@ -18,6 +19,11 @@ struct PictureSize {
     int height;
     Pixel colour;
 };
+
+// A picture of the library, as a plain picture of one colour.
+inline PictureSize solid_picture(const gauge_pictures::Picture& p, Pixel colour) {
+    return {p.id, p.width, p.height, colour};
+}
 
 class ModuleHost {
   public:

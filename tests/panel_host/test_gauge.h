@@ -143,9 +143,9 @@ inline void reset() {
                                 &header,      0,      nullptr, nullptr, 6,      {0, 0}};
     icon.fixed_70 = ICON_FIXED_70;
     rects[0] = marker(RECT_PARENT);
-    rects[1] = child(0, 0, 10, 6, 0x20200000, click_a); // overlaps b in x 6..9
-    rects[2] = child(6, 0, 10, 6, 0x20200000, click_b);
-    rects[3] = child(0, 6, 20, 6, 0x00200000, click_c); // only the held bit
+    rects[1] = child(0, 0, 10, 6, CLICK_EVENT_MASK, click_a); // overlaps b in x 6..9
+    rects[2] = child(6, 0, 10, 6, CLICK_EVENT_MASK, click_b);
+    rects[3] = child(0, 6, 20, 6, MOUSE_LEFT_HELD, click_c); // only the held bit
     rects[4] = marker(RECT_END_OF_PARENT);
     rects[5] = marker(RECT_END_OF_LIST);
     lamp_var = ModuleVar{LAMP_TOKEN, 0, 0, 0.0, {0, 0}};

@@ -14,16 +14,15 @@ namespace {
 
 using testing::ModuleHost;
 
-constexpr std::uint32_t ALTITUDE = 0x49;
-constexpr std::uint32_t GROUND = 2;
-
 std::vector<testing::PictureSize> vexlo_pictures() {
-    return {{0x1000, 302, 302, rgb(15, 20, 22)},
-            {0x2000, 125, 49, rgb(160, 160, 160)},
-            {0x2003, 125, 49, 0},
-            {0x2006, 128, 17, rgb(150, 170, 0)},
-            {0x2009, 19, 19, rgb(100, 200, 0)},
-            {0x2012, 19, 19, rgb(170, 85, 0)}};
+    using namespace gauge_pictures;
+    using testing::solid_picture;
+    return {solid_picture(VEXLO_DIAL, rgb(15, 20, 22)),
+            solid_picture(VEXLO_POINTER_NEEDLE, rgb(160, 160, 160)),
+            solid_picture(VEXLO_BLANK_NEEDLE, 0),
+            solid_picture(VEXLO_DH_MARKER, rgb(150, 170, 0)),
+            solid_picture(VEXLO_GREEN_LAMP, rgb(100, 200, 0)),
+            solid_picture(VEXLO_ORANGE_LAMP, rgb(170, 85, 0))};
 }
 
 class VexloHost : public ::testing::Test {
@@ -93,7 +92,7 @@ TEST_F(VexloHost, TheAlertFiresOnceOnTheWayDown) {
     }
     ASSERT_EQ(vexlo::decision_height_ft, 200);
     // Armed on the ground the alert would fire at once: arm in the air.
-    h.set_variable(ALTITUDE, 914.4);
+    h.set_variable(ALTITUDE_TOKEN, 914.4);
     h.update();
     EXPECT_EQ(h.click(40, 200, MOUSE_LEFT_PRESS).entry, 4); // arm
     EXPECT_EQ(vexlo::dh_armed, 1);
@@ -102,8 +101,8 @@ TEST_F(VexloHost, TheAlertFiresOnceOnTheWayDown) {
     const int passes = 400;
     int fired_at = -1;
     for (int k = 0; k <= passes; ++k) {
-        h.set_variable(GROUND, 256.0 * 100.0 * k / passes);
-        h.set_variable(ALTITUDE, 914.4 + (100.0 - 914.4) * k / passes);
+        h.set_variable(GROUND_ELEVATION_TOKEN, 256.0 * 100.0 * k / passes);
+        h.set_variable(ALTITUDE_TOKEN, 914.4 + (100.0 - 914.4) * k / passes);
         h.update();
         if (fired_at < 0 && !h.key_events().empty()) {
             fired_at = k;
@@ -124,17 +123,17 @@ TEST_F(VexloHost, TheAlertFiresOnceOnTheWayDown) {
 TEST_F(VexloHost, ThePointerFollowsTheAltitudeScale) {
     PanelHost& h = **host;
     const auto& rows = vexlo_scales::altitude_points;
-    h.set_variable(ALTITUDE, 0.0);
+    h.set_variable(ALTITUDE_TOKEN, 0.0);
     h.update();
     EXPECT_NEAR(pointer().direction, row_direction(rows[0]), 1e-9);
-    h.set_variable(ALTITUDE, 5000.0); // limited to 762 m, the last row
+    h.set_variable(ALTITUDE_TOKEN, 5000.0); // limited to 762 m, the last row
     h.update();
     EXPECT_EQ(pointer().value, 762.0);
     EXPECT_NEAR(pointer().direction, row_direction(rows[10]), 1e-9);
     // Whole metres between the rows turn the needle clockwise all the way.
     double previous = -1.0;
     for (int m = 1; m <= 762; ++m) {
-        h.set_variable(ALTITUDE, m);
+        h.set_variable(ALTITUDE_TOKEN, m);
         h.update();
         const double d = wrap_degrees(pointer().direction + 10.0); // row 1 lies at about 356
         EXPECT_GT(d, previous) << m;
@@ -144,8 +143,8 @@ TEST_F(VexloHost, ThePointerFollowsTheAltitudeScale) {
 
 TEST_F(VexloHost, TheGroundNeedleIsReadEveryPassAndLagsOnePass) {
     PanelHost& h = **host;
-    h.set_variable(GROUND, 256.0 * 50.0);
-    h.set_variable(ALTITUDE, 80.0);
+    h.set_variable(GROUND_ELEVATION_TOKEN, 256.0 * 50.0);
+    h.set_variable(ALTITUDE_TOKEN, 80.0);
     h.update();
     EXPECT_EQ(pointer().value, 80.0); // the ground of the pass before: 0
     h.update();

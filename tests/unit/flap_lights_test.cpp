@@ -69,7 +69,7 @@ TEST_F(FlapLightsTest, ElementRecords) {
 
     std::uint32_t var_words[7];
     std::memcpy(var_words, &lamp_var, sizeof var_words);
-    const std::uint32_t expected_var[7] = {330, 0, 0, 0, 0, 0, 0};
+    const std::uint32_t expected_var[7] = {FLAP_TOKEN, 0, 0, 0, 0, 0, 0};
     for (int i = 0; i < 7; ++i) {
         EXPECT_EQ(var_words[i], expected_var[i]) << "lamp_var word " << i;
     }

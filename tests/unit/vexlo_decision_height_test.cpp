@@ -9,11 +9,13 @@ using recording::gauge;
 
 namespace {
 
+// clang-format off
 const std::int32_t SETTINGS[51] = {
     0,    10,   20,   30,   40,   50,   60,   70,   80,   90,   100,  120,  140,
     160,  180,  200,  220,  240,  260,  280,  300,  320,  340,  360,  380,  400,
     420,  440,  460,  480,  500,  600,  700,  800,  900,  1000, 1100, 1200, 1300,
     1400, 1500, 1600, 1700, 1800, 1900, 2000, 2100, 2200, 2300, 2400, 2500};
+// clang-format on
 
 TEST_F(VexloTest, KnobWalksAllSettingsUpAndDown) {
     for (int i = 1; i < 51; ++i) {

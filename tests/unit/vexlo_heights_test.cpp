@@ -30,11 +30,13 @@ struct GroundCase {
 };
 
 TEST_F(VexloTest, GroundElevationIsTruncatedWholeMetres) {
+    // clang-format off
     const GroundCase cases[] = {
         {256.0, 1.0},         {-1.0, 0.0},          {0.0, 0.0},
         {101.9 * 256, 101.0}, {-101.9 * 256, -101.0}, {255.99, 0.0},
         {NaN, 0.0},           {INF, 2147483647.0},  {-INF, -2147483648.0},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.token2);
         EXPECT_EQ(ground_pass(c.token2), c.metres);

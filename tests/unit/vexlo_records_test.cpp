@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "artwork/picture_table.h"
 #include "vexlo_fixture.h"
 
 using namespace vexlo;
@@ -35,14 +36,17 @@ struct ExpectedElement {
 };
 
 TEST_F(VexloTest, ElementHeadersMatchTheTree) {
+    using namespace gauge_pictures;
+    // clang-format off
     const ExpectedElement expected[] = {
-        {"altimeter_dial", &altimeter_dial.header, 0, 0x1000, 0, 0, 0, 0, 5},
-        {"altitude_needle", &altitude_needle.header, 1, 0x2000, 151, 151, 24, 24, 7},
-        {"ground_needle", &ground_needle.header, 1, 0x2003, 151, 151, 24, 24, 7},
-        {"dh_marker", &dh_marker.header, 1, 0x2006, 151, 151, 0, 8, 7},
-        {"armed_lamp", &armed_lamp.header, 4, 0x2012, 215, 130, 0, 0, 6},
-        {"alert_lamp", &alert_lamp.header, 4, 0x2009, 215, 130, 0, 0, 6},
+        {"altimeter_dial",  &altimeter_dial.header,  0, VEXLO_DIAL.id,           0,   0,   0,  0,  5},
+        {"altitude_needle", &altitude_needle.header, 1, VEXLO_POINTER_NEEDLE.id, 151, 151, 24, 24, 7},
+        {"ground_needle",   &ground_needle.header,   1, VEXLO_BLANK_NEEDLE.id,   151, 151, 24, 24, 7},
+        {"dh_marker",       &dh_marker.header,       1, VEXLO_DH_MARKER.id,      151, 151, 0,  8,  7},
+        {"armed_lamp",      &armed_lamp.header,      4, VEXLO_ORANGE_LAMP.id,    215, 130, 0,  0,  6},
+        {"alert_lamp",      &alert_lamp.header,      4, VEXLO_GREEN_LAMP.id,     215, 130, 0,  0,  6},
     };
+    // clang-format on
     for (const auto& e : expected) {
         SCOPED_TRACE(e.name);
         const ElementHeader& h = *e.element;
@@ -79,11 +83,13 @@ struct ExpectedNeedle {
 };
 
 TEST_F(VexloTest, NeedlesFollowTheirVariablesThroughTheirTables) {
+    // clang-format off
     const ExpectedNeedle expected[] = {
-        {"altitude_needle", &altitude_needle, 0x49, radar_altitude_fn, altitude_scale.rows, 11},
-        {"ground_needle", &ground_needle, 2, ground_elevation_fn, nullptr, 0},
-        {"dh_marker", &dh_marker, 0, decision_height_fn, dh_scale.rows, 51},
+        {"altitude_needle", &altitude_needle, ALTITUDE_TOKEN,         radar_altitude_fn,   altitude_scale.rows, 11},
+        {"ground_needle",   &ground_needle,   GROUND_ELEVATION_TOKEN, ground_elevation_fn, nullptr,             0},
+        {"dh_marker",       &dh_marker,       NO_TOKEN,               decision_height_fn,  dh_scale.rows,       51},
     };
+    // clang-format on
     for (const auto& e : expected) {
         SCOPED_TRACE(e.name);
         const NeedleElement& n = *e.needle;
@@ -161,10 +167,9 @@ TEST_F(VexloTest, MouseListParentFourChildrenAndEnds) {
     EXPECT_LE(arm.box_y + arm.box_height, 302);
     for (int other : {1, 2, 4}) {
         const MouseRect& r = mouse_rects[other];
-        const bool apart = arm.box_y + arm.box_height <= r.box_y ||
-                           r.box_y + r.box_height <= arm.box_y ||
-                           arm.box_x + arm.box_width <= r.box_x ||
-                           r.box_x + r.box_width <= arm.box_x;
+        const bool apart =
+            arm.box_y + arm.box_height <= r.box_y || r.box_y + r.box_height <= arm.box_y ||
+            arm.box_x + arm.box_width <= r.box_x || r.box_x + r.box_width <= arm.box_x;
         EXPECT_TRUE(apart) << "arm area overlaps child " << other;
     }
 }
@@ -188,14 +193,17 @@ void expect_table(const NonlinearityPoint* rows, const Row* expected, int count)
 }
 
 TEST_F(VexloTest, AltitudeScaleRows) {
+    // clang-format off
     const Row expected[11] = {{143, 27, 0.0},    {202, 39, 15.24},   {238, 64, 30.48},
                               {268, 111, 60.96}, {268, 191, 91.44},  {220, 253, 121.92},
                               {151, 273, 152.4}, {117, 269, 304.8},  {85, 256, 457.2},
                               {58, 232, 609.6},  {39, 204, 762.0}};
+    // clang-format on
     expect_table(altitude_scale.rows, expected, 11);
 }
 
 TEST_F(VexloTest, DecisionHeightScaleRows) {
+    // clang-format off
     const Row expected[51] = {
         {151, 28, 0},     {163, 29, 10},    {174, 30, 20},    {184, 32, 30},
         {193, 35, 40},    {202, 39, 50},    {210, 43, 60},    {217, 47, 70},
@@ -210,6 +218,7 @@ TEST_F(VexloTest, DecisionHeightScaleRows) {
         {86, 255, 1500},  {79, 251, 1600},  {74, 248, 1700},  {68, 243, 1800},
         {64, 238, 1900},  {59, 234, 2000},  {53, 226, 2100},  {50, 221, 2200},
         {46, 216, 2300},  {43, 211, 2400},  {40, 205, 2500}};
+    // clang-format on
     expect_table(dh_scale.rows, expected, 51);
 }
 
@@ -222,7 +231,8 @@ TEST_F(VexloTest, StateStartsDisarmedAtZero) {
 
 TEST_F(VexloTest, EntryRoutineAnswersSuccessForEveryNotification) {
     const recording::RecordSnapshot before(VexloRecords::records());
-    for (std::uint32_t reason : {1u, 2u, 3u, 0u}) { // process attach, thread attach/detach, process detach
+    // Process attach, thread attach and detach, process detach.
+    for (std::uint32_t reason : {1u, 2u, 3u, 0u}) {
         EXPECT_EQ(DllEntryPoint(nullptr, reason, nullptr), 1) << "reason " << reason;
     }
     Linkage.module_start();

@@ -26,6 +26,7 @@ struct RoutineCase {
 
 TEST_F(VexloTest, EachRoutineForwardsToItsServices) {
     const std::uint32_t extent = extent_of(panel->image_ref_value);
+    // clang-format off
     const RoutineCase cases[] = {
         {"query", [] { gauge().query_fn(); }, {{"query_elements", {ROOT}}}},
         {"install 0", [] { gauge().install_fn(0); },
@@ -45,6 +46,7 @@ TEST_F(VexloTest, EachRoutineForwardsToItsServices) {
         {"kill", [] { gauge().kill_fn(); },
          {{"kill_elements", {ROOT}}, {"unregister_mouse_rects", {RECTS, HEADER}}}},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         panel->clear();
