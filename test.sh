@@ -8,31 +8,34 @@ set -eu
 cd "$(dirname "$0")"
 . scripts/jobs.sh
 
-times=""
+mkdir -p build
+GAUGE_STAGE_TIMES=build/test-stage-times.txt
+export GAUGE_STAGE_TIMES
+: >"$GAUGE_STAGE_TIMES"
+
 stage_name=""
 stage_start=0
+test_start=$(date +%s)
 
 begin() {
     stage_name=$1
     stage_start=$(date +%s)
 }
 end() {
-    times="$times$(printf '%-20s %5d s' "$stage_name" $(($(date +%s) - stage_start)))
-"
+    printf '%-22s %5d s\n' "$stage_name" $(($(date +%s) - stage_start)) >>"$GAUGE_STAGE_TIMES"
     stage_name=""
 }
 report() {
     status=$?
     if [ -n "$stage_name" ]; then
-        times="$times$(printf '%-20s %5d s  FAILED' "$stage_name" $(($(date +%s) - stage_start)))
-"
+        printf '%-22s %5d s  FAILED\n' "$stage_name" $(($(date +%s) - stage_start)) \
+            >>"$GAUGE_STAGE_TIMES"
     fi
     echo "== test.sh stage times ($GAUGE_JOBS jobs):"
-    printf '%s' "$times"
-    echo "total                $(printf '%5d' $(($(date +%s) - test_start))) s"
-    exit $status
+    cat "$GAUGE_STAGE_TIMES"
+    printf '%-22s %5d s\n' "total" $(($(date +%s) - test_start))
+    exit "$status"
 }
-test_start=$(date +%s)
 trap report EXIT
 
 begin "format check"
@@ -53,6 +56,7 @@ ctest --preset native32
 end
 
 # Faults and bad input: sanitizers, valgrind, bounded fuzzing, cost figures.
+# Its parts' times come before its own line.
 begin "hardening"
 scripts/hardening-tests.sh
 end

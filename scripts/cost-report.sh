@@ -17,7 +17,7 @@ driver=$build/tests/hardening/cost_driver
 if [ ! -f "$build/CMakeCache.txt" ]; then
     cmake --preset native32 >/dev/null
 fi
-cmake --build "$build" --target cost_driver -j2 >/dev/null
+cmake --build "$build" --target cost_driver >/dev/null
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

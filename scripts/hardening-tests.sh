@@ -12,6 +12,7 @@
 # HARDENING_PARTS="asan valgrind fuzz cost" chooses the parts (all by default).
 set -eu
 cd "$(dirname "$0")/.."
+. scripts/jobs.sh
 
 parts=${HARDENING_PARTS:-asan valgrind fuzz cost}
 fuzz_seconds=${FUZZ_SECONDS:-20}
@@ -24,12 +25,28 @@ want() {
 
 note() { echo "== hardening: $*"; }
 
+# Each part's time, printed at the end (and added to test.sh's summary through
+# the file GAUGE_STAGE_TIMES names, when it is set).
+part_times=""
+part_start=0
+begin_part() { part_start=$(date +%s); }
+end_part() {
+    line=$(printf '  hardening %-9s %5d s' "$1" $(($(date +%s) - part_start)))
+    part_times="$part_times$line
+"
+    if [ -n "${GAUGE_STAGE_TIMES:-}" ]; then
+        echo "$line" >>"$GAUGE_STAGE_TIMES"
+    fi
+}
+
 # ------------------------------------------------------------------ sanitizers
 if want asan; then
     note "native32 tests under AddressSanitizer and UndefinedBehaviorSanitizer"
-    cmake --preset native32-asan >/dev/null
+    begin_part
+    configure_preset native32-asan >/dev/null
     cmake --build --preset native32-asan
     ctest --preset native32-asan || failed="$failed asan"
+    end_part asan
 fi
 
 # ------------------------------------------------------------------ valgrind
@@ -37,8 +54,9 @@ fi
 # long runs shortened: valgrind is some 30 to 50 times slower.
 if want valgrind; then
     note "valgrind memcheck of the native32 test programs"
+    begin_part
     if [ ! -f build/native32/CMakeCache.txt ]; then
-        cmake --preset native32 >/dev/null
+        configure_preset native32 >/dev/null
     fi
     cmake --build --preset native32
     vg() {
@@ -75,25 +93,33 @@ if want valgrind; then
         fi
         vg "replay_$target" "$t/hardening/replay_$target" "$@"
     done
+    end_part valgrind
 fi
 
 # ------------------------------------------------------------------ fuzzing
 if want fuzz; then
     note "libFuzzer targets: replay, then ${fuzz_seconds} s of fuzzing each"
-    cmake --preset fuzz -DFUZZ_SECONDS="$fuzz_seconds" >/dev/null
+    begin_part
+    configure_preset fuzz -DFUZZ_SECONDS="$fuzz_seconds" >/dev/null
     cmake --build --preset fuzz
     if ctest --test-dir build/fuzz/fuzz --output-on-failure -V 2>&1 |
         tee build/fuzz/ctest.log | grep -E "fuzz summary:|tests passed|tests failed|Failed|\*\*\*"; then
         :
     fi
     grep -q "100% tests passed" build/fuzz/ctest.log || failed="$failed fuzz"
+    end_part fuzz
 fi
 
 # ------------------------------------------------------------------ cost
 if want cost; then
     note "cost of the radar altimeter's update pass"
+    begin_part
     scripts/cost-report.sh || failed="$failed cost"
+    end_part cost
 fi
+
+note "part times:"
+printf '%s' "$part_times"
 
 if [ -n "$failed" ]; then
     note "FAILED:$failed"

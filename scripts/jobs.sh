@@ -9,10 +9,12 @@ export CTEST_PARALLEL_LEVEL="$GAUGE_JOBS"
 # generator made (the presets moved from Makefiles to Ninja), which CMake
 # refuses to reuse.
 configure_preset() {
-    cache="build/$1/CMakeCache.txt"
+    preset=$1
+    shift
+    cache="build/$preset/CMakeCache.txt"
     if [ -f "$cache" ] && ! grep -q '^CMAKE_GENERATOR:INTERNAL=Ninja$' "$cache"; then
-        echo "build/$1 was made by another generator: configuring it afresh"
-        rm -rf "$cache" "build/$1/CMakeFiles"
+        echo "build/$preset was made by another generator: configuring it afresh"
+        rm -rf "$cache" "build/$preset/CMakeFiles"
     fi
-    cmake --preset "$1"
+    cmake --preset "$preset" "$@"
 }

@@ -23,10 +23,10 @@ build() {
     dir=$1
     echo "building in $dir"
     cmake -S "$repo" -B "$dir/host" --preset host >"$dir/log" 2>&1
-    cmake --build "$dir/host" -j2 --target pictures >>"$dir/log" 2>&1
+    cmake --build "$dir/host" --target pictures >>"$dir/log" 2>&1
     cmake -S "$repo" -B "$dir/windows" --preset windows \
         -DGAUGE_ARTWORK_DIR="$dir/host/artwork/pictures" >>"$dir/log" 2>&1
-    cmake --build "$dir/windows" -j2 --target radar_altimeter flap_lights pedestal_lights \
+    cmake --build "$dir/windows" --target radar_altimeter flap_lights pedestal_lights \
         >>"$dir/log" 2>&1 || { cat "$dir/log" >&2; exit 1; }
 }
 build "$first"

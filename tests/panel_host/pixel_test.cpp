@@ -10,6 +10,7 @@
 #include <cmath>
 #include <vector>
 
+#include "artwork/pedestal_shape.h"
 #include "engine/needle_dial.h"
 #include "engine/panel_host.h"
 #include "engine/png_io.h"
@@ -194,45 +195,45 @@ TEST(FlapPixels, LitLampsCoverEveryUnlitPixelJustAbove8190) {
 
 // ------------------------------------------------------------ pedestal overlay
 
-struct Box {
-    int x0, x1, y0, y1; // inclusive
-};
+namespace shape = artwork::pedestal;
 
-// Where the overlay is see-through, exactly.
+bool in_rect(const shape::Rect& r, int x, int y) {
+    return x >= r.x0 && x <= r.x1 && y >= r.y0 && y <= r.y1;
+}
+
+// Where the overlay is see-through, exactly: right of the painted columns, the
+// windows of the control strip, and the rounded screen windows, whose corners
+// step in on their first and last rows (the picture's bottom edge cuts the
+// second one off).
 bool see_through(int x, int y) {
-    if (x >= 224) {
+    if (x >= shape::PAINTED_WIDTH) {
         return true;
     }
-    static const Box windows[] = {
-        {0, 82, 350, 363},  {88, 181, 350, 363}, {204, 221, 354, 366}, {66, 103, 387, 399},
-        {33, 50, 408, 420}, {76, 93, 406, 418},  {116, 133, 408, 420}, {162, 179, 408, 420},
-    };
-    for (const Box& b : windows) {
-        if (x >= b.x0 && x <= b.x1 && y >= b.y0 && y <= b.y1) {
+    for (const shape::Rect& w : shape::STRIP_WINDOWS) {
+        if (in_rect(w, x, y)) {
             return true;
         }
     }
-    // The rounded screen windows: corners step in on their first and last nine rows.
-    static const int step[9] = {9, 7, 5, 4, 3, 2, 2, 1, 1};
-    auto in_screen = [&](int top, int bottom, bool cut_off) {
-        if (y < top || y > bottom) {
-            return false;
+    constexpr int STEPS = int(sizeof shape::CORNER_STEPS / sizeof shape::CORNER_STEPS[0]);
+    for (const shape::Rect& w : shape::SCREEN_WINDOWS) {
+        if (y < w.y0 || y > w.y1) {
+            continue;
         }
-        int in = 0;
-        if (y - top < 9) {
-            in = step[y - top];
-        } else if (!cut_off && bottom - y < 9) {
-            in = step[bottom - y];
+        const int in = y - w.y0 < STEPS   ? shape::CORNER_STEPS[y - w.y0]
+                       : w.y1 - y < STEPS ? shape::CORNER_STEPS[w.y1 - y]
+                                          : 0;
+        if (x >= w.x0 + in && x <= w.x1 - in) {
+            return true;
         }
-        return x >= 12 + in && x <= 135 - in;
-    };
-    return in_screen(454, 576, false) || in_screen(597, 599, true);
+    }
+    return false;
 }
 
 // Rows whose see-through areas beside the slanted column are given only
-// about: left out of the exact check.
+// about, and the row below them: left out of the exact check.
 bool uncertain(int x, int y) {
-    return x < 224 && y >= 104 && y <= 330;
+    return x < shape::PAINTED_WIDTH && y >= shape::RIGHT_OPEN_FIRST &&
+           y <= shape::RIGHT_OPEN_LAST + 1;
 }
 
 TEST(PedestalPixels, ThePanelShowsExactlyInTheSeeThroughAreas) {

@@ -33,8 +33,21 @@ target_include_directories(test_panel_picture PRIVATE ${CMAKE_CURRENT_SOURCE_DIR
 add_test(NAME gaugeview_test_panel COMMAND test_panel_picture ${panel})
 set_tests_properties(gaugeview_test_panel PROPERTIES FIXTURES_SETUP gaugeview_panel)
 
+# The radar altimeter's scenario is written from its template and the tables
+# its steps follow (make_vexlo_scenario.cpp).
+add_executable(make_vexlo_scenario make_vexlo_scenario.cpp)
+target_include_directories(make_vexlo_scenario PRIVATE ${PROJECT_SOURCE_DIR})
+target_link_libraries(make_vexlo_scenario PRIVATE project_warnings)
+set(vexlo_scenario ${CMAKE_CURRENT_BINARY_DIR}/scenarios/vexlo.txt)
+add_custom_command(OUTPUT ${vexlo_scenario}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/scenarios
+    COMMAND $<TARGET_FILE:make_vexlo_scenario> ${scenarios}/vexlo.txt.in ${vexlo_scenario}
+    DEPENDS make_vexlo_scenario ${scenarios}/vexlo.txt.in
+    COMMENT "Writing the radar altimeter's scenario")
+add_custom_target(vexlo_scenario ALL DEPENDS ${vexlo_scenario})
+
 wine_test(gaugeview_vexlo SETS gaugeview_frames
-    COMMAND ${run} -- ${DIST_DIR}/Vexlo.gau ${scenarios}/vexlo.txt --out-dir ${FRAMES_DIR})
+    COMMAND ${run} -- ${DIST_DIR}/Vexlo.gau ${vexlo_scenario} --out-dir ${FRAMES_DIR})
 wine_test(gaugeview_flap_lights SETS gaugeview_frames NEEDS gaugeview_panel
     COMMAND ${run} -- ${DIST_DIR}/ferrow_LE_lights.gau ${scenarios}/flap_lights.txt
             --panel ${panel} --at 100,50 --out-dir ${FRAMES_DIR})
