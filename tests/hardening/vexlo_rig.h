@@ -117,8 +117,7 @@ class VexloRig {
 
     // A mouse action at (x, y), dispatched by the panel to the first child
     // rectangle holding the point; one that reaches none changes nothing.
-    std::string click(std::int32_t x, std::int32_t y,
-                      std::uint32_t action = gaugeview::MOUSE_LEFT_PRESS) {
+    std::string click(std::int32_t x, std::int32_t y, std::uint32_t action = MOUSE_LEFT_PRESS) {
         const int before = decision_height_index(vexlo::decision_height_ft);
         const int index = panel_->click(x, y, action);
         int expected = before;
@@ -152,7 +151,7 @@ class VexloRig {
         if (panel_->mouse_registered) {
             return failure("mouse list still registered after kill");
         }
-        if (panel_->click(40, 220, gaugeview::MOUSE_LEFT_PRESS) != -1) {
+        if (panel_->click(40, 220, MOUSE_LEFT_PRESS) != -1) {
             return failure("a click reached a killed gauge");
         }
         CountingPanel::gauge().install_fn(arg);

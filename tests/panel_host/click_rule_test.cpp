@@ -18,10 +18,6 @@
 
 namespace {
 
-using gaugeview::MOUSE_LEFT_HELD;
-using gaugeview::MOUSE_LEFT_PRESS;
-using gaugeview::MOUSE_RIGHT_PRESS;
-
 // What a click reached: the routine ('a', 'b', 'c' for the gauge's three, '-'
 // for none), its place in the list and the two words it was given.
 struct Reached {

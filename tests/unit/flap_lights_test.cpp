@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 
+#include "artwork/picture_table.h"
 #include "module_fixture.h"
 #include "module_records.h"
 
@@ -38,9 +39,10 @@ TEST_F(FlapLightsTest, ElementRecords) {
         std::uint32_t kind, bitmap_id, flags;
         ElementHeader** children;
     };
+    using namespace gauge_pictures;
     const Expected expected[] = {
-        {"lamps_unlit", &lamps_unlit.header, 0, 0x1000, 0x1, lamps_children},
-        {"lamps_lit", &lamps_lit.header, 4, 0x2000, 0x7, nullptr},
+        {"lamps_unlit", &lamps_unlit.header, 0, FLAP_LAMPS_UNLIT.id, 0x1, lamps_children},
+        {"lamps_lit", &lamps_lit.header, 4, FLAP_LAMPS_LIT.id, 0x7, nullptr},
     };
     for (const auto& e : expected) {
         SCOPED_TRACE(e.name);

@@ -1,6 +1,7 @@
 // pedestal_lights_test.cpp - the pedestal overlay's records and routines: a
 // frame that only forwards, with a mouse list that has no children.
 
+#include "artwork/picture_table.h"
 #include "module_fixture.h"
 #include "module_records.h"
 
@@ -30,7 +31,7 @@ TEST_F(PedestalLightsTest, ModuleGaugeAndElementRecords) {
 
     const ElementHeader& h = pedestal_overlay.header;
     EXPECT_EQ(h.kind, 0u);
-    EXPECT_EQ(h.bitmap_id, 0x1000u);
+    EXPECT_EQ(h.bitmap_id, gauge_pictures::PEDESTAL_OVERLAY.id);
     EXPECT_EQ(h.place_x, 0);
     EXPECT_EQ(h.place_y, 0);
     EXPECT_EQ(h.pivot_x, 0);
