@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "radar_altimeter/vexlo_gauge.h"
 #include "counting_panel.h"
+#include "radar_altimeter/vexlo_gauge.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <cstring>
 #include <memory>
 
-#include "hostile_values.h"
 #include "counting_panel.h"
+#include "hostile_values.h"
 #include "tests/unit/module_records.h"
 
 namespace hardening {

@@ -129,7 +129,8 @@ class RunnerTest : public ::testing::Test {
     void SetUp() override {
         test_gauge::reset();
         test_gauge::add_pictures(bitmaps);
-        host = std::make_unique<PanelHost>(test_gauge::loaded_module(bitmaps), PanelHost::Options{});
+        host =
+            std::make_unique<PanelHost>(test_gauge::loaded_module(bitmaps), PanelHost::Options{});
     }
 
     RunResult run(const std::string& text) {
