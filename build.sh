@@ -1,7 +1,9 @@
 #!/bin/sh
 # Builds the three gauge libraries into dist/ (and the Windows tools into
-# build/windows). Installs missing Debian packages first when run as root.
-# GAUGE_JOBS sets the number of parallel jobs (every core by default).
+# build/windows), then packs them with their readme into
+# dist/cockpit-gauges-<version>.zip. Installs missing Debian packages first
+# when run as root. GAUGE_JOBS sets the number of parallel jobs (every core
+# by default).
 set -eu
 cd "$(dirname "$0")"
 . scripts/jobs.sh
@@ -18,3 +20,4 @@ cp build/windows/radar_altimeter/Vexlo.gau \
    build/windows/flap_lights/ferrow_LE_lights.gau \
    build/windows/pedestal_lights/Ostrel_PedestalLights.gau dist/
 echo "built: $(ls dist/*.gau | tr '\n' ' ')"
+scripts/make-release.sh dist

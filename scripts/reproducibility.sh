@@ -1,5 +1,6 @@
 #!/bin/sh
-# Builds the pictures and the three .gau libraries twice from clean, in two
+# Builds the pictures, the three .gau libraries and the release package twice
+# from clean, in two
 # different temporary folders, and compares the results byte for byte.
 # Prints the outcome; exits non-zero if any library differs.
 #   scripts/reproducibility.sh [-k]     (-k keeps the two build folders)
@@ -28,6 +29,10 @@ build() {
         -DGAUGE_ARTWORK_DIR="$dir/host/artwork/pictures" >>"$dir/log" 2>&1
     cmake --build "$dir/windows" --target radar_altimeter flap_lights pedestal_lights \
         >>"$dir/log" 2>&1 || { cat "$dir/log" >&2; exit 1; }
+    mkdir -p "$dir/dist"
+    cp "$dir/windows/radar_altimeter/Vexlo.gau" "$dir/windows/flap_lights/ferrow_LE_lights.gau" \
+        "$dir/windows/pedestal_lights/Ostrel_PedestalLights.gau" "$dir/dist/"
+    scripts/make-release.sh "$dir/dist" >>"$dir/log" 2>&1 || { cat "$dir/log" >&2; exit 1; }
 }
 build "$first"
 build "$second"
@@ -43,12 +48,21 @@ for gau in radar_altimeter/Vexlo.gau flap_lights/ferrow_LE_lights.gau \
         echo "DIFFERENT $(basename "$gau"): $(cmp -l "$a" "$b" | wc -l) bytes differ, first at $(cmp "$a" "$b" | sed 's/.*byte //;s/,.*//')"
     fi
 done
+for a in "$first"/dist/cockpit-gauges-*.zip; do
+    b=$second/dist/$(basename "$a")
+    if cmp -s "$a" "$b"; then
+        echo "same      $(basename "$a") ($(wc -c <"$a") bytes, sha256 $(sha256sum "$a" | cut -c1-16))"
+    else
+        status=1
+        echo "DIFFERENT $(basename "$a")"
+    fi
+done
 for bmp in "$first"/host/artwork/pictures/*.bmp; do
     name=$(basename "$bmp")
     cmp -s "$bmp" "$second/host/artwork/pictures/$name" || echo "  (picture $name differs between the builds)"
 done
 if [ "$status" = 0 ]; then
-    echo "reproducible: the three libraries are identical"
+    echo "reproducible: the three libraries and the release package are identical"
 else
     echo "NOT reproducible (builds kept in $first and $second)"
     keep=1
