@@ -4,6 +4,13 @@ gauges over (blue-grey paint, a glareshield, instrument cut-outs, placards
 and screws). Only the standard library: PNG is written with zlib.
 
     python3 examples/make_sample_panel.py examples/sample_panel.png
+
+With --window it draws instead the background bitmap of the example panel
+window (examples/demo_panel/panel.cfg): the same paint with a cut-out for
+the radar altimeter and a recess for the flap lights, as a Windows BMP of
+8 bits a pixel (a colour table of the picture's own colours) or 24.
+
+    python3 examples/make_sample_panel.py --window [--bits 8|24] panel.bmp
 """
 import math
 import struct
@@ -87,6 +94,77 @@ def panel():
     return px
 
 
+def window():
+    """The example window: paint and glareshield, the radar altimeter's
+    cut-out at (470, 150) to (772, 452), the flap lights' recess around
+    (300, 80) to (374, 110), a row of switches."""
+    px = [[PAINT] * W for _ in range(H)]
+    for y in range(H):
+        shade = int(6 * y / H)
+        for x in range(W):
+            grain = ((x * 7 + y * 13) % 5) - 2
+            px[y][x] = tuple(max(0, min(255, v + shade + grain)) for v in PAINT)
+
+    def fill(x0, y0, x1, y1, c):
+        for y in range(max(y0, 0), min(y1, H)):
+            for x in range(max(x0, 0), min(x1, W)):
+                px[y][x] = c
+
+    def round_shape(cx, cy, r0, r1, c):
+        for y in range(cy - r1, cy + r1 + 1):
+            for x in range(cx - r1, cx + r1 + 1):
+                if 0 <= x < W and 0 <= y < H and r0 * r0 <= (x - cx) ** 2 + (y - cy) ** 2 <= r1 * r1:
+                    px[y][x] = c
+
+    fill(0, 0, W, 34, (28, 30, 34))
+    fill(0, 34, W, 38, (70, 74, 80))
+    # The altimeter's cut-out: a bezel ring round the 302-pixel dial, four
+    # screws at the corners of its square.
+    cx, cy = 470 + 151, 150 + 151
+    round_shape(cx, cy, 0, 151, (18, 20, 22))
+    round_shape(cx, cy, 151, 158, (96, 100, 108))
+    for sx, sy in ((cx - 140, cy - 140), (cx + 140, cy - 140), (cx - 140, cy + 140),
+                   (cx + 140, cy + 140)):
+        round_shape(sx, sy, 0, 4, (140, 144, 150))
+        fill(sx - 2, sy, sx + 3, sy + 1, (60, 62, 66))
+    # The flap lights' recess with a white placard strip under it.
+    fill(292, 72, 382, 118, (70, 74, 80))
+    fill(295, 75, 379, 115, (18, 20, 22))
+    fill(300, 122, 374, 130, (235, 235, 230))
+    fill(302, 124, 372, 128, (20, 20, 20))
+    # Switches along the bottom, right of the pedestal.
+    for i in range(7):
+        x = 260 + i * 70
+        fill(x, 500, x + 30, 560, (34, 36, 40))
+        fill(x + 11, 510, x + 19, 540, (180, 184, 190))
+        round_shape(x + 15, 510, 0, 5, (210, 214, 220))
+    return px
+
+
+def write_bmp(path, px, bits):
+    """A Windows BMP, bottom row first: 8 bits with a colour table of the
+    picture's colours in sorted order, or 24 bits."""
+    h, w = len(px), len(px[0])
+    if bits == 8:
+        colours = sorted({c for row in px for c in row})
+        if len(colours) > 256:
+            sys.exit("make_sample_panel: %d colours do not fit an 8-bit bitmap" % len(colours))
+        index = {c: i for i, c in enumerate(colours)}
+        table = b"".join(bytes((b, g, r, 0)) for r, g, b in colours)
+        stride = (w + 3) // 4 * 4
+        rows = b"".join(bytes(index[c] for c in row) + b"\0" * (stride - w) for row in reversed(px))
+    else:
+        colours, table = [], b""
+        stride = (w * 3 + 3) // 4 * 4
+        rows = b"".join(bytes(v for r, g, b in row for v in (b, g, r)) + b"\0" * (stride - 3 * w)
+                        for row in reversed(px))
+    offset = 14 + 40 + len(table)
+    info = struct.pack("<IiiHHIIiiII", 40, w, h, 1, bits, 0, len(rows), 2835, 2835,
+                       len(colours), 0)
+    with open(path, "wb") as f:
+        f.write(b"BM" + struct.pack("<IHHI", offset + len(rows), 0, 0, offset) + info + table + rows)
+
+
 def write_png(path, px):
     raw = b"".join(b"\0" + bytes(v for c in row for v in c) for row in px)
 
@@ -103,4 +181,14 @@ def write_png(path, px):
 
 
 if __name__ == "__main__":
-    write_png(sys.argv[1] if len(sys.argv) > 1 else "sample_panel.png", panel())
+    args = sys.argv[1:]
+    if args and args[0] == "--window":
+        bits = 8
+        if len(args) > 2 and args[1] == "--bits":
+            bits = int(args[2])
+            args = [args[0]] + args[3:]
+        if bits not in (8, 24) or len(args) != 2:
+            sys.exit("usage: make_sample_panel.py --window [--bits 8|24] <panel.bmp>")
+        write_bmp(args[1], window(), bits)
+    else:
+        write_png(args[0] if args else "sample_panel.png", panel())

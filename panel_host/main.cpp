@@ -9,10 +9,12 @@
 #include <vector>
 
 #include "engine/panel_host.h"
+#include "engine/pass_recorder.h"
 #include "engine/png_io.h"
 #include "engine/scenario.h"
 #include "engine/scenario_runner.h"
 #include "win/gau_library.h"
+#include "win/panel_window_cli.h"
 
 namespace {
 
@@ -34,7 +36,11 @@ const char* const USAGE =
     "  --out-dir <folder>     folder for the scenario's relative frame names\n"
     "  --zoom <n>             write frames n times larger (1 to 16)\n"
     "  --trace                print every panel service call and callback\n"
-    "  --info                 print the gauge's element tree\n";
+    "  --info                 print the gauge's element tree\n"
+    "  --animate-frames <f>   draw every update pass and write the passes to f,\n"
+    "                         for the ./gaugeview script's --animate <file.gif>\n"
+    "  --animate-every <n>    keep every n-th pass only\n"
+    "or: gaugeview --panel-cfg <panel.cfg> [options]   (--panel-cfg --help)\n";
 
 struct Arguments {
     std::string library;
@@ -47,6 +53,8 @@ struct Arguments {
     int zoom = 1;
     bool trace = false;
     bool info = false;
+    std::optional<std::string> animate_frames;
+    int animate_every = 1;
 };
 
 [[noreturn]] void usage_error(const std::string& problem) {
@@ -93,6 +101,16 @@ Arguments parse_arguments(int argc, char** argv) {
             if (args.zoom < 1 || args.zoom > 16) {
                 usage_error("--zoom wants a number from 1 to 16");
             }
+        } else if (a == "--animate-frames") {
+            args.animate_frames = value();
+        } else if (a == "--animate-every") {
+            args.animate_every = whole_number(value(), "--animate-every");
+            if (args.animate_every < 1) {
+                usage_error("--animate-every wants a number from 1 up");
+            }
+        } else if (a == "--animate") {
+            usage_error("--animate <file.gif> is the ./gaugeview script's: it runs gaugeview.exe "
+                        "with --animate-frames and assembles the GIF");
         } else if (a == "--trace") {
             args.trace = true;
         } else if (a == "--info") {
@@ -112,6 +130,9 @@ Arguments parse_arguments(int argc, char** argv) {
     args.library = positional[0];
     if (positional.size() == 2) {
         args.scenario = positional[1];
+    }
+    if (args.animate_frames && !args.scenario) {
+        usage_error("an animation needs a scenario to play");
     }
     return args;
 }
@@ -179,7 +200,17 @@ int run(const Arguments& args) {
     run_options.zoom = args.zoom;
     run_options.log = stdout;
     run_options.errors = stderr;
+    std::optional<PassRecorder> recorder;
+    if (args.animate_frames) {
+        recorder.emplace(*args.animate_frames, args.animate_every, args.zoom);
+        run_options.on_drawn_pass = [&recorder](const Picture& frame) { (*recorder)(frame); };
+    }
     const RunResult result = run_scenario(host, *scenario, run_options);
+    if (recorder) {
+        recorder->finish();
+        std::printf("%s: %d passes drawn, %d kept for the animation\n",
+                    args.animate_frames->c_str(), recorder->passes(), recorder->frames());
+    }
     if (args.scenario) {
         std::printf("%s: %d of %d expectations met, %d frame%s written\n", args.scenario->c_str(),
                     result.expectations - result.failures, result.expectations, result.frames,
@@ -191,6 +222,9 @@ int run(const Arguments& args) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (const std::vector<std::string> all(argv + 1, argv + argc); wants_panel_window(all)) {
+        return run_panel_window(all);
+    }
     const Arguments args = parse_arguments(argc, argv);
     try {
         const int status = run(args);

@@ -1,8 +1,7 @@
 #!/bin/sh
 # Builds the pictures, the three .gau libraries and the release package twice
-# from clean, in two
-# different temporary folders, and compares the results byte for byte.
-# Prints the outcome; exits non-zero if any library differs.
+# from clean, in two different temporary folders, and compares the results
+# byte for byte. Prints the outcome; exits non-zero if any file differs.
 #   scripts/reproducibility.sh [-k]     (-k keeps the two build folders)
 set -eu
 cd "$(dirname "$0")/.."

@@ -121,6 +121,11 @@ class Runner {
         }
         std::erase_if(ramps_, [](const Ramp& r) { return r.done >= r.updates; });
         host_.update();
+        if (options_.on_drawn_pass) {
+            host_.draw();
+            drawn_ = true;
+            options_.on_drawn_pass(host_.frame());
+        }
     }
 
     void drop_ramp(std::uint32_t token) {

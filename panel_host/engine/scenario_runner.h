@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include "panel_host.h"
@@ -20,6 +21,10 @@ struct RunOptions {
     int zoom = 1;                // frames are written zoom times larger
     std::FILE* log = nullptr;    // progress lines ("wrote ..."); null for none
     std::FILE* errors = nullptr; // failed expectations; null for none
+    // When set, every update pass is drawn, as the panel draws each pass,
+    // and the frame handed here (so `expect calls` after an update also
+    // sees draw_elements).
+    std::function<void(const Picture&)> on_drawn_pass;
 };
 
 struct RunResult {

@@ -132,7 +132,7 @@ class Reproducible(unittest.TestCase):
         env.pop("SOURCE_DATE_EPOCH", None)
         subprocess.run([os.path.join(REPO, "scripts", "make-release.sh"), folder], check=True,
                        env=env, stdout=subprocess.DEVNULL)
-        return open(os.path.join(folder, os.path.basename(package_path())), "rb").read()
+        return read(os.path.join(folder, os.path.basename(package_path())))
 
     def test_packing_again_gives_the_same_bytes(self):
         first = self.pack(os.path.join(SCRATCH, "pack-a"))

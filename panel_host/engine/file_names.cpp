@@ -1,0 +1,59 @@
+// file_names.cpp - names compared and looked up without regard to case.
+
+#include "file_names.h"
+
+#include <algorithm>
+#include <system_error>
+#include <vector>
+
+namespace gaugeview {
+
+namespace {
+
+char lower(char c) {
+    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+}
+
+} // namespace
+
+bool same_name(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [](char x, char y) { return lower(x) == lower(y); });
+}
+
+std::filesystem::path file_path(const std::string& name) {
+    return std::filesystem::path(name);
+}
+
+std::string shown(const std::filesystem::path& path) {
+    return path.generic_string();
+}
+
+std::optional<std::filesystem::path> find_entry(const std::filesystem::path& folder,
+                                                const std::string& name) {
+    std::error_code error;
+    std::vector<std::filesystem::path> matches;
+    std::filesystem::directory_iterator it(folder, error);
+    if (error) {
+        return std::nullopt;
+    }
+    for (const std::filesystem::directory_iterator end; it != end; it.increment(error)) {
+        if (error) {
+            return std::nullopt;
+        }
+        const std::string entry = it->path().filename().string();
+        if (entry == name) {
+            return it->path();
+        }
+        if (same_name(entry, name)) {
+            matches.push_back(it->path());
+        }
+    }
+    if (matches.empty()) {
+        return std::nullopt;
+    }
+    std::sort(matches.begin(), matches.end());
+    return matches.front();
+}
+
+} // namespace gaugeview

@@ -1,0 +1,57 @@
+// panel_cfg.h - one panel window as an aircraft's panel.cfg describes it:
+// the background bitmap (`file=`) and the gauges (`gaugeNN=`) of its
+// [WindowNN] section.
+//
+// The text is read as the simulator reads it: section names and keys
+// without regard to case, everything from `//` to the end of a line a
+// comment, keys it does not know ignored. A gauge line is
+//     gaugeNN=<library>[!<gauge name>|.<gauge name>], x, y[, width, height]
+// where <library> is the file name of the gauge library without ".gau". A
+// line of that key that does not read so is an error naming its line.
+#pragma once
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace gaugeview {
+
+class PanelCfgError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+struct PanelGaugeLine {
+    int line = 0;     // in the panel.cfg, from 1
+    int number = 0;   // NN of gaugeNN; gauges are drawn in this order
+    std::string key;  // as written, "gauge00"
+    std::string text; // the value as written, comment and outer spaces removed
+    std::string library;
+    std::optional<std::string> gauge_name;
+    int x = 0;
+    int y = 0;
+    std::optional<int> width; // both or neither
+    std::optional<int> height;
+};
+
+struct PanelWindow {
+    std::string cfg_file; // names the panel.cfg in messages
+    std::string section;  // as asked for, "Window00"
+    int section_line = 0;
+    std::optional<std::string> background; // the value of file=
+    int background_line = 0;
+    std::vector<PanelGaugeLine> gauges; // in order of their numbers
+};
+
+// Reads section `section` of a panel.cfg's text. Throws PanelCfgError
+// ("<file>:<line>: ...") for a malformed gauge line, two lines of one gauge
+// number, or a missing section.
+PanelWindow parse_panel_window(std::string_view text, const std::string& cfg_file,
+                               const std::string& section);
+
+// The same from the file itself.
+PanelWindow load_panel_window(const std::string& cfg_path, const std::string& section);
+
+} // namespace gaugeview

@@ -1,0 +1,184 @@
+// panel_window_cli.cpp - the command line of the panel window preview and
+// the gauge libraries it opens with the Windows loader.
+
+#include "panel_window_cli.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <map>
+#include <memory>
+#include <optional>
+#include <system_error>
+
+#include "../engine/file_names.h"
+#include "../engine/panel_window.h"
+#include "../engine/png_io.h"
+#include "gau_library.h"
+
+namespace gaugeview {
+
+namespace {
+
+constexpr int EXIT_NOT_ALL_DRAWN = 1;
+constexpr int EXIT_BAD_INPUT = 2;
+
+const char* const USAGE =
+    "usage: gaugeview --panel-cfg <panel.cfg> [options]\n"
+    "  Draws one panel window of an aircraft's panel.cfg: its background bitmap\n"
+    "  and its gauges, each installed, updated once and drawn at its place.\n"
+    "options:\n"
+    "  --window-section <name>  the section of the window (default Window00)\n"
+    "  --gauges <folder>        where the gauge libraries are (default: the\n"
+    "                           simulator's Gauges folder, for a panel.cfg in\n"
+    "                           <simulator>/Aircraft/<aircraft>/panel/)\n"
+    "  --out <frame.png>        the frame (default <section>.png)\n"
+    "  --zoom <n>               write the frame n times larger (1 to 16)\n"
+    "  --trace                  print every panel service call and callback\n";
+
+struct UsageError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+struct Arguments {
+    std::string cfg;
+    std::string section = "Window00";
+    std::optional<std::string> gauges;
+    std::optional<std::string> out;
+    int zoom = 1;
+    bool trace = false;
+};
+
+Arguments parse(const std::vector<std::string>& args) {
+    Arguments a;
+    bool have_cfg = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& o = args[i];
+        const auto value = [&]() -> std::string {
+            if (i + 1 >= args.size()) {
+                throw UsageError(o + " needs a value");
+            }
+            return args[++i];
+        };
+        if (o == "--panel-cfg") {
+            a.cfg = value();
+            have_cfg = true;
+        } else if (o == "--window-section") {
+            a.section = value();
+            if (a.section.empty()) {
+                throw UsageError("--window-section needs a section name");
+            }
+        } else if (o == "--gauges") {
+            a.gauges = value();
+        } else if (o == "--out") {
+            a.out = value();
+        } else if (o == "--zoom") {
+            const std::string v = value();
+            char* end = nullptr;
+            const long zoom = std::strtol(v.c_str(), &end, 10);
+            if (v.empty() || *end != '\0' || zoom < 1 || zoom > 16) {
+                throw UsageError("--zoom wants a number from 1 to 16, not '" + v + "'");
+            }
+            a.zoom = int(zoom);
+        } else if (o == "--trace") {
+            a.trace = true;
+        } else if (o == "--help" || o == "-h") {
+            std::fputs(USAGE, stdout);
+            std::exit(0);
+        } else if (o.size() > 1 && o[0] == '-') {
+            throw UsageError("unknown option " + o + " with --panel-cfg");
+        } else {
+            throw UsageError("a panel window takes no gauge library or scenario ('" + o +
+                             "'): the panel.cfg names the gauges");
+        }
+    }
+    if (!have_cfg || a.cfg.empty()) {
+        throw UsageError("--panel-cfg needs a panel.cfg");
+    }
+    return a;
+}
+
+// The libraries of one folder, each loaded once for the whole window as the
+// simulator loads a module once however many gauges of it a window holds.
+class FolderLibraries final : public GaugeLibraries {
+  public:
+    FolderLibraries(std::filesystem::path folder, std::string shown_as)
+        : folder_(std::move(folder)), shown_(std::move(shown_as)) {}
+
+    const ModuleHandle& open(const PanelGaugeLine& line) override {
+        const std::string file = line.library + ".gau";
+        std::error_code error;
+        const auto found = find_entry(folder_, file);
+        if (!found || !std::filesystem::is_regular_file(*found, error)) {
+            throw GaugeMissing("no gauge library " + file + " in " + shown_);
+        }
+        const std::string path = shown(*found);
+        auto it = open_.find(path);
+        if (it == open_.end()) {
+            it = open_.emplace(path, std::make_unique<GauLibrary>(path)).first;
+        }
+        return it->second->handle();
+    }
+
+  private:
+    std::filesystem::path folder_;
+    std::string shown_;
+    std::map<std::string, std::unique_ptr<GauLibrary>> open_;
+};
+
+int run(const Arguments& a) {
+    const PanelWindow window = load_panel_window(a.cfg, a.section);
+    std::filesystem::path folder;
+    std::string folder_shown;
+    if (a.gauges) {
+        folder = file_path(*a.gauges);
+        folder_shown = *a.gauges;
+        std::error_code error;
+        if (!std::filesystem::is_directory(folder, error)) {
+            throw PanelCfgError(*a.gauges + ": no such folder of gauge libraries");
+        }
+    } else {
+        folder = simulator_gauges_folder(a.cfg);
+        folder_shown = shown(folder);
+    }
+    FolderLibraries libraries(folder, folder_shown);
+    const WindowFrame result = compose_window(window, libraries, a.trace ? stdout : nullptr);
+    const std::string out = a.out ? *a.out : a.section + ".png";
+    write_png(result.frame, out, a.zoom);
+    std::fflush(stdout);
+    for (const std::string& problem : result.problems) {
+        std::fprintf(stderr, "%s\n", problem.c_str());
+    }
+    std::printf("wrote %s: [%s] of %s, %d by %d pixels, %d of %zu gauges drawn\n", out.c_str(),
+                a.section.c_str(), a.cfg.c_str(), result.frame.width(), result.frame.height(),
+                result.gauges_drawn, window.gauges.size());
+    return result.problems.empty() ? 0 : EXIT_NOT_ALL_DRAWN;
+}
+
+} // namespace
+
+bool wants_panel_window(const std::vector<std::string>& args) {
+    for (const std::string& a : args) {
+        if (a == "--panel-cfg") {
+            return true;
+        }
+    }
+    return false;
+}
+
+int run_panel_window(const std::vector<std::string>& args) {
+    try {
+        const int status = run(parse(args));
+        std::fflush(nullptr);
+        return status;
+    } catch (const UsageError& error) {
+        std::fprintf(stderr, "gaugeview: %s\n%s", error.what(), USAGE);
+        return EXIT_BAD_INPUT;
+    } catch (const std::exception& error) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "gaugeview: %s\n", error.what());
+        return EXIT_BAD_INPUT;
+    }
+}
+
+} // namespace gaugeview
