@@ -8,7 +8,7 @@ PACKAGES="cmake pkgconf g++ g++-multilib g++-mingw-w64-i686 binutils-mingw-w64-i
 googletest libcairo2-dev libfreetype-dev fonts-liberation2 fonts-dejavu-core \
 libpng-dev libpng-dev:i386 libstb-dev libbenchmark-dev libbenchmark-dev:i386 \
 wine wine32:i386 xvfb clang-14 libclang-rt-14-dev valgrind libc6-dbg:i386 \
-ninja-build clang-format zip unzip libgif-dev libgif-dev:i386 xdotool x11-apps imagemagick \
+ninja-build clang-format zip unzip libgif-dev libgif-dev:i386 libimagequant-dev xdotool x11-apps imagemagick \
 python3 python3-unicorn python3-pefile python3-pil"
 
 need_i386=0
