@@ -208,8 +208,13 @@ int run(const Arguments& args) {
     const RunResult result = run_scenario(host, *scenario, run_options);
     if (recorder) {
         recorder->finish();
-        std::printf("%s: %d passes drawn, %d kept for the animation\n",
-                    args.animate_frames->c_str(), recorder->passes(), recorder->frames());
+        if (recorder->frames() == 0) {
+            std::fprintf(stderr, "gaugeview: %s: no update pass, so nothing to animate\n",
+                         args.scenario->c_str());
+            return EXIT_BAD_INPUT;
+        }
+        std::printf("animation: %d passes drawn, %d kept\n", recorder->passes(),
+                    recorder->frames());
     }
     if (args.scenario) {
         std::printf("%s: %d of %d expectations met, %d frame%s written\n", args.scenario->c_str(),
