@@ -21,7 +21,7 @@ constexpr int MAX_WINDOW_SIDE = 16384;
 // What became of one gauge line before anything is drawn.
 struct Prepared {
     const PanelGaugeLine* line = nullptr;
-    const ModuleHandle* module = nullptr; // null: it cannot be drawn
+    const LoadedModule* module = nullptr; // null: it cannot be drawn
     std::string label;
     int native_width = 0; // the gauge's own size, once known
     int native_height = 0;
@@ -110,7 +110,7 @@ WindowFrame compose_window(const PanelWindow& window, GaugeLibraries& libraries,
         p.line = &line;
         const char* what = "NOT A GAUGE";
         try {
-            const ModuleHandle& module = libraries.open(line);
+            const LoadedModule& module = libraries.open(line);
             PanelHost probe(module, PanelHost::Options{});
             p.native_width = probe.gauge_width();
             p.native_height = probe.gauge_height();
@@ -164,10 +164,10 @@ WindowFrame compose_window(const PanelWindow& window, GaugeLibraries& libraries,
                 host.update();
                 host.draw();
                 if (scaled) {
-                    draw_scaled(result.frame, host.frame(), line.x, line.y, *line.width,
+                    draw_scaled(result.frame, host.panel_picture(), line.x, line.y, *line.width,
                                 *line.height);
                 } else {
-                    result.frame = host.frame();
+                    result.frame = host.panel_picture();
                 }
                 host.kill();
                 host.module_stop();

@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "module_image.h"
+#include "loaded_module.h"
 #include "panel_cfg.h"
 #include "panel_host.h"
 #include "picture.h"
@@ -39,7 +39,7 @@ class GaugeMissing : public HostError {
 class GaugeLibraries {
   public:
     virtual ~GaugeLibraries() = default;
-    virtual const ModuleHandle& open(const PanelGaugeLine& line) = 0;
+    virtual const LoadedModule& open(const PanelGaugeLine& line) = 0;
 };
 
 struct WindowFrame {

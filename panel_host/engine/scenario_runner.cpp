@@ -124,7 +124,7 @@ class Runner {
         if (options_.on_drawn_pass) {
             host_.draw();
             drawn_ = true;
-            options_.on_drawn_pass(host_.frame());
+            options_.on_drawn_pass(host_.panel_picture());
         }
     }
 

@@ -105,7 +105,7 @@ class FolderLibraries final : public GaugeLibraries {
     FolderLibraries(std::filesystem::path folder, std::string shown_as)
         : folder_(std::move(folder)), shown_(std::move(shown_as)) {}
 
-    const ModuleHandle& open(const PanelGaugeLine& line) override {
+    const LoadedModule& open(const PanelGaugeLine& line) override {
         const std::string file = line.library + ".gau";
         std::error_code error;
         const auto found = find_entry(folder_, file);
@@ -117,7 +117,7 @@ class FolderLibraries final : public GaugeLibraries {
         if (it == open_.end()) {
             it = open_.emplace(path, std::make_unique<GauLibrary>(path)).first;
         }
-        return it->second->handle();
+        return it->second->module();
     }
 
   private:
