@@ -103,7 +103,7 @@ class FlapLights(unittest.TestCase):
 
 
 class Approach(unittest.TestCase):
-    """The radar altimeter's frames hold about 400 colours: quantised."""
+    """The radar altimeter's frames hold more than 256 colours: quantised."""
 
     def test_approach_frames_close_to_their_pngs(self):
         gif = os.path.join(SCRATCH, "approach.gif")
