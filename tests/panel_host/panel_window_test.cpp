@@ -1,0 +1,124 @@
+// panel_window_test.cpp - a panel window composed natively, with the flap
+// lights module linked in as the one library there is: places, scaling,
+// see-through pixels, the outline of a missing gauge, a missing background.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/marker.h"
+#include "engine/panel_window.h"
+#include "flap_lights/flap_lights_gauge.h"
+#include "test_bitmaps.h"
+
+namespace gaugeview {
+namespace {
+
+constexpr Pixel UNLIT = rgb(8, 34, 8);
+constexpr Pixel LIT = rgb(15, 63, 15);
+
+// The flap lights for the name ferrow_LE_lights, nothing else.
+class LinkedLibraries final : public GaugeLibraries {
+  public:
+    LinkedLibraries() {
+        // Unlit lamps with their ten left columns pure black (see-through).
+        testing::IndexedPicture unlit = testing::solid(37, 15, UNLIT);
+        for (int y = 0; y < 15; ++y) {
+            for (int x = 0; x < 10; ++x) {
+                unlit.indices[std::size_t(y) * 37 + x] = 0;
+            }
+        }
+        bitmaps_.add(0x1000, unlit);
+        bitmaps_.add(0x2000, testing::solid(37, 15, LIT));
+        module_.file = "ferrow_LE_lights.gau";
+        module_.linkage = &Linkage;
+        module_.import_table = &ImportTable;
+        module_.bitmaps = &bitmaps_;
+    }
+    ~LinkedLibraries() override { ImportTable.entries[0].supplied = nullptr; }
+    const LoadedModule& open(const PanelGaugeLine& line) override {
+        ++opened;
+        if (line.library != "ferrow_LE_lights") {
+            throw GaugeMissing("no gauge library " + line.library + ".gau in the test");
+        }
+        return module_;
+    }
+    int opened = 0;
+
+  private:
+    testing::MapBitmaps bitmaps_;
+    LoadedModule module_;
+};
+
+Pixel grid(int x, int y) {
+    if (x % 50 == 0 || y % 50 == 0) {
+        return rgb(110, 110, 110);
+    }
+    return x % 10 == 0 || y % 10 == 0 ? rgb(120, 120, 120) : rgb(128, 128, 128);
+}
+
+TEST(PanelWindow, GaugesAtTheirPlacesScaledAndOutlinedOverTheGridWithoutBackground) {
+    flap_lights::lamps_lit.header.image_flags = 7;
+    const PanelWindow window =
+        parse_panel_window("[Window00]\n"
+                           "file=no_such_background.bmp\n"
+                           "gauge00=ferrow_LE_lights, 10, 5\n"
+                           "gauge01=ferrow_LE_lights!Ferrow_LE_flap_lights, 40, 20, 74, 30\n"
+                           "gauge02=nothing, 0, 44\n"
+                           "gauge03=ferrow_LE_lights!Another, 100, 2, 10, 10\n",
+                           FRAMES_DIR "/window.cfg", "Window00");
+    LinkedLibraries libraries;
+    const WindowFrame result = compose_window(window, libraries);
+    ASSERT_EQ(result.problems.size(), 3u);
+    EXPECT_EQ(result.problems[0], FRAMES_DIR "/window.cfg:2: file=no_such_background.bmp: no "
+                                             "such bitmap beside the panel.cfg (" FRAMES_DIR
+                                             "/no_such_background.bmp)");
+    EXPECT_EQ(result.problems[1], FRAMES_DIR "/window.cfg:5: gauge02=nothing, 0, 44: no gauge "
+                                             "library nothing.gau in the test");
+    EXPECT_EQ(result.problems[2],
+              FRAMES_DIR "/window.cfg:6: gauge03=ferrow_LE_lights!Another, 100, 2, 10, 10: "
+                         "ferrow_LE_lights.gau holds the gauge \"Ferrow_LE_flap_lights\", not "
+                         "\"Another\"");
+    EXPECT_EQ(result.gauges_drawn, 2);
+
+    // As large as the gauges reach: the outline of the missing gauge, as wide
+    // as its label, by 44 + 13, at least 64 a side.
+    const Picture& f = result.frame;
+    ASSERT_EQ(f.width(), marker_width("nothing - NOT FOUND"));
+    ASSERT_EQ(f.width(), 119);
+    ASSERT_EQ(f.height(), 64);
+    const int label_width = marker_width("nothing - NOT FOUND");
+    for (int y = 0; y < f.height(); ++y) {
+        for (int x = 0; x < f.width(); ++x) {
+            Pixel want = grid(x, y);
+            if (x >= 10 && x < 47 && y >= 5 && y < 20 && x >= 20) {
+                want = UNLIT; // the lamps at their own size; ten columns see-through
+            }
+            if (x >= 40 && x < 114 && y >= 20 && y < 50 && (x - 40) * 37 / 74 >= 10) {
+                want = UNLIT; // twice the size, the see-through columns too
+            }
+            const bool in_outline = x < label_width && y >= 44 && y < 57;
+            const bool on_edge = x == 0 || x == label_width - 1 || y == 44 || y == 56;
+            if (in_outline && on_edge) {
+                want = MARKER_COLOUR;
+            }
+            if (x >= 100 && x < 110 && y >= 2 && y < 12 &&
+                (x == 100 || x == 109 || y == 2 || y == 11)) {
+                want = MARKER_COLOUR; // a gauge of another name: the size given
+            }
+            if (in_outline && !on_edge) {
+                const Pixel p = f.at(x, y);
+                EXPECT_TRUE(y < 55 ? p == MARKER_COLOUR || p == MARKER_FILL : p == grid(x, y))
+                    << x << "," << y;
+                continue;
+            }
+            if (x > 100 && x < 109 && y > 2 && y < 11) {
+                continue; // the label inside the small outline
+            }
+            ASSERT_EQ(f.at(x, y), want) << x << "," << y;
+        }
+    }
+}
+
+} // namespace
+} // namespace gaugeview
