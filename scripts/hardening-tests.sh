@@ -79,7 +79,8 @@ if want valgrind; then
         hardening/soak_pedestal_lights_test unit/radar_altimeter_test unit/flap_lights_test \
         unit/pedestal_lights_test formats/format_reader_tests binary/gau_file_tests \
         panel_host/panel_engine_test panel_host/panel_host_vexlo_test \
-        panel_host/panel_host_flap_test panel_host/panel_host_pedestal_test; do
+        panel_host/panel_host_flap_test panel_host/panel_host_pedestal_test \
+        panel_host/panel_window_test; do
         if [ -x "$t/$program" ]; then
             vg "$program" "$t/$program"
         else
