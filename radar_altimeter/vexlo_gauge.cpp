@@ -21,6 +21,17 @@ constexpr std::uint32_t STATIC_IMAGE_FLAGS = 5;
 constexpr std::uint32_t NEEDLE_FLAGS = 7;
 constexpr std::uint32_t LAMP_FLAGS = 6;
 
+constexpr std::int32_t ALTITUDE_LIMIT = static_cast<std::int32_t>(ALTITUDE_LIMIT_M);
+static_assert(ALTITUDE_LIMIT == ALTITUDE_LIMIT_M, "the limit is a whole number of metres");
+
+// An integer just stored, as a double loaded from where it was stored. The x87
+// converts integers only from memory: without the reload the compiler would
+// copy the value to a stack slot of its own, and align the frame for it.
+[[gnu::always_inline]] inline double reloaded(const std::int32_t& stored) {
+    asm("" ::: "memory");
+    return stored;
+}
+
 constexpr frame::Placement DIAL_CENTRE_NEEDLE{151, 151, 24, 24};
 constexpr frame::Placement DIAL_CENTRE_MARKER{151, 151, 0, 8};
 constexpr frame::Placement LAMP_PLACE{215, 130, 0, 0};
@@ -36,8 +47,24 @@ void GAUGE_CALL install(std::uint32_t arg) {
     Mouse::install();
 }
 
+// The alert rule (see alert_due) on two integers in memory, each converted
+// from there.
+[[gnu::always_inline]] inline bool at_or_below(const std::int32_t& height_m,
+                                               const std::int32_t& decision_height) {
+    if (height_m >= ALTITUDE_LIMIT) {
+        return false;
+    }
+    return reloaded(height_m) * FEET_PER_METRE <= static_cast<double>(decision_height);
+}
+
+// Out of line, so that the update routine keeps a plain frame (a conversion of
+// its own would want an aligned one) on the passes that test nothing.
+[[gnu::noinline]] bool alert_reached() {
+    return at_or_below(radar_altitude_m, decision_height_ft);
+}
+
 void GAUGE_CALL update() {
-    if (dh_armed == 1 && alert_due(radar_altitude_m, decision_height_ft)) {
+    if (dh_armed == 1 && alert_reached()) {
         frame::services()->send_key_event(ALERT_KEY_EVENT, 0);
         frame::set_not_drawn(armed_lamp.header);
         frame::clear_not_drawn(alert_lamp.header);
@@ -117,17 +144,24 @@ constinit std::int32_t radar_altitude_m = 0;
 // ------------------------------------------------------------ height callbacks
 
 double GAUGE_CALL ground_elevation_fn(ModuleVar* source) {
-    ground_elevation_m = frame::truncate_to_int32(source->value / 256.0);
-    return ground_elevation_m;
+    // The value is in 1/256 metre: truncating it with 8 binary places is
+    // truncating the value divided by 256.0.
+    ground_elevation_m = frame::truncate_scaled_to_int32<8>(source->value);
+    return reloaded(ground_elevation_m);
 }
 
+// The difference of two 32-bit integers is a whole number within the 32-bit
+// range, exact as a double: limiting it as an integer and converting it once
+// gives the same value, stored and returned, as limiting the double and
+// truncating it back.
 double GAUGE_CALL radar_altitude_fn(ModuleVar* source) {
     const std::int32_t altitude_m = frame::truncate_to_int32(source->value);
-    source->value = frame::saturating_sub(altitude_m, ground_elevation_m);
-    if (source->value > ALTITUDE_LIMIT_M) {
-        source->value = ALTITUDE_LIMIT_M;
+    std::int32_t height_m = frame::saturating_sub(altitude_m, ground_elevation_m);
+    if (height_m > ALTITUDE_LIMIT) {
+        height_m = ALTITUDE_LIMIT;
     }
-    radar_altitude_m = frame::truncate_to_int32(source->value);
+    radar_altitude_m = height_m;
+    source->value = reloaded(radar_altitude_m);
     return source->value;
 }
 
@@ -173,10 +207,7 @@ std::uint32_t GAUGE_CALL dh_disarm_fn(std::uint32_t, std::uint32_t) {
 // never count as having come down to a setting of 2500 ft (762 m is 2499.99...
 // ft through the factor, so a plain comparison would fire at any altitude).
 bool alert_due(std::int32_t height_m, std::int32_t decision_height) {
-    if (height_m >= static_cast<std::int32_t>(ALTITUDE_LIMIT_M)) {
-        return false;
-    }
-    return static_cast<double>(height_m) * FEET_PER_METRE <= static_cast<double>(decision_height);
+    return at_or_below(height_m, decision_height);
 }
 
 } // namespace vexlo

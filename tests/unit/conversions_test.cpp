@@ -4,9 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cfenv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <random>
+#include <vector>
 
 #include "frame/conversions.h"
 
@@ -45,6 +49,14 @@ TEST(Conversions, TruncateToInt32IsTotal) {
         {-INF, -2147483647 - 1},
         {std::numeric_limits<double>::quiet_NaN(), 0},
         {-std::numeric_limits<double>::quiet_NaN(), 0},
+        // NaNs whose fraction bits all lie in the low word.
+        {std::bit_cast<double>(std::uint64_t{0x7FF0000000000001}), 0},
+        {std::bit_cast<double>(std::uint64_t{0xFFF0000080000000}), 0},
+        {std::numeric_limits<double>::max(), 2147483647},
+        {std::numeric_limits<double>::min(), 0},
+        {std::nextafter(1.0, 0.0), 0},
+        {1.0, 1},
+        {-1.0, -1},
     };
     for (int mode : {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO}) {
         ASSERT_EQ(std::fesetround(mode), 0);
@@ -59,6 +71,72 @@ TEST(Conversions, TruncationMatchesTheCastForEveryInRangeValueSampled) {
     for (double v = -3000.0; v <= 3000.0; v += 0.37) {
         ASSERT_EQ(frame::truncate_to_int32(v), static_cast<std::int32_t>(std::trunc(v))) << v;
     }
+}
+
+// What the conversion must give, by the definition: NaN 0, truncation toward
+// zero, the ends of the range beyond them.
+std::int32_t reference_truncation(double v) {
+    if (std::isnan(v)) {
+        return 0;
+    }
+    if (v >= TWO_31) {
+        return 2147483647;
+    }
+    if (v <= -TWO_31 - 1.0) {
+        return -2147483647 - 1;
+    }
+    return static_cast<std::int32_t>(std::trunc(v));
+}
+
+// Doubles from every exponent, with random signs and fractions, the exponents
+// round 2^0, 2^31 and 2^39 (the limits for 8 binary places) drawn most often.
+std::vector<double> random_doubles() {
+    std::mt19937_64 random(20240814);
+    std::vector<double> values;
+    for (int i = 0; i < 200000; ++i) {
+        std::uint64_t bits = random();
+        if (i % 2 == 0) {
+            const std::uint64_t exponents[] = {1023, 1054, 1062};
+            const std::uint64_t exponent = exponents[i / 2 % 3] - 2 + (bits >> 61) % 4;
+            bits = (bits & 0x800FFFFFFFFFFFFF) | (exponent << 52);
+        }
+        values.push_back(std::bit_cast<double>(bits));
+    }
+    return values;
+}
+
+TEST(Conversions, TruncationMatchesTheDefinitionForRandomDoubles) {
+    const std::vector<double> values = random_doubles();
+    for (int mode : {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO}) {
+        ASSERT_EQ(std::fesetround(mode), 0);
+        for (double v : values) {
+            ASSERT_EQ(frame::truncate_to_int32(v), reference_truncation(v))
+                << std::hexfloat << v << " in mode " << mode;
+        }
+    }
+    std::fesetround(FE_TONEAREST);
+}
+
+// Eight binary places: the conversion of the value divided by 256.0, which is
+// exact, in every rounding mode (the quotient itself does not depend on it).
+TEST(Conversions, ScaledTruncationIsTheTruncatedQuotient) {
+    std::vector<double> values = random_doubles();
+    for (double v : {0.0, -0.0, 255.99, 256.0, -256.0, -255.99, 2.5 * 256, -2.5 * 256,
+                     TWO_31 * 256.0, std::nextafter(TWO_31 * 256.0, 0.0), -TWO_31 * 256.0,
+                     std::nextafter(-TWO_31 * 256.0 - 256.0, 0.0), -TWO_31 * 256.0 - 256.0,
+                     std::numeric_limits<double>::denorm_min(), std::numeric_limits<double>::min(),
+                     INF, -INF, std::numeric_limits<double>::quiet_NaN(),
+                     std::bit_cast<double>(std::uint64_t{0x7FF0000000000001})}) {
+        values.push_back(v);
+    }
+    for (int mode : {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO}) {
+        ASSERT_EQ(std::fesetround(mode), 0);
+        for (double v : values) {
+            ASSERT_EQ(frame::truncate_scaled_to_int32<8>(v), reference_truncation(v / 256.0))
+                << std::hexfloat << v << " in mode " << mode;
+        }
+    }
+    std::fesetround(FE_TONEAREST);
 }
 
 struct SubCase {
@@ -78,5 +156,6 @@ TEST(Conversions, SaturatingSubtraction) {
 }
 
 static_assert(frame::truncate_to_int32(-2.9) == -2, "usable in constant expressions");
+static_assert(frame::truncate_scaled_to_int32<8>(-2.9 * 256) == -2);
 
 } // namespace
