@@ -1,9 +1,13 @@
 // cost_driver.cpp - runs the radar altimeter's update pass many times under
 // the counting panel, for an instruction count of the module's own code in
-// one pass (the alert test and the three value callbacks):
-//   cost_driver <disarmed|armed> <passes>
-// scripts/cost-report.sh runs it under callgrind, collecting only inside
-// run_passes(), and adds up the cost of the module's functions alone.
+// one pass of the native build (the alert test and the three value callbacks):
+//   cost_driver <quiet|armed|firing> <passes>
+// The passes are those scripts/gau_cost.py measures on the shipped library:
+// 150 m over 10 m of ground, disarmed (quiet) or armed with a decision height
+// of 200 ft (armed); 60 m over 10 m, armed again before every pass, so that
+// each pass finds the 50 m of the one before and fires (firing).
+// scripts/cost-report.sh runs it under callgrind, collecting only inside the
+// update routine and the callbacks.
 
 #include <cstdio>
 #include <cstdlib>
@@ -14,16 +18,15 @@
 
 namespace {
 
-double altitude = 0.0;
-double ground_raw = 0.0;
+double altitude = 150.0;
+constexpr double GROUND_RAW = 10.0 * 256.0;
 
-// A descent from 1100 m over ground that rises and falls, so both sides of
-// the 762 m limit and every step of the callbacks are taken.
-__attribute__((noinline)) void run_passes(long passes) {
+__attribute__((noinline)) void run_passes(long passes, bool rearm) {
     GaugeHeader& gauge = hardening::CountingPanel::gauge();
     for (long i = 0; i < passes; ++i) {
-        altitude = 1100.0 - static_cast<double>(i % 1000) * 1.05;
-        ground_raw = static_cast<double>((i * 7) % 40) * 256.0 + 17.0;
+        if (rearm) {
+            vexlo::dh_arm_fn(0, 0);
+        }
         gauge.update_fn();
     }
 }
@@ -31,31 +34,39 @@ __attribute__((noinline)) void run_passes(long passes) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3 ||
-        (std::strcmp(argv[1], "armed") != 0 && std::strcmp(argv[1], "disarmed") != 0)) {
-        std::fprintf(stderr, "usage: %s <disarmed|armed> <passes>\n", argv[0]);
+    const bool known = argc == 3 && (std::strcmp(argv[1], "quiet") == 0 ||
+                                     std::strcmp(argv[1], "armed") == 0 ||
+                                     std::strcmp(argv[1], "firing") == 0);
+    const long passes = known ? std::atol(argv[2]) : 0;
+    if (!known || passes <= 0) {
+        std::fprintf(stderr, "usage: %s <quiet|armed|firing> <passes>\n", argv[0]);
         return 2;
     }
-    const long passes = std::atol(argv[2]);
+    const bool firing = std::strcmp(argv[1], "firing") == 0;
     hardening::CountingPanel panel;
     panel.sim_value = [](std::uint32_t token) {
         return token == ALTITUDE_TOKEN           ? altitude
-               : token == GROUND_ELEVATION_TOKEN ? ground_raw
+               : token == GROUND_ELEVATION_TOKEN ? GROUND_RAW
                                                  : 0.0;
     };
     GaugeHeader& gauge = hardening::CountingPanel::gauge();
     gauge.install_fn(0);
-    if (std::strcmp(argv[1], "armed") == 0) {
-        // Armed with a setting of 0 ft once a first pass has stored a height
-        // well above the ground: the test then runs in full on every pass and
-        // never fires, since the heights stay above the ground.
-        altitude = 1100.0;
+    for (int i = 0; i < 15; ++i) {
+        vexlo::dh_up_fn(0, 0); // 10 ft steps to 100, then 20 ft steps to 200
+    }
+    gauge.update_fn(); // the ground elevation arrives one pass late
+    if (firing) {
+        altitude = 60.0;
         gauge.update_fn();
+    } else if (std::strcmp(argv[1], "armed") == 0) {
         vexlo::dh_arm_fn(0, 0);
     }
-    run_passes(passes);
+    run_passes(passes, firing);
     gauge.kill_fn();
-    std::printf("%ld passes, %s, %zu key events\n", passes, argv[1], panel.key_events.size());
-    // An alert would have disarmed the test: the armed figure would be wrong.
-    return std::strcmp(argv[1], "armed") == 0 && !panel.key_events.empty() ? 1 : 0;
+    const std::size_t keys = panel.key_events.size();
+    std::printf("%ld passes, %s, decision height %d ft, %zu key events\n", passes, argv[1],
+                static_cast<int>(vexlo::decision_height_ft), keys);
+    // A pass that did not do what its name says would make its figure wrong.
+    const std::size_t expected = firing ? static_cast<std::size_t>(passes) : 0;
+    return vexlo::decision_height_ft == 200 && keys == expected ? 0 : 1;
 }
