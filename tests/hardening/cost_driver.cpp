@@ -34,9 +34,9 @@ __attribute__((noinline)) void run_passes(long passes, bool rearm) {
 } // namespace
 
 int main(int argc, char** argv) {
-    const bool known = argc == 3 && (std::strcmp(argv[1], "quiet") == 0 ||
-                                     std::strcmp(argv[1], "armed") == 0 ||
-                                     std::strcmp(argv[1], "firing") == 0);
+    const bool known =
+        argc == 3 && (std::strcmp(argv[1], "quiet") == 0 || std::strcmp(argv[1], "armed") == 0 ||
+                      std::strcmp(argv[1], "firing") == 0);
     const long passes = known ? std::atol(argv[2]) : 0;
     if (!known || passes <= 0) {
         std::fprintf(stderr, "usage: %s <quiet|armed|firing> <passes>\n", argv[0]);
