@@ -94,9 +94,11 @@ CALLBACKS = {
 }
 ROUTINES = ["update", "radar_altitude_fn", "ground_elevation_fn", "decision_height_fn"]
 
-PANEL_BASE = 0x10000000  # service table, stubs, the panel's code and data
+# The panel's own memory: service table, stubs, its code and data, and then the
+# stack, at the first of these places that the library does not take.
+PANEL_PLACES = (0x10000000, 0x30000000, 0x50000000)
 PANEL_SIZE = 0x10000
-STACK_BASE = 0x20000000
+STACK_OFFSET = 0x80000
 STACK_SIZE = 0x10000
 STEP_LIMIT = 100000  # instructions; a routine that runs longer counts as hung
 
@@ -121,8 +123,9 @@ class Panel:
         self.path = path
         try:
             pe = pefile.PE(path, fast_load=True)
-            pe.parse_data_directories(
-                directories=[pefile.DIRECTORY_ENTRY["IMAGE_DIRECTORY_ENTRY_EXPORT"]])
+            pe.parse_data_directories(directories=[
+                pefile.DIRECTORY_ENTRY["IMAGE_DIRECTORY_ENTRY_EXPORT"],
+                pefile.DIRECTORY_ENTRY["IMAGE_DIRECTORY_ENTRY_IMPORT"]])
         except FileNotFoundError:
             raise Unmeasurable("no such file (run ./build.sh)") from None
         except (OSError, pefile.PEFormatError) as error:
@@ -144,14 +147,20 @@ class Panel:
             if name not in exports:
                 raise Unmeasurable(f"no export named {name}: not a gauge library")
 
+        if self.base % 0x10000 or self.base + self.size > 0x80000000 or self.size > 0x4000000:
+            raise Unmeasurable(f"image base 0x{self.base:x} and size 0x{self.size:x} are not "
+                               "those of a 32-bit library")
         self.uc = unicorn.Uc(unicorn.UC_ARCH_X86, unicorn.UC_MODE_32)
         self.uc.mem_map(self.base, self.size)
         self.uc.mem_write(self.base, bytes(image))
-        self.uc.mem_map(PANEL_BASE, PANEL_SIZE)
-        self.uc.mem_map(STACK_BASE, STACK_SIZE)
-        self.stack_top = STACK_BASE + STACK_SIZE - 0x100
-        self.code_next = PANEL_BASE + 0x1000
-        self.data_next = PANEL_BASE + 0x8000
+        self.panel = next(place for place in PANEL_PLACES
+                          if not (place < self.base + self.size and
+                                  self.base < place + STACK_OFFSET + STACK_SIZE))
+        self.uc.mem_map(self.panel, PANEL_SIZE)
+        self.uc.mem_map(self.panel + STACK_OFFSET, STACK_SIZE)
+        self.stack_top = self.panel + STACK_OFFSET + STACK_SIZE - 0x100
+        self.code_next = self.panel + 0x1000
+        self.data_next = self.panel + 0x8000
 
         self.linkage = exports["Linkage"]
         self.import_table = exports["ImportTable"]
@@ -176,8 +185,8 @@ class Panel:
         self.uc.mem_write(self.import_table + 4, u32(self.services))
         self.uc.hook_add(unicorn.UC_HOOK_CODE, self.on_image_code, begin=self.base,
                          end=self.base + self.size - 1)
-        self.uc.hook_add(unicorn.UC_HOOK_CODE, self.on_panel_code, begin=PANEL_BASE,
-                         end=PANEL_BASE + PANEL_SIZE - 1)
+        self.uc.hook_add(unicorn.UC_HOOK_CODE, self.on_panel_code, begin=self.panel,
+                         end=self.panel + PANEL_SIZE - 1)
 
     # ------------------------------------------------------------ memory
 
@@ -458,6 +467,9 @@ def main():
         figures = measure(options.file)
     except Unmeasurable as problem:
         print(f"gau_cost.py: {options.file}: {problem}", file=sys.stderr)
+        return 2
+    except (unicorn.UcError, ValueError, struct.error, IndexError) as error:
+        print(f"gau_cost.py: {options.file}: cannot be run as a library: {error}", file=sys.stderr)
         return 2
 
     passes = ["quiet", "armed", "firing"]
