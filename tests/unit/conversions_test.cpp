@@ -146,9 +146,9 @@ struct SubCase {
 TEST(Conversions, SaturatingSubtraction) {
     constexpr std::int32_t MAX = 2147483647, MIN = -2147483647 - 1;
     const SubCase cases[] = {
-        {100, 100, 0}, {119, 120, -1}, {MAX, -1, MAX}, {MIN, 1, MIN},
-        {MAX, MIN, MAX}, {MIN, MAX, MIN}, {0, MIN, MAX}, {-1, MIN, MAX},
-        {-2, MAX, MIN}, {MIN, -1, MIN + 1}, {MAX, 1, MAX - 1},
+        {100, 100, 0},   {119, 120, -1},     {MAX, -1, MAX},    {MIN, 1, MIN},
+        {MAX, MIN, MAX}, {MIN, MAX, MIN},    {0, MIN, MAX},     {-1, MIN, MAX},
+        {-2, MAX, MIN},  {MIN, -1, MIN + 1}, {MAX, 1, MAX - 1},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(frame::saturating_sub(c.a, c.b), c.out) << c.a << " - " << c.b;
