@@ -17,7 +17,9 @@ template <typename T, std::size_t N> bool all_zero(const T (&words)[N]) {
     return std::all_of(words, words + N, [](const T& w) { return w == T{}; });
 }
 
-inline GaugeHeader& gauge() { return *Linkage.gauges[0]; }
+inline GaugeHeader& gauge() {
+    return *Linkage.gauges[0];
+}
 
 struct ExpectedModule {
     const char* display_name;

@@ -142,10 +142,10 @@ struct ConditionCase {
 // (762 m is a hair under 2500 ft through the factor).
 TEST_F(VexloTest, AlertConditionTable) {
     const ConditionCase cases[] = {
-        {762, 2500, false}, {761, 2500, true},  {761, 2400, false}, {731, 2400, true},
-        {61, 200, false},   {60, 200, true},    {153, 500, false},  {152, 500, true},
-        {0, 0, true},       {1, 0, false},      {-1, 0, true},      {-2147483647 - 1, 0, true},
-        {3, 10, true},      {4, 10, false},     {762, 0, false},    {0, 2500, true},
+        {762, 2500, false}, {761, 2500, true}, {761, 2400, false}, {731, 2400, true},
+        {61, 200, false},   {60, 200, true},   {153, 500, false},  {152, 500, true},
+        {0, 0, true},       {1, 0, false},     {-1, 0, true},      {-2147483647 - 1, 0, true},
+        {3, 10, true},      {4, 10, false},    {762, 0, false},    {0, 2500, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.height_m) + " m against " + std::to_string(c.setting_ft) +

@@ -16,7 +16,9 @@ const std::uint32_t ROOT = word(&altimeter_dial.header);
 const std::uint32_t RECTS = word(mouse_rects);
 const std::uint32_t HEADER = word(&gauge_header);
 
-std::uint32_t extent_of(void* image_ref) { return word(image_ref) + 4; }
+std::uint32_t extent_of(void* image_ref) {
+    return word(image_ref) + 4;
+}
 
 struct RoutineCase {
     const char* name;
