@@ -5,18 +5,13 @@
 
 #include <limits>
 
+#include "tools/formats/dib_format.h"
+
 namespace dib {
 namespace {
 
-constexpr std::uint32_t INFO_HEADER_SIZE = 40;
-
-std::uint32_t u32(const std::uint8_t* p) {
-    return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) |
-           (std::uint32_t(p[3]) << 24);
-}
-std::uint16_t u16(const std::uint8_t* p) {
-    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
-}
+namespace f = format;
+constexpr std::uint32_t INFO_HEADER_SIZE = sizeof(f::InfoHeader);
 
 } // namespace
 
@@ -24,26 +19,29 @@ Bitmap decode(const std::uint8_t* data, std::size_t size, const std::string& wha
     auto fail = [&what](const std::string& problem) -> DibError {
         return DibError(what + ": " + problem);
     };
-    if (data == nullptr || size < 4)
+    if (data == nullptr || size < sizeof(f::InfoHeader::biSize))
         throw fail("too short for a bitmap header (" + std::to_string(size) + " bytes)");
 
     Bitmap bm;
-    bm.header_size = u32(data);
+    bm.header_size = formats::load<std::uint32_t>(data + offsetof(f::InfoHeader, biSize));
     if (bm.header_size != INFO_HEADER_SIZE)
-        throw fail(
-            "header size is " + std::to_string(bm.header_size) + ", not the " +
-            std::to_string(INFO_HEADER_SIZE) + " bytes of a bitmap information header" +
-            (data[0] == 'B' && data[1] == 'M' ? " (the data starts with a file header)" : ""));
+        throw fail("header size is " + std::to_string(bm.header_size) + ", not the " +
+                   std::to_string(INFO_HEADER_SIZE) + " bytes of a bitmap information header" +
+                   (formats::load<std::uint16_t>(data) == f::FILE_SIGNATURE
+                        ? " (the data starts with a file header)"
+                        : ""));
     if (size < INFO_HEADER_SIZE)
-        throw fail("header is cut short: " + std::to_string(size) + " of 40 bytes");
-    bm.width = static_cast<std::int32_t>(u32(data + 4));
-    bm.height = static_cast<std::int32_t>(u32(data + 8));
-    bm.planes = u16(data + 12);
-    bm.bit_count = u16(data + 14);
-    bm.compression = u32(data + 16);
-    bm.image_size = u32(data + 20);
-    bm.colours_used = u32(data + 32);
-    bm.colours_important = u32(data + 36);
+        throw fail("header is cut short: " + std::to_string(size) + " of " +
+                   std::to_string(INFO_HEADER_SIZE) + " bytes");
+    const auto h = formats::load<f::InfoHeader>(data);
+    bm.width = h.biWidth;
+    bm.height = h.biHeight;
+    bm.planes = h.biPlanes;
+    bm.bit_count = h.biBitCount;
+    bm.compression = h.biCompression;
+    bm.image_size = h.biSizeImage;
+    bm.colours_used = h.biClrUsed;
+    bm.colours_important = h.biClrImportant;
 
     if (bm.width <= 0)
         throw fail("width " + std::to_string(bm.width) + " is not positive");
@@ -53,30 +51,32 @@ Bitmap decode(const std::uint8_t* data, std::size_t size, const std::string& wha
         throw fail(std::to_string(bm.planes) + " planes; only 1 is accepted");
     if (bm.bit_count != 8)
         throw fail(std::to_string(bm.bit_count) + " bits a pixel; only 8 is accepted");
-    if (bm.compression != 0)
+    if (bm.compression != f::COMPRESSION_NONE)
         throw fail("compression " + std::to_string(bm.compression) +
                    "; only uncompressed pictures are accepted");
-    if (bm.colours_used > 256)
+    if (bm.colours_used > f::TABLE_ENTRIES_8BIT)
         throw fail("colour table of " + std::to_string(bm.colours_used) +
                    " entries; at most 256 fit 8 bits a pixel");
-    if (bm.colours_important > 256)
+    if (bm.colours_important > f::TABLE_ENTRIES_8BIT)
         throw fail(std::to_string(bm.colours_important) + " important colours; at most 256");
-    bm.palette_entries = bm.colours_used == 0 ? 256 : bm.colours_used;
+    bm.palette_entries = bm.colours_used == 0 ? f::TABLE_ENTRIES_8BIT : bm.colours_used;
 
-    std::uint64_t palette_end = INFO_HEADER_SIZE + std::uint64_t(bm.palette_entries) * 4;
+    std::uint64_t palette_end =
+        INFO_HEADER_SIZE + std::uint64_t(bm.palette_entries) * sizeof(f::ColourEntry);
     if (size < palette_end)
         throw fail("colour table of " + std::to_string(bm.palette_entries) +
                    " entries is cut short: the picture has " + std::to_string(size) +
                    " bytes, the table ends at " + std::to_string(palette_end));
     for (std::uint32_t i = 0; i < bm.palette_entries; ++i) {
-        const std::uint8_t* e = data + INFO_HEADER_SIZE + i * 4;
-        bm.palette[i] = Rgb{e[2], e[1], e[0]};
-        bm.palette_reserved[i] = e[3];
+        const auto e =
+            formats::load<f::ColourEntry>(data + INFO_HEADER_SIZE + i * sizeof(f::ColourEntry));
+        bm.palette[i] = Rgb{e.rgbRed, e.rgbGreen, e.rgbBlue};
+        bm.palette_reserved[i] = e.rgbReserved;
     }
 
     const std::uint64_t width = static_cast<std::uint64_t>(bm.width);
     const std::uint64_t rows = static_cast<std::uint64_t>(bm.rows());
-    const std::uint64_t stride = (width + 3) & ~std::uint64_t(3);
+    const std::uint64_t stride = f::row_stride(width);
     const std::uint64_t pixel_bytes = stride * rows; // at most about 2^63: no overflow
     const std::uint64_t available = size - palette_end;
     if (pixel_bytes > available)

@@ -206,6 +206,7 @@ struct FixedFileInfo {
 
 inline constexpr std::uint16_t DOS_SIGNATURE = 0x5A4D;     // "MZ"
 inline constexpr std::uint32_t PE_SIGNATURE = 0x00004550u; // "PE\0\0"
+inline constexpr std::uint32_t PE_SIGNATURE_SIZE = 4;
 inline constexpr std::uint16_t PE32_MAGIC = 0x10B;
 inline constexpr std::uint16_t PE32_PLUS_MAGIC = 0x20B;
 

@@ -12,6 +12,8 @@
 namespace pe {
 namespace {
 
+namespace f = format;
+
 constexpr std::uint32_t MAX_FILE_SIZE = 256u * 1024u * 1024u;
 constexpr std::uint32_t MAX_SECTIONS = 96; // what the Windows loader accepts
 constexpr std::uint32_t MAX_EXPORTS = 65536;
@@ -48,6 +50,11 @@ class ByteReader {
                (static_cast<std::uint32_t>(b_[off + 1]) << 8) |
                (static_cast<std::uint32_t>(b_[off + 2]) << 16) |
                (static_cast<std::uint32_t>(b_[off + 3]) << 24);
+    }
+    // The record of type T at `off`.
+    template <class T> T record(std::uint64_t off, const std::string& what) const {
+        need(off, sizeof(T), what);
+        return formats::load<T>(b_.data() + off);
     }
     std::size_t size() const { return b_.size(); }
     const std::vector<std::uint8_t>& data() const { return b_; }
@@ -103,8 +110,7 @@ std::optional<std::string> VersionInfo::string(const std::string& key) const {
 
 const Section* PeImage::section_at(std::uint32_t rva) const {
     for (const Section& s : sections) {
-        std::uint64_t span = std::max(s.virtual_size, s.raw_size);
-        if (rva >= s.virtual_address && rva - std::uint64_t(s.virtual_address) < span)
+        if (rva >= s.virtual_address && rva - std::uint64_t(s.virtual_address) < s.memory_bytes())
             return &s;
     }
     return nullptr;
@@ -114,8 +120,7 @@ std::optional<std::uint32_t> PeImage::rva_to_offset(std::uint32_t rva) const {
     for (const Section& s : sections) {
         // Only the bytes the file actually holds for the section count; past
         // its raw data (or past its virtual size) there is nothing to read.
-        std::uint64_t span = s.virtual_size ? std::min(s.virtual_size, s.raw_size) : s.raw_size;
-        if (rva >= s.virtual_address && rva - std::uint64_t(s.virtual_address) < span)
+        if (rva >= s.virtual_address && rva - std::uint64_t(s.virtual_address) < s.file_bytes())
             return static_cast<std::uint32_t>(s.raw_offset + (rva - s.virtual_address));
     }
     return std::nullopt;
@@ -127,7 +132,7 @@ namespace {
 std::uint32_t locate(const PeImage& img, std::uint32_t rva, std::uint64_t size,
                      const std::string& what) {
     for (const Section& s : img.sections) {
-        std::uint64_t span = s.virtual_size ? std::min(s.virtual_size, s.raw_size) : s.raw_size;
+        std::uint64_t span = s.file_bytes();
         std::uint64_t start = s.virtual_address;
         if (rva >= start && rva - start < span) {
             if (rva - start + size > span)
@@ -140,9 +145,8 @@ std::uint32_t locate(const PeImage& img, std::uint32_t rva, std::uint64_t size,
     if (size == 0) {
         // An empty range at the very end of a section is still inside it.
         for (const Section& s : img.sections) {
-            std::uint64_t span = s.virtual_size ? std::min(s.virtual_size, s.raw_size) : s.raw_size;
-            if (rva == s.virtual_address + span)
-                return static_cast<std::uint32_t>(s.raw_offset + span);
+            if (rva == std::uint64_t(s.virtual_address) + s.file_bytes())
+                return static_cast<std::uint32_t>(s.raw_offset + s.file_bytes());
         }
     }
     throw PeError(img.path() + ": " + what + " at RVA " + hex(rva) +
@@ -165,8 +169,7 @@ std::string PeImage::read_string(std::uint32_t rva, std::uint32_t max_length) co
     // The string may not leave the file data of the section it starts in.
     std::uint32_t off = locate(*this, rva, 1, "string");
     const Section* s = section_at(rva);
-    std::uint64_t span = s->virtual_size ? std::min(s->virtual_size, s->raw_size) : s->raw_size;
-    std::uint64_t end = std::uint64_t(s->raw_offset) + span;
+    std::uint64_t end = std::uint64_t(s->raw_offset) + s->file_bytes();
     std::string out;
     for (std::uint64_t i = off; i < end; ++i) {
         if (bytes_[i] == 0)
@@ -232,14 +235,15 @@ void parse_exports(PeImage& img, const DataDirectory& dir) {
         return;
     const std::string& p = img.path();
     ByteReader b(img.bytes(), p);
-    std::uint32_t off = locate(img, dir.rva, 40, "export directory");
-    std::uint32_t name_rva = b.u32(off + 12, "export directory");
-    std::uint32_t base = b.u32(off + 16, "export directory");
-    std::uint32_t n_functions = b.u32(off + 20, "export directory");
-    std::uint32_t n_names = b.u32(off + 24, "export directory");
-    std::uint32_t functions_rva = b.u32(off + 28, "export directory");
-    std::uint32_t names_rva = b.u32(off + 32, "export directory");
-    std::uint32_t ordinals_rva = b.u32(off + 36, "export directory");
+    std::uint32_t off = locate(img, dir.rva, sizeof(f::ExportDirectory), "export directory");
+    const auto ed = b.record<f::ExportDirectory>(off, "export directory");
+    std::uint32_t name_rva = ed.Name;
+    std::uint32_t base = ed.Base;
+    std::uint32_t n_functions = ed.NumberOfFunctions;
+    std::uint32_t n_names = ed.NumberOfNames;
+    std::uint32_t functions_rva = ed.AddressOfFunctions;
+    std::uint32_t names_rva = ed.AddressOfNames;
+    std::uint32_t ordinals_rva = ed.AddressOfNameOrdinals;
     if (n_functions > MAX_EXPORTS || n_names > MAX_EXPORTS)
         b.fail("export directory claims " + std::to_string(n_functions) + " addresses and " +
                std::to_string(n_names) + " names; more than " + std::to_string(MAX_EXPORTS));
@@ -288,14 +292,16 @@ void parse_imports(PeImage& img, const DataDirectory& dir) {
         if (i >= MAX_IMPORT_DLLS)
             b.fail("import directory has no end within " + std::to_string(MAX_IMPORT_DLLS) +
                    " entries");
-        std::uint32_t off = locate(img, static_cast<std::uint32_t>(dir.rva + std::uint64_t(i) * 20),
-                                   20, "import descriptor " + std::to_string(i));
+        constexpr std::uint32_t size = sizeof(f::ImportDescriptor);
+        std::uint32_t off =
+            locate(img, static_cast<std::uint32_t>(dir.rva + std::uint64_t(i) * size), size,
+                   "import descriptor " + std::to_string(i));
         bool all_zero = true;
-        for (std::uint32_t k = 0; k < 20; ++k)
+        for (std::uint32_t k = 0; k < size; ++k)
             all_zero = all_zero && img.bytes()[off + k] == 0;
         if (all_zero)
             return; // the null descriptor ends the list
-        std::uint32_t name_rva = b.u32(off + 12, "import descriptor");
+        std::uint32_t name_rva = b.record<f::ImportDescriptor>(off, "import descriptor").Name;
         if (name_rva == 0)
             b.fail("import descriptor " + std::to_string(i) + " names no library");
         img.imported_dlls.push_back(img.read_string(name_rva, 260));
@@ -309,20 +315,22 @@ void parse_relocations(PeImage& img, const DataDirectory& dir) {
     std::uint32_t off = locate(img, dir.rva, dir.size, "base relocation directory");
     std::uint64_t pos = 0;
     while (pos < dir.size) {
-        if (dir.size - pos < 8)
+        constexpr std::uint32_t head = sizeof(f::BaseRelocationBlock);
+        if (dir.size - pos < head)
             b.fail("base relocation block at RVA " + hex(dir.rva + pos) + " is cut short");
-        std::uint32_t block_size = b.u32(off + pos + 4, "base relocation block");
-        if (block_size < 8 || block_size > dir.size - pos || block_size % 2 != 0)
+        const auto block = b.record<f::BaseRelocationBlock>(off + pos, "base relocation block");
+        std::uint32_t block_size = block.SizeOfBlock;
+        if (block_size < head || block_size > dir.size - pos || block_size % 2 != 0)
             b.fail("base relocation block at RVA " + hex(dir.rva + pos) + " has size " +
                    std::to_string(block_size) + " (" + std::to_string(dir.size - pos) +
                    " bytes left in the directory)");
-        std::uint32_t page = b.u32(off + pos, "base relocation block");
-        for (std::uint64_t e = 8; e < block_size; e += 2) {
+        std::uint32_t page = block.VirtualAddress;
+        for (std::uint64_t e = head; e < block_size; e += 2) {
             std::uint16_t entry = b.u16(off + pos + e, "base relocation entry");
-            if ((entry >> 12) == 0)
+            if ((entry >> f::RELOCATION_TYPE_SHIFT) == 0)
                 continue; // type 0 only pads a block to a word boundary
             ++img.relocation_count;
-            img.relocation_rvas.push_back(page + (entry & 0x0FFFu));
+            img.relocation_rvas.push_back(page + (entry & f::RELOCATION_OFFSET));
         }
         pos += block_size;
     }
@@ -350,12 +358,14 @@ class ResourceWalker {
     }
 
     std::string name_at(std::uint32_t offset) const {
-        need(offset, 2, "name");
-        std::uint16_t length = b_.u16(base_ + offset, "resource name");
-        need(offset + 2, std::uint64_t(length) * 2, "name");
+        constexpr std::uint32_t head = sizeof(f::ResourceNameLength);
+        need(offset, head, "name");
+        std::uint16_t length =
+            b_.record<f::ResourceNameLength>(base_ + offset, "resource name").Length;
+        need(offset + head, std::uint64_t(length) * 2, "name");
         std::vector<std::uint16_t> units(length);
         for (std::uint16_t i = 0; i < length; ++i)
-            units[i] = b_.u16(base_ + offset + 2 + std::uint64_t(i) * 2, "resource name");
+            units[i] = b_.u16(base_ + offset + head + std::uint64_t(i) * 2, "resource name");
         std::string s = utf16_to_utf8(units);
         if (s.empty())
             fail("empty name at offset " + hex(offset));
@@ -366,18 +376,21 @@ class ResourceWalker {
         static const char* const levels[] = {"type", "name", "language"};
         if (!visited_.insert(offset).second)
             fail("the directory at offset " + hex(offset) + " is reached twice (a loop)");
-        need(offset, 16, "directory");
-        std::uint32_t count = std::uint32_t(b_.u16(base_ + offset + 12, "resource directory")) +
-                              b_.u16(base_ + offset + 14, "resource directory");
-        need(offset + 16, std::uint64_t(count) * 8, "directory entries");
+        constexpr std::uint32_t head = sizeof(f::ResourceDirectory);
+        constexpr std::uint32_t entry_size = sizeof(f::ResourceDirectoryEntry);
+        need(offset, head, "directory");
+        const auto dir = b_.record<f::ResourceDirectory>(base_ + offset, "resource directory");
+        std::uint32_t count = std::uint32_t(dir.NumberOfNamedEntries) + dir.NumberOfIdEntries;
+        need(offset + head, std::uint64_t(count) * entry_size, "directory entries");
         for (std::uint32_t i = 0; i < count; ++i) {
-            std::uint64_t e = base_ + offset + 16 + std::uint64_t(i) * 8;
-            std::uint32_t name = b_.u32(e, "resource entry");
-            std::uint32_t target = b_.u32(e + 4, "resource entry");
+            std::uint64_t e = base_ + offset + head + std::uint64_t(i) * entry_size;
+            const auto entry = b_.record<f::ResourceDirectoryEntry>(e, "resource entry");
+            std::uint32_t name = entry.Name;
+            std::uint32_t target = entry.OffsetToData;
             Resource r = partial;
             std::string label;
-            if (name & 0x80000000u) {
-                std::string n = name_at(name & 0x7FFFFFFFu);
+            if (name & f::RESOURCE_NAME_IS_STRING) {
+                std::string n = name_at(name & f::RESOURCE_OFFSET_MASK);
                 label = "\"" + n + "\"";
                 if (level == 0)
                     r.type_name = n;
@@ -394,8 +407,8 @@ class ResourceWalker {
                 else
                     r.language = name;
             }
-            bool is_dir = (target & 0x80000000u) != 0;
-            std::uint32_t where = target & 0x7FFFFFFFu;
+            bool is_dir = (target & f::RESOURCE_DATA_IS_DIRECTORY) != 0;
+            std::uint32_t where = target & f::RESOURCE_OFFSET_MASK;
             if (level < 2 && !is_dir)
                 fail(std::string(levels[level]) + " entry " + label +
                      " points to data where a directory belongs");
@@ -405,9 +418,11 @@ class ResourceWalker {
             if (is_dir) {
                 directory(where, level + 1, r);
             } else {
-                need(where, 16, "data entry");
-                r.data_rva = b_.u32(base_ + where, "resource data entry");
-                r.size = b_.u32(base_ + where + 4, "resource data entry");
+                need(where, sizeof(f::ResourceDataEntry), "data entry");
+                const auto data =
+                    b_.record<f::ResourceDataEntry>(base_ + where, "resource data entry");
+                r.data_rva = data.OffsetToData;
+                r.size = data.Size;
                 locate(img_, r.data_rva, r.size, "resource data");
                 if (out_.size() >= MAX_RESOURCES)
                     fail("more than " + std::to_string(MAX_RESOURCES) + " resources");
@@ -432,59 +447,65 @@ PeImage PeImage::parse(std::vector<std::uint8_t> bytes, const std::string& path)
     img.path_ = path;
     ByteReader b(img.bytes_, img.path_);
 
-    if (b.size() < 64)
+    if (b.size() < sizeof(f::DosHeader))
         b.fail("too short for a DOS header (" + std::to_string(b.size()) + " bytes)");
-    if (img.bytes_[0] != 'M' || img.bytes_[1] != 'Z')
+    const auto dos = b.record<f::DosHeader>(0, "DOS header");
+    if (dos.e_magic != f::DOS_SIGNATURE)
         b.fail("no MZ signature: not a Windows executable or library");
-    std::uint32_t pe_off = b.u32(0x3C, "DOS header");
-    if (pe_off < 64 || pe_off > b.size() || b.size() - pe_off < 4)
+    std::uint32_t pe_off = dos.e_lfanew;
+    if (pe_off < sizeof(f::DosHeader) || pe_off > b.size() ||
+        b.size() - pe_off < f::PE_SIGNATURE_SIZE)
         b.fail("PE header offset " + hex(pe_off) + " lies outside the file");
-    b.need(pe_off, 24, "PE signature and file header");
-    if (b.u32(pe_off, "PE signature") != 0x00004550u)
+    b.need(pe_off, f::PE_SIGNATURE_SIZE + sizeof(f::FileHeader), "PE signature and file header");
+    if (b.u32(pe_off, "PE signature") != f::PE_SIGNATURE)
         b.fail("no PE signature at offset " + hex(pe_off));
 
-    std::uint64_t fh = pe_off + 4;
-    img.machine = b.u16(fh, "file header");
-    std::uint16_t n_sections = b.u16(fh + 2, "file header");
-    img.time_date_stamp = b.u32(fh + 4, "file header");
-    std::uint16_t opt_size = b.u16(fh + 16, "file header");
-    img.characteristics = b.u16(fh + 18, "file header");
+    std::uint64_t fh = pe_off + f::PE_SIGNATURE_SIZE;
+    const auto file = b.record<f::FileHeader>(fh, "file header");
+    img.machine = file.Machine;
+    std::uint16_t n_sections = file.NumberOfSections;
+    img.time_date_stamp = file.TimeDateStamp;
+    std::uint16_t opt_size = file.SizeOfOptionalHeader;
+    img.characteristics = file.Characteristics;
 
-    std::uint64_t oh = fh + 20;
-    if (opt_size < 2)
+    std::uint64_t oh = fh + sizeof(f::FileHeader);
+    if (opt_size < sizeof(f::OptionalHeader32::Magic))
         b.fail("optional header size " + std::to_string(opt_size) + " is too small");
     b.need(oh, opt_size, "optional header");
-    img.optional_magic = b.u16(oh, "optional header");
-    if (img.optional_magic == 0x20B)
+    // Checked above: opt_size bytes lie in the file; fields beyond them read as zero.
+    const auto opt = formats::load_prefix<f::OptionalHeader32>(img.bytes_.data() + oh, opt_size);
+    img.optional_magic = opt.Magic;
+    if (img.optional_magic == f::PE32_PLUS_MAGIC)
         b.fail("a PE32+ (64-bit) image; only 32-bit PE32 images are read");
-    if (img.optional_magic != OPTIONAL_MAGIC_PE32)
+    if (img.optional_magic != f::PE32_MAGIC)
         b.fail("unknown optional header magic " + hex(img.optional_magic));
-    if (opt_size < 96)
-        b.fail("optional header size " + std::to_string(opt_size) +
-               " is smaller than the 96 bytes of a PE32 header");
-    img.entry_point_rva = b.u32(oh + 16, "optional header");
-    img.image_base = b.u32(oh + 28, "optional header");
-    img.section_alignment = b.u32(oh + 32, "optional header");
-    img.file_alignment = b.u32(oh + 36, "optional header");
-    img.os_version[0] = b.u16(oh + 40, "optional header");
-    img.os_version[1] = b.u16(oh + 42, "optional header");
-    img.subsystem_version[0] = b.u16(oh + 48, "optional header");
-    img.subsystem_version[1] = b.u16(oh + 50, "optional header");
-    img.size_of_image = b.u32(oh + 56, "optional header");
-    img.size_of_headers = b.u32(oh + 60, "optional header");
-    img.checksum = b.u32(oh + 64, "optional header");
-    img.subsystem = b.u16(oh + 68, "optional header");
-    img.dll_characteristics = b.u16(oh + 70, "optional header");
-    std::uint32_t n_dirs = b.u32(oh + 92, "optional header");
-    if (n_dirs > 16)
+    if (opt_size < f::OPTIONAL_HEADER32_FIXED_SIZE)
+        b.fail("optional header size " + std::to_string(opt_size) + " is smaller than the " +
+               std::to_string(f::OPTIONAL_HEADER32_FIXED_SIZE) + " bytes of a PE32 header");
+    img.entry_point_rva = opt.AddressOfEntryPoint;
+    img.image_base = opt.ImageBase;
+    img.section_alignment = opt.SectionAlignment;
+    img.file_alignment = opt.FileAlignment;
+    img.os_version[0] = opt.MajorOperatingSystemVersion;
+    img.os_version[1] = opt.MinorOperatingSystemVersion;
+    img.subsystem_version[0] = opt.MajorSubsystemVersion;
+    img.subsystem_version[1] = opt.MinorSubsystemVersion;
+    img.size_of_image = opt.SizeOfImage;
+    img.size_of_headers = opt.SizeOfHeaders;
+    img.checksum = opt.CheckSum;
+    img.subsystem = opt.Subsystem;
+    img.dll_characteristics = opt.DllCharacteristics;
+    std::uint32_t n_dirs = opt.NumberOfRvaAndSizes;
+    if (n_dirs > f::MAX_DATA_DIRECTORIES)
         b.fail("optional header declares " + std::to_string(n_dirs) +
                " data directories; at most 16 exist");
-    if (96 + std::uint64_t(n_dirs) * 8 > opt_size)
+    if (f::OPTIONAL_HEADER32_FIXED_SIZE + std::uint64_t(n_dirs) * sizeof(f::DataDirectory) >
+        opt_size)
         b.fail("optional header (" + std::to_string(opt_size) + " bytes) is too small for its " +
                std::to_string(n_dirs) + " data directories");
     for (std::uint32_t i = 0; i < n_dirs; ++i)
-        img.data_directories.push_back(DataDirectory{b.u32(oh + 96 + i * 8, "data directory"),
-                                                     b.u32(oh + 100 + i * 8, "data directory")});
+        img.data_directories.push_back(
+            DataDirectory{opt.DataDirectory[i].VirtualAddress, opt.DataDirectory[i].Size});
 
     if (n_sections == 0)
         b.fail("the image has no sections");
@@ -492,26 +513,25 @@ PeImage PeImage::parse(std::vector<std::uint8_t> bytes, const std::string& path)
         b.fail("the image claims " + std::to_string(n_sections) + " sections; at most " +
                std::to_string(MAX_SECTIONS) + " are allowed");
     std::uint64_t st = oh + opt_size;
-    b.need(st, std::uint64_t(n_sections) * 40, "section table");
+    constexpr std::uint32_t header_size = sizeof(f::SectionHeader);
+    b.need(st, std::uint64_t(n_sections) * header_size, "section table");
     for (std::uint32_t i = 0; i < n_sections; ++i) {
-        std::uint64_t s = st + std::uint64_t(i) * 40;
+        const auto h =
+            b.record<f::SectionHeader>(st + std::uint64_t(i) * header_size, "section header");
         Section sec;
-        const char* raw = reinterpret_cast<const char*>(img.bytes_.data() + s);
-        sec.name.assign(raw, std::find(raw, raw + 8, '\0'));
-        sec.virtual_size = b.u32(s + 8, "section header");
-        sec.virtual_address = b.u32(s + 12, "section header");
-        sec.raw_size = b.u32(s + 16, "section header");
-        sec.raw_offset = b.u32(s + 20, "section header");
-        sec.characteristics = b.u32(s + 36, "section header");
+        sec.name.assign(h.Name, std::find(h.Name, h.Name + sizeof h.Name, '\0'));
+        sec.virtual_size = h.VirtualSize;
+        sec.virtual_address = h.VirtualAddress;
+        sec.raw_size = h.SizeOfRawData;
+        sec.raw_offset = h.PointerToRawData;
+        sec.characteristics = h.Characteristics;
         if (sec.raw_size != 0)
             b.need(sec.raw_offset, sec.raw_size, "data of section " + sec.name);
-        if (std::uint64_t(sec.virtual_address) + std::max(sec.virtual_size, sec.raw_size) >
-            0xFFFFFFFFu)
+        if (std::uint64_t(sec.virtual_address) + sec.memory_bytes() > 0xFFFFFFFFu)
             b.fail("section " + sec.name + " extends past the 4 GiB address space");
         for (const Section& o : img.sections) {
-            std::uint64_t a0 = sec.virtual_address,
-                          a1 = a0 + std::max(sec.virtual_size, sec.raw_size);
-            std::uint64_t b0 = o.virtual_address, b1 = b0 + std::max(o.virtual_size, o.raw_size);
+            std::uint64_t a0 = sec.virtual_address, a1 = a0 + sec.memory_bytes();
+            std::uint64_t b0 = o.virtual_address, b1 = b0 + o.memory_bytes();
             if (a0 < b1 && b0 < a1)
                 b.fail("sections " + o.name + " and " + sec.name + " overlap in memory");
         }
@@ -521,15 +541,15 @@ PeImage PeImage::parse(std::vector<std::uint8_t> bytes, const std::string& path)
     auto directory = [&img](std::uint32_t i) {
         return i < img.data_directories.size() ? img.data_directories[i] : DataDirectory{};
     };
-    parse_exports(img, directory(0));
-    parse_imports(img, directory(1));
-    DataDirectory res = directory(2);
+    parse_exports(img, directory(f::DIRECTORY_EXPORT));
+    parse_imports(img, directory(f::DIRECTORY_IMPORT));
+    DataDirectory res = directory(f::DIRECTORY_RESOURCE);
     if (res.rva != 0 || res.size != 0) {
         img.resource_rva_ = res.rva;
         img.resource_size_ = res.size;
         ResourceWalker(img, res.rva, res.size, img.resources_).walk();
     }
-    parse_relocations(img, directory(5));
+    parse_relocations(img, directory(f::DIRECTORY_BASE_RELOCATION));
     return img;
 }
 
@@ -563,9 +583,6 @@ class VersionParser {
             fail("read at offset " + hex(off) + " runs past its block");
         return static_cast<std::uint16_t>(d_[off] | (d_[off + 1] << 8));
     }
-    std::uint32_t u32(std::uint32_t off, std::uint32_t limit) const {
-        return u16(off, limit) | (std::uint32_t(u16(off + 2, limit)) << 16);
-    }
 
     // A zero-terminated UTF-16 string at `off`, not past `limit`; sets `after`.
     std::string wstring(std::uint32_t off, std::uint32_t limit, std::uint32_t& after,
@@ -591,17 +608,18 @@ class VersionParser {
     VersionNode node(std::uint32_t start, std::uint32_t limit) const {
         VersionNode n;
         n.start = start;
-        std::uint16_t length = u16(start, limit);
-        if (length < 6)
+        constexpr std::uint32_t head = sizeof(f::VersionNodeHeader);
+        std::uint16_t length = u16(start + offsetof(f::VersionNodeHeader, wLength), limit);
+        if (length < head)
             fail("block at offset " + hex(start) + " has length " + std::to_string(length));
         if (length > limit - start)
             fail("block at offset " + hex(start) + " (" + std::to_string(length) +
                  " bytes) runs past its parent, which ends at " + hex(limit));
         n.end = start + length;
-        n.value_length = u16(start + 2, n.end);
-        n.type = u16(start + 4, n.end);
+        n.value_length = u16(start + offsetof(f::VersionNodeHeader, wValueLength), n.end);
+        n.type = u16(start + offsetof(f::VersionNodeHeader, wType), n.end);
         std::uint32_t after = 0;
-        n.key = wstring(start + 6, n.end, after);
+        n.key = wstring(start + head, n.end, after);
         n.value = std::min(align4(after), n.end);
         return n;
     }
@@ -612,7 +630,7 @@ class VersionParser {
         if (value_bytes > parent.end - parent.value)
             fail("value of \"" + parent.key + "\" runs past its block");
         std::uint32_t p = align4(parent.value + value_bytes);
-        while (p + 6 <= parent.end) {
+        while (p + sizeof(f::VersionNodeHeader) <= parent.end) {
             VersionNode c = node(p, parent.end);
             out.push_back(c);
             p = align4(c.end);
@@ -627,12 +645,15 @@ class VersionParser {
         VersionNode root = node(0, size);
         if (root.key != "VS_VERSION_INFO")
             fail("root key is \"" + root.key + "\", not \"VS_VERSION_INFO\"");
-        if (root.value_length != 52)
-            fail("fixed file info is " + std::to_string(root.value_length) + " bytes, not 52");
-        if (root.end - root.value < 52)
+        constexpr std::uint32_t fixed_size = sizeof(f::FixedFileInfo);
+        if (root.value_length != fixed_size)
+            fail("fixed file info is " + std::to_string(root.value_length) + " bytes, not " +
+                 std::to_string(fixed_size));
+        if (root.end - root.value < fixed_size)
             fail("fixed file info runs past the resource");
-        if (u32(root.value, root.end) != 0xFEEF04BDu)
-            fail("fixed file info has the wrong signature " + hex(u32(root.value, root.end)));
+        const auto fixed = formats::load<f::FixedFileInfo>(d_.data() + root.value);
+        if (fixed.dwSignature != f::FIXED_FILE_INFO_SIGNATURE)
+            fail("fixed file info has the wrong signature " + hex(fixed.dwSignature));
         VersionInfo info{};
         auto split = [](std::uint32_t ms, std::uint32_t ls, std::uint16_t(&v)[4]) {
             v[0] = static_cast<std::uint16_t>(ms >> 16);
@@ -640,10 +661,10 @@ class VersionParser {
             v[2] = static_cast<std::uint16_t>(ls >> 16);
             v[3] = static_cast<std::uint16_t>(ls & 0xFFFF);
         };
-        split(u32(root.value + 8, root.end), u32(root.value + 12, root.end), info.file_version);
-        split(u32(root.value + 16, root.end), u32(root.value + 20, root.end), info.product_version);
+        split(fixed.dwFileVersionMS, fixed.dwFileVersionLS, info.file_version);
+        split(fixed.dwProductVersionMS, fixed.dwProductVersionLS, info.product_version);
 
-        for (const VersionNode& block : children(root, 52)) {
+        for (const VersionNode& block : children(root, fixed_size)) {
             if (block.key != "StringFileInfo")
                 continue;
             for (const VersionNode& table : children(block, 0)) {

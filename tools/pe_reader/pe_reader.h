@@ -10,12 +10,16 @@
 // when version() is called.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "tools/formats/pe_format.h"
+#include "tools/formats/record_io.h"
 
 namespace pe {
 
@@ -39,7 +43,16 @@ struct Section {
     std::uint32_t raw_size;
     std::uint32_t characteristics;
 
-    bool executable() const { return (characteristics & 0x20000020u) != 0; }
+    bool executable() const {
+        return (characteristics & (format::SECTION_CODE | format::SECTION_EXECUTE)) != 0;
+    }
+    // Bytes of the section that the file holds: its raw data, but no more
+    // than its virtual size (the rest of the raw data only pads the file).
+    std::uint32_t file_bytes() const {
+        return virtual_size != 0 ? std::min(virtual_size, raw_size) : raw_size;
+    }
+    // Bytes of address space the section takes once loaded.
+    std::uint32_t memory_bytes() const { return std::max(virtual_size, raw_size); }
 };
 
 struct VersionInfo {
@@ -122,6 +135,11 @@ class PeImage {
     std::vector<std::uint8_t> read(std::uint32_t rva, std::uint32_t size) const;
     // A little-endian word at `rva` (PeError if outside the file data).
     std::uint32_t read_u32(std::uint32_t rva) const;
+    // The record of type T at `rva` (PeError unless it lies in one section's file data).
+    template <class T> T read_record(std::uint32_t rva) const {
+        const std::vector<std::uint8_t> b = read(rva, sizeof(T));
+        return formats::load<T>(b.data());
+    }
     // A zero-terminated 8-bit string at `rva`, at most `max_length` bytes before the zero.
     std::string read_string(std::uint32_t rva, std::uint32_t max_length = 4096) const;
     // The export of this name, or null.
@@ -137,7 +155,7 @@ class PeImage {
 
 inline constexpr std::uint16_t MACHINE_I386 = 0x14C;
 inline constexpr std::uint16_t FILE_DLL = 0x2000;
-inline constexpr std::uint16_t OPTIONAL_MAGIC_PE32 = 0x10B;
+inline constexpr std::uint16_t OPTIONAL_MAGIC_PE32 = format::PE32_MAGIC;
 
 inline constexpr std::uint32_t RT_BITMAP_TYPE = 2;
 inline constexpr std::uint32_t RT_VERSION_TYPE = 16;
