@@ -7,7 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstddef>
 #include <functional>
+#include <span>
+
+#include "tools/formats/dib_format.h"
 
 namespace {
 
@@ -15,31 +19,31 @@ using fixture::Bytes;
 using fixture::put16;
 using fixture::put32;
 
+namespace df = dib::format;
+
 // A 3 x 2 picture (rows padded to 4 bytes) with a table of `colours` entries
 // (0 = all 256); stored rows are bottom first: {1,2,3} then {4,5,6}.
 Bytes picture(std::uint32_t colours = 8, std::int32_t height = 2) {
-    std::uint32_t entries = colours == 0 ? 256 : colours;
-    Bytes b(40 + entries * 4 + 8, 0);
-    put32(b, 0, 40);
-    put32(b, 4, 3);
-    put32(b, 8, static_cast<std::uint32_t>(height));
-    put16(b, 12, 1);
-    put16(b, 14, 8);
-    put32(b, 20, 8);
-    put32(b, 32, colours);
-    put32(b, 36, colours);
-    for (std::uint32_t i = 0; i < entries; ++i) {
-        b[40 + i * 4] = static_cast<std::uint8_t>(i);          // blue
-        b[40 + i * 4 + 1] = static_cast<std::uint8_t>(i * 2);  // green
-        b[40 + i * 4 + 2] = static_cast<std::uint8_t>(i * 3);  // red
-        b[40 + i * 4 + 3] = static_cast<std::uint8_t>(i == 1); // reserved
-    }
-    std::size_t px = 40 + entries * 4;
-    const std::uint8_t rows[8] = {1, 2, 3, 0, 4, 5, 6, 0};
-    for (int i = 0; i < 8; ++i)
-        b[px + i] = rows[i];
-    return b;
+    std::vector<df::ColourEntry> table(colours == 0 ? 256 : colours);
+    for (std::uint32_t i = 0; i < table.size(); ++i)
+        table[i] = {std::uint8_t(i), std::uint8_t(i * 2), std::uint8_t(i * 3),
+                    std::uint8_t(i == 1)};
+    const bool top_down = height < 0;
+    // Top row first: the rows as stored, in the order the height gives them.
+    const std::uint8_t bottom_up[6] = {4, 5, 6, 1, 2, 3};
+    const std::uint8_t top_first[6] = {1, 2, 3, 4, 5, 6};
+    df::Picture8 p;
+    p.width = 3;
+    p.height = top_down ? -height : height;
+    p.table = table;
+    p.indices = top_down ? std::span<const std::uint8_t>(top_first) : bottom_up;
+    p.colours_used = colours;
+    p.top_down = top_down;
+    return df::encode(p);
 }
+
+// Where the pixel rows of picture() start.
+constexpr std::size_t ROWS = sizeof(df::InfoHeader) + 8 * sizeof(df::ColourEntry);
 
 TEST(DibReader, DecodesBottomUpRowsAndTheColourTable) {
     dib::Bitmap bm = dib::decode(picture(), "test picture");
@@ -73,7 +77,7 @@ TEST(DibReader, NoColourCountMeansAFullTable) {
 
 TEST(DibReader, ReportsNonZeroPadding) {
     Bytes b = picture();
-    b[40 + 32 + 7] = 0x55; // the pad byte of the second stored row
+    b[ROWS + 4 + 3] = 0x55; // the pad byte of the second stored row
     dib::Bitmap bm = dib::decode(b, "test picture");
     EXPECT_FALSE(bm.padding_zero);
     EXPECT_EQ(bm.indices[0], 4);
@@ -91,38 +95,50 @@ void PrintTo(const Damage& d, std::ostream* os) {
 const Damage damages[] = {
     {"empty", [](Bytes& b) { b.clear(); }, "too short for a bitmap header (0 bytes)"},
     {"cut in the header", [](Bytes& b) { b.resize(20); }, "header is cut short: 20 of 40"},
-    {"core header", [](Bytes& b) { put32(b, 0, 12); }, "header size is 12"},
-    {"version 5 header", [](Bytes& b) { put32(b, 0, 124); }, "header size is 124"},
+    {"core header", [](Bytes& b) { put32(b, offsetof(df::InfoHeader, biSize), 12); },
+     "header size is 12"},
+    {"version 5 header", [](Bytes& b) { put32(b, offsetof(df::InfoHeader, biSize), 124); },
+     "header size is 124"},
     {"file header left on",
      [](Bytes& b) {
-         Bytes file(14, 0);
-         file[0] = 'B';
-         file[1] = 'M';
+         Bytes file;
+         formats::store(file, 0, df::FileHeader{df::FILE_SIGNATURE, 0, 0, 0, 0});
          b.insert(b.begin(), file.begin(), file.end());
      },
      "starts with a file header"},
-    {"zero width", [](Bytes& b) { put32(b, 4, 0); }, "width 0 is not positive"},
-    {"negative width", [](Bytes& b) { put32(b, 4, 0xFFFFFFFDu); }, "width -3 is not positive"},
-    {"zero height", [](Bytes& b) { put32(b, 8, 0); }, "height 0"},
-    {"most negative height", [](Bytes& b) { put32(b, 8, 0x80000000u); }, "height -2147483648"},
-    {"two planes", [](Bytes& b) { put16(b, 12, 2); }, "2 planes"},
-    {"24 bits", [](Bytes& b) { put16(b, 14, 24); }, "24 bits a pixel; only 8"},
-    {"4 bits", [](Bytes& b) { put16(b, 14, 4); }, "4 bits a pixel"},
-    {"run-length compressed", [](Bytes& b) { put32(b, 16, 1); }, "compression 1"},
-    {"257 colours", [](Bytes& b) { put32(b, 32, 257); }, "colour table of 257 entries"},
-    {"too many important colours", [](Bytes& b) { put32(b, 36, 300); }, "300 important colours"},
-    {"colour table cut short", [](Bytes& b) { b.resize(50); },
+    {"zero width", [](Bytes& b) { put32(b, offsetof(df::InfoHeader, biWidth), 0); },
+     "width 0 is not positive"},
+    {"negative width", [](Bytes& b) { put32(b, offsetof(df::InfoHeader, biWidth), 0xFFFFFFFDu); },
+     "width -3 is not positive"},
+    {"zero height", [](Bytes& b) { put32(b, offsetof(df::InfoHeader, biHeight), 0); }, "height 0"},
+    {"most negative height",
+     [](Bytes& b) { put32(b, offsetof(df::InfoHeader, biHeight), 0x80000000u); },
+     "height -2147483648"},
+    {"two planes", [](Bytes& b) { put16(b, offsetof(df::InfoHeader, biPlanes), 2); }, "2 planes"},
+    {"24 bits", [](Bytes& b) { put16(b, offsetof(df::InfoHeader, biBitCount), 24); },
+     "24 bits a pixel; only 8"},
+    {"4 bits", [](Bytes& b) { put16(b, offsetof(df::InfoHeader, biBitCount), 4); },
+     "4 bits a pixel"},
+    {"run-length compressed",
+     [](Bytes& b) { put32(b, offsetof(df::InfoHeader, biCompression), 1); }, "compression 1"},
+    {"257 colours", [](Bytes& b) { put32(b, offsetof(df::InfoHeader, biClrUsed), 257); },
+     "colour table of 257 entries"},
+    {"too many important colours",
+     [](Bytes& b) { put32(b, offsetof(df::InfoHeader, biClrImportant), 300); },
+     "300 important colours"},
+    {"colour table cut short", [](Bytes& b) { b.resize(sizeof(df::InfoHeader) + 10); },
      "colour table of 8 entries is cut short"},
     {"rows cut short", [](Bytes& b) { b.pop_back(); }, "need 8 bytes of rows, but only 7"},
     {"stray bytes after the rows", [](Bytes& b) { b.push_back(0); }, "1 stray bytes"},
-    {"image size disagrees", [](Bytes& b) { put32(b, 20, 12); }, "image size field says 12"},
+    {"image size disagrees", [](Bytes& b) { put32(b, offsetof(df::InfoHeader, biSizeImage), 12); },
+     "image size field says 12"},
     {"huge dimensions",
      [](Bytes& b) {
-         put32(b, 4, 0x7FFFFFFF);
-         put32(b, 8, 0x7FFFFFFF);
+         put32(b, offsetof(df::InfoHeader, biWidth), 0x7FFFFFFF);
+         put32(b, offsetof(df::InfoHeader, biHeight), 0x7FFFFFFF);
      },
      "2147483647 x 2147483647 pixels need"},
-    {"index beyond the colour table", [](Bytes& b) { b[40 + 32 + 1] = 8; },
+    {"index beyond the colour table", [](Bytes& b) { b[ROWS + 1] = 8; },
      "pixel (1,1) uses colour 8 of a 8-entry colour table"},
 };
 

@@ -4,6 +4,9 @@
 
 #include <map>
 
+#include "frame/gauge_records.h"
+#include "tools/formats/dib_format.h"
+
 namespace fixture {
 
 void put16(Bytes& b, std::size_t off, std::uint16_t v) {
@@ -36,22 +39,26 @@ ResourceTree build_resources(std::uint32_t section_rva, const std::vector<Resour
     for (std::size_t i = 0; i < items.size(); ++i)
         by_type[items[i].type].push_back(i);
 
+    auto directory_size = [](std::size_t entries) {
+        return std::uint32_t(sizeof(pf::ResourceDirectory) +
+                             entries * sizeof(pf::ResourceDirectoryEntry));
+    };
     ResourceTree t;
-    std::uint32_t pos = 16 + 8 * std::uint32_t(by_type.size());
+    std::uint32_t pos = directory_size(by_type.size());
     for (const auto& [type, list] : by_type) {
         t.type_dir_offsets.push_back(pos);
-        pos += 16 + 8 * std::uint32_t(list.size());
+        pos += directory_size(list.size());
     }
     std::vector<std::uint32_t> lang_dir(items.size()), entry(items.size()), data(items.size());
     for (const auto& [type, list] : by_type)
         for (std::size_t i : list) {
             lang_dir[i] = pos;
-            pos += 16 + 8;
+            pos += directory_size(1);
         }
     for (const auto& [type, list] : by_type)
         for (std::size_t i : list) {
             entry[i] = pos;
-            pos += 16;
+            pos += sizeof(pf::ResourceDataEntry);
         }
     for (const auto& [type, list] : by_type)
         for (std::size_t i : list) {
@@ -60,22 +67,30 @@ ResourceTree build_resources(std::uint32_t section_rva, const std::vector<Resour
         }
     t.bytes.assign(pos, 0);
 
-    put16(t.bytes, 14, std::uint16_t(by_type.size()));
-    std::size_t ti = 0;
+    auto directory = [&t](std::uint32_t at, std::size_t entries) {
+        pf::ResourceDirectory d{};
+        d.NumberOfIdEntries = std::uint16_t(entries);
+        put(t.bytes, at, d);
+    };
+    auto subdirectory = [](std::uint32_t id, std::uint32_t at) {
+        return pf::ResourceDirectoryEntry{id, pf::RESOURCE_DATA_IS_DIRECTORY | at};
+    };
+    directory(0, by_type.size());
+    std::uint32_t ti = 0;
     for (const auto& [type, list] : by_type) {
-        put32(t.bytes, 16 + 8 * ti, type);
-        put32(t.bytes, 20 + 8 * ti, 0x80000000u | t.type_dir_offsets[ti]);
         std::uint32_t dir = t.type_dir_offsets[ti];
-        put16(t.bytes, dir + 14, std::uint16_t(list.size()));
-        for (std::size_t k = 0; k < list.size(); ++k) {
+        put(t.bytes, resource_entry(0, ti), subdirectory(type, dir));
+        directory(dir, list.size());
+        for (std::uint32_t k = 0; k < list.size(); ++k) {
             std::size_t i = list[k];
-            put32(t.bytes, dir + 16 + 8 * k, items[i].id);
-            put32(t.bytes, dir + 20 + 8 * k, 0x80000000u | lang_dir[i]);
-            put16(t.bytes, lang_dir[i] + 14, 1);
-            put32(t.bytes, lang_dir[i] + 16, items[i].language);
-            put32(t.bytes, lang_dir[i] + 20, entry[i]);
-            put32(t.bytes, entry[i], section_rva + data[i]);
-            put32(t.bytes, entry[i] + 4, std::uint32_t(items[i].data.size()));
+            put(t.bytes, resource_entry(dir, k), subdirectory(items[i].id, lang_dir[i]));
+            directory(lang_dir[i], 1);
+            put(t.bytes, resource_entry(lang_dir[i], 0),
+                pf::ResourceDirectoryEntry{items[i].language, entry[i]});
+            pf::ResourceDataEntry leaf{};
+            leaf.OffsetToData = section_rva + data[i];
+            leaf.Size = std::uint32_t(items[i].data.size());
+            put(t.bytes, entry[i], leaf);
             for (std::size_t j = 0; j < items[i].data.size(); ++j)
                 t.bytes[data[i] + j] = items[i].data[j];
         }
@@ -102,7 +117,7 @@ Bytes utf16(const std::u16string& s) {
 
 Bytes version_node(const std::u16string& key, const Bytes& value, std::uint16_t value_length,
                    std::uint16_t type, const std::vector<Bytes>& children) {
-    Bytes b(6, 0);
+    Bytes b(sizeof(pf::VersionNodeHeader), 0);
     Bytes k = utf16(key);
     b.insert(b.end(), k.begin(), k.end());
     pad4(b);
@@ -111,21 +126,21 @@ Bytes version_node(const std::u16string& key, const Bytes& value, std::uint16_t 
         pad4(b);
         b.insert(b.end(), c.begin(), c.end());
     }
-    put16(b, 0, std::uint16_t(b.size()));
-    put16(b, 2, value_length);
-    put16(b, 4, type);
+    put(b, 0, pf::VersionNodeHeader{std::uint16_t(b.size()), value_length, type});
     return b;
 }
 
 Bytes version_resource(const std::uint16_t (&file)[4], const std::uint16_t (&product)[4],
                        const std::vector<std::pair<std::u16string, std::u16string>>& strings) {
-    Bytes fixed(52, 0);
-    put32(fixed, 0, 0xFEEF04BDu);
-    put32(fixed, 4, 0x00010000u);
-    put32(fixed, 8, std::uint32_t(file[0]) << 16 | file[1]);
-    put32(fixed, 12, std::uint32_t(file[2]) << 16 | file[3]);
-    put32(fixed, 16, std::uint32_t(product[0]) << 16 | product[1]);
-    put32(fixed, 20, std::uint32_t(product[2]) << 16 | product[3]);
+    pf::FixedFileInfo info{};
+    info.dwSignature = pf::FIXED_FILE_INFO_SIGNATURE;
+    info.dwStrucVersion = 0x00010000u;
+    info.dwFileVersionMS = std::uint32_t(file[0]) << 16 | file[1];
+    info.dwFileVersionLS = std::uint32_t(file[2]) << 16 | file[3];
+    info.dwProductVersionMS = std::uint32_t(product[0]) << 16 | product[1];
+    info.dwProductVersionLS = std::uint32_t(product[2]) << 16 | product[3];
+    Bytes fixed;
+    put(fixed, 0, info);
     std::vector<Bytes> entries;
     for (const auto& [key, value] : strings) {
         Bytes v = utf16(value);
@@ -138,21 +153,19 @@ Bytes version_resource(const std::uint16_t (&file)[4], const std::uint16_t (&pro
     put16(translation, 2, 1252);
     Bytes var = version_node(u"Translation", translation, 4, 0, {});
     Bytes vfi = version_node(u"VarFileInfo", {}, 0, 1, {var});
-    return version_node(u"VS_VERSION_INFO", fixed, 52, 0, {sfi, vfi});
+    return version_node(u"VS_VERSION_INFO", fixed, sizeof info, 0, {sfi, vfi});
 }
 
-// A tiny 8-bit picture: 2 x 1 pixels, two colours.
-static Bytes small_bitmap(std::uint8_t colour) {
-    Bytes b(40 + 8 + 4, 0);
-    put32(b, 0, 40);
-    put32(b, 4, 2);
-    put32(b, 8, 1);
-    put16(b, 12, 1);
-    put16(b, 14, 8);
-    put32(b, 32, 2);
-    b[40] = colour;
-    b[48] = 1;
-    return b;
+Bytes small_bitmap(std::uint8_t colour) {
+    const dib::format::ColourEntry table[2] = {{colour, 0, 0, 0}, {}};
+    const std::uint8_t indices[2] = {1, 0};
+    dib::format::Picture8 p;
+    p.width = 2;
+    p.height = 1;
+    p.table = table;
+    p.indices = indices;
+    p.colours_used = 2;
+    return dib::format::encode(p);
 }
 
 Image standard_image() {
@@ -175,34 +188,35 @@ Image standard_image() {
 
     Bytes& b = img.bytes;
     b.assign(img.rsrc_raw + rsrc_size, 0);
-    b[0] = 'M';
-    b[1] = 'Z';
-    put32(b, 0x3C, img.pe_header);
-    put_text(b, img.pe_header, "PE");
-    put16(b, img.file_header, 0x14C);
-    put16(b, img.file_header + 2, 3);
-    put16(b, img.file_header + 16, 224);
-    put16(b, img.file_header + 18, 0x2102); // executable, 32-bit, DLL
-    std::uint32_t oh = img.optional_header;
-    put16(b, oh, 0x10B);
-    put32(b, oh + 16, TEXT_RVA);
-    put32(b, oh + 28, IMAGE_BASE);
-    put32(b, oh + 32, 0x1000);
-    put32(b, oh + 36, 0x200);
-    put16(b, oh + 40, 4);
-    put16(b, oh + 48, 4);
-    put32(b, oh + 56, 0x4000 + rsrc_size);
-    put32(b, oh + 60, header_size);
-    put16(b, oh + 68, 2);
-    put32(b, oh + 92, 16);
-    put32(b, img.data_dirs + 0, DATA_RVA + EXPORT_DIR);
-    put32(b, img.data_dirs + 4, 0x60);
-    put32(b, img.data_dirs + 8, DATA_RVA + IMPORT_DIR);
-    put32(b, img.data_dirs + 12, 20);
-    put32(b, img.data_dirs + 16, RSRC_RVA);
-    put32(b, img.data_dirs + 20, std::uint32_t(img.resources.bytes.size()));
-    put32(b, img.data_dirs + 40, DATA_RVA + RELOC_DIR);
-    put32(b, img.data_dirs + 44, 16);
+    pf::DosHeader dos{};
+    dos.e_magic = pf::DOS_SIGNATURE;
+    dos.e_lfanew = img.pe_header;
+    put(b, 0, dos);
+    put(b, img.pe_header, pf::PE_SIGNATURE);
+    pf::FileHeader file{};
+    file.Machine = 0x14C;
+    file.NumberOfSections = 3;
+    file.SizeOfOptionalHeader = sizeof(pf::OptionalHeader32);
+    file.Characteristics = 0x2102; // executable, 32-bit, DLL
+    put(b, img.file_header, file);
+    pf::OptionalHeader32 opt{};
+    opt.Magic = pf::PE32_MAGIC;
+    opt.AddressOfEntryPoint = TEXT_RVA;
+    opt.ImageBase = IMAGE_BASE;
+    opt.SectionAlignment = 0x1000;
+    opt.FileAlignment = 0x200;
+    opt.MajorOperatingSystemVersion = 4;
+    opt.MajorSubsystemVersion = 4;
+    opt.SizeOfImage = 0x4000 + rsrc_size;
+    opt.SizeOfHeaders = header_size;
+    opt.Subsystem = 2;
+    opt.NumberOfRvaAndSizes = pf::MAX_DATA_DIRECTORIES;
+    opt.DataDirectory[pf::DIRECTORY_EXPORT] = {DATA_RVA + EXPORT_DIR, 0x60};
+    opt.DataDirectory[pf::DIRECTORY_IMPORT] = {DATA_RVA + IMPORT_DIR, sizeof(pf::ImportDescriptor)};
+    opt.DataDirectory[pf::DIRECTORY_RESOURCE] = {RSRC_RVA,
+                                                 std::uint32_t(img.resources.bytes.size())};
+    opt.DataDirectory[pf::DIRECTORY_BASE_RELOCATION] = {DATA_RVA + RELOC_DIR, 16};
+    put(b, img.optional_header, opt);
 
     struct Sec {
         const char* name;
@@ -211,15 +225,16 @@ Image standard_image() {
                  {".data", DATA_RVA, DATA_SIZE, img.data_raw, DATA_SIZE, 0xC0000040},
                  {".rsrc", RSRC_RVA, std::uint32_t(img.resources.bytes.size()), img.rsrc_raw,
                   rsrc_size, 0x40000040}};
-    for (int i = 0; i < 3; ++i) {
-        std::uint32_t s = img.section_table + 40 * i;
+    for (std::uint32_t i = 0; i < 3; ++i) {
+        pf::SectionHeader h{};
         for (int k = 0; secs[i].name[k]; ++k)
-            b[s + k] = static_cast<std::uint8_t>(secs[i].name[k]);
-        put32(b, s + SEC_VSIZE, secs[i].vsize);
-        put32(b, s + SEC_RVA, secs[i].rva);
-        put32(b, s + SEC_RAW_SIZE, secs[i].raw_size);
-        put32(b, s + SEC_RAW_OFFSET, secs[i].raw);
-        put32(b, s + 36, secs[i].flags);
+            h.Name[k] = secs[i].name[k];
+        h.VirtualSize = secs[i].vsize;
+        h.VirtualAddress = secs[i].rva;
+        h.SizeOfRawData = secs[i].raw_size;
+        h.PointerToRawData = secs[i].raw;
+        h.Characteristics = secs[i].flags;
+        put(b, img.section(i), h);
     }
     for (std::uint32_t i = 0; i < 0x10; ++i)
         b[text_raw + i] = 0xC3;
@@ -228,20 +243,21 @@ Image standard_image() {
     // 0x24), the export directory, an import directory of the null
     // descriptor only, and one relocation block.
     std::uint32_t d = img.data_raw;
-    put32(b, d + 0, 0x0F);
-    put32(b, d + 0x20, 0x13);
-    put32(b, d + 0x24, IMAGE_BASE + TEXT_RVA);
-    std::uint32_t e = d + EXPORT_DIR;
-    put32(b, e + 12, DATA_RVA + EXPORT_NAME);
-    put32(b, e + 16, 1);
-    put32(b, e + 20, 2);
-    put32(b, e + 24, 2);
-    put32(b, e + 28, DATA_RVA + EXPORT_FUNCTIONS);
-    put32(b, e + 32, DATA_RVA + EXPORT_NAMES);
-    put32(b, e + 36, DATA_RVA + EXPORT_ORDINALS);
+    put32(b, d + IMPORT_TABLE + offsetof(ImportEntry, requested_id), PANEL_SERVICES_ID);
+    put32(b, d + LINKAGE + offsetof(LinkageRecord, module_kind), MODULE_KIND);
+    put32(b, d + LINKAGE + offsetof(LinkageRecord, module_start), IMAGE_BASE + TEXT_RVA);
+    pf::ExportDirectory exports{};
+    exports.Name = DATA_RVA + EXPORT_NAME;
+    exports.Base = 1;
+    exports.NumberOfFunctions = 2;
+    exports.NumberOfNames = 2;
+    exports.AddressOfFunctions = DATA_RVA + EXPORT_FUNCTIONS;
+    exports.AddressOfNames = DATA_RVA + EXPORT_NAMES;
+    exports.AddressOfNameOrdinals = DATA_RVA + EXPORT_ORDINALS;
+    put(b, d + EXPORT_DIR, exports);
     put_text(b, d + EXPORT_NAME, "Test.gau");
-    put32(b, d + EXPORT_FUNCTIONS, DATA_RVA + 0x00);
-    put32(b, d + EXPORT_FUNCTIONS + 4, DATA_RVA + 0x20);
+    put32(b, d + EXPORT_FUNCTIONS, DATA_RVA + IMPORT_TABLE);
+    put32(b, d + EXPORT_FUNCTIONS + 4, DATA_RVA + LINKAGE);
     put32(b, d + EXPORT_NAMES, DATA_RVA + 0x180);
     put32(b, d + EXPORT_NAMES + 4, DATA_RVA + 0x190);
     put16(b, d + EXPORT_ORDINALS, 0);
@@ -249,12 +265,10 @@ Image standard_image() {
     put_text(b, d + 0x180, "ImportTable");
     put_text(b, d + 0x190, "Linkage");
     std::uint32_t r = d + RELOC_DIR;
-    put32(b, r, DATA_RVA);
-    put32(b, r + 4, 16);
-    put16(b, r + 8, 0x3024);  // HIGHLOW at 0x2024
-    put16(b, r + 10, 0x3028); // HIGHLOW at 0x2028
-    put16(b, r + 12, 0x302C); // HIGHLOW at 0x202C
-    put16(b, r + 14, 0x0000); // padding
+    put(b, r, pf::BaseRelocationBlock{DATA_RVA, 16});
+    const std::uint16_t highlow = pf::RELOCATION_HIGHLOW << pf::RELOCATION_TYPE_SHIFT;
+    const std::uint16_t entries[4] = {highlow | 0x024, highlow | 0x028, highlow | 0x02C, 0};
+    put(b, r + sizeof(pf::BaseRelocationBlock), entries); // the last only pads
 
     for (std::size_t i = 0; i < img.resources.bytes.size(); ++i)
         b[img.rsrc_raw + i] = img.resources.bytes[i];

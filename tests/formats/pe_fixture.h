@@ -3,13 +3,23 @@
 // one field at a time.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "tools/formats/pe_format.h"
+#include "tools/formats/record_io.h"
+
 namespace fixture {
 
 using Bytes = std::vector<std::uint8_t>;
+namespace pf = pe::format;
+
+// Writes a record at `off`, or one field of it: put(b, off + offsetof(R, F), value).
+template <class T> void put(Bytes& b, std::size_t off, const T& value) {
+    formats::store(b, off, value);
+}
 
 void put16(Bytes& b, std::size_t off, std::uint16_t v);
 void put32(Bytes& b, std::size_t off, std::uint32_t v);
@@ -40,6 +50,11 @@ Bytes utf16(const std::u16string& s); // with its zero
 Bytes version_resource(const std::uint16_t (&file)[4], const std::uint16_t (&product)[4],
                        const std::vector<std::pair<std::u16string, std::u16string>>& strings);
 
+// Offset of entry `i` of the resource directory at `dir` (offsets inside the tree).
+constexpr std::uint32_t resource_entry(std::uint32_t dir, std::uint32_t i) {
+    return dir + sizeof(pf::ResourceDirectory) + i * sizeof(pf::ResourceDirectoryEntry);
+}
+
 // The standard image: a DLL with .text (RVA 0x1000), .data (0x2000) holding
 // two data exports, an import directory with only its null descriptor and one
 // relocation block, and .rsrc (0x3000) with bitmaps 0x1000 and 0x2000 and a
@@ -47,20 +62,30 @@ Bytes version_resource(const std::uint16_t (&file)[4], const std::uint16_t (&pro
 struct Image {
     Bytes bytes;
     // File offsets of the pieces a test may want to break.
-    std::uint32_t pe_header = 0x40; // "PE\0\0"
-    std::uint32_t file_header = 0x44;
-    std::uint32_t optional_header = 0x58;
-    std::uint32_t section_table = 0x138;
-    std::uint32_t data_dirs = 0x58 + 96;
+    std::uint32_t pe_header = sizeof(pf::DosHeader); // "PE\0\0"
+    std::uint32_t file_header = pe_header + pf::PE_SIGNATURE_SIZE;
+    std::uint32_t optional_header = file_header + sizeof(pf::FileHeader);
+    std::uint32_t section_table = optional_header + sizeof(pf::OptionalHeader32);
+    std::uint32_t data_dirs = optional_header + offsetof(pf::OptionalHeader32, DataDirectory);
     std::uint32_t data_raw = 0; // file offset of .data
     std::uint32_t rsrc_raw = 0; // file offset of .rsrc
     ResourceTree resources;
+
+    // File offsets of data directory `i` and of section header `i`.
+    std::uint32_t directory(std::uint32_t i) const {
+        return data_dirs + i * std::uint32_t(sizeof(pf::DataDirectory));
+    }
+    std::uint32_t section(std::uint32_t i) const {
+        return section_table + i * std::uint32_t(sizeof(pf::SectionHeader));
+    }
 };
 
 constexpr std::uint32_t TEXT_RVA = 0x1000;
 constexpr std::uint32_t DATA_RVA = 0x2000;
 constexpr std::uint32_t RSRC_RVA = 0x3000;
-constexpr std::uint32_t EXPORT_DIR = 0x100; // offsets inside .data
+constexpr std::uint32_t IMPORT_TABLE = 0x00; // offsets inside .data
+constexpr std::uint32_t LINKAGE = 0x20;
+constexpr std::uint32_t EXPORT_DIR = 0x100;
 constexpr std::uint32_t EXPORT_NAME = 0x140;
 constexpr std::uint32_t EXPORT_FUNCTIONS = 0x160;
 constexpr std::uint32_t EXPORT_NAMES = 0x170;
@@ -70,8 +95,9 @@ constexpr std::uint32_t RELOC_DIR = 0x300;
 constexpr std::uint32_t DATA_SIZE = 0x400;
 constexpr std::uint32_t IMAGE_BASE = 0x10000000;
 
-// Section table entry `i` field offsets (relative to the entry).
-constexpr std::uint32_t SEC_VSIZE = 8, SEC_RVA = 12, SEC_RAW_SIZE = 16, SEC_RAW_OFFSET = 20;
+// The fixture's bitmaps: 2 x 1 pixels of colours 0 and 1 from a table whose
+// first entry is `colour`.
+Bytes small_bitmap(std::uint8_t colour);
 
 Image standard_image();
 

@@ -13,6 +13,15 @@ namespace {
 
 using namespace fixture;
 
+// File offsets of fields of the standard image's records.
+constexpr std::uint32_t SIZE_OF_OPTIONAL_HEADER = offsetof(pf::FileHeader, SizeOfOptionalHeader);
+constexpr std::uint32_t NUMBER_OF_SECTIONS = offsetof(pf::FileHeader, NumberOfSections);
+constexpr std::uint32_t NUMBER_OF_DIRECTORIES = offsetof(pf::OptionalHeader32, NumberOfRvaAndSizes);
+constexpr std::uint32_t DIR_RVA = offsetof(pf::DataDirectory, VirtualAddress);
+constexpr std::uint32_t DIR_SIZE = offsetof(pf::DataDirectory, Size);
+constexpr std::uint32_t ENTRY_NAME = offsetof(pf::ResourceDirectoryEntry, Name);
+constexpr std::uint32_t ENTRY_TARGET = offsetof(pf::ResourceDirectoryEntry, OffsetToData);
+
 pe::PeImage parse(const Bytes& b) {
     return pe::PeImage::parse(b, "fixture.gau");
 }
@@ -51,8 +60,7 @@ TEST(PeReader, ReadsTheStandardImage) {
     EXPECT_TRUE(img.resource_ids(3).empty());
     auto bitmap = img.resource(pe::RT_BITMAP_TYPE, 0x2000);
     ASSERT_TRUE(bitmap);
-    ASSERT_EQ(bitmap->size(), 52u);
-    EXPECT_EQ((*bitmap)[40], 0x20);
+    EXPECT_EQ(*bitmap, small_bitmap(0x20));
     EXPECT_FALSE(img.resource(pe::RT_BITMAP_TYPE, 0x3000));
 
     auto v = img.version();
@@ -83,9 +91,10 @@ TEST(PeReader, ExportInCodeAndImportedLibrariesAreReported) {
     Image f = standard_image();
     put32(f.bytes, f.data_raw + EXPORT_FUNCTIONS, TEXT_RVA + 4);
     // One real descriptor naming a library, then the null one.
-    put32(f.bytes, f.data_raw + IMPORT_DIR + 12, DATA_RVA + 0x240);
+    put32(f.bytes, f.data_raw + IMPORT_DIR + offsetof(pf::ImportDescriptor, Name),
+          DATA_RVA + 0x240);
     put_text(f.bytes, f.data_raw + 0x240, "KERNEL32.dll");
-    put32(f.bytes, f.data_dirs + 12, 40);
+    put32(f.bytes, f.directory(pf::DIRECTORY_IMPORT) + DIR_SIZE, 2 * sizeof(pf::ImportDescriptor));
     pe::PeImage img = parse(f.bytes);
     EXPECT_TRUE(img.exports[0].in_code_section);
     EXPECT_EQ(img.imported_dlls, (std::vector<std::string>{"KERNEL32.dll"}));
@@ -132,46 +141,62 @@ void PrintTo(const Damage& d, std::ostream* os) {
 const Damage damages[] = {
     {"empty file", [](Image& f) { f.bytes.clear(); }, "too short for a DOS header"},
     {"no MZ", [](Image& f) { f.bytes[0] = 'X'; }, "no MZ signature"},
-    {"PE offset outside", [](Image& f) { put32(f.bytes, 0x3C, 0x7FFFFFF0); }, "PE header offset"},
-    {"PE offset inside DOS header", [](Image& f) { put32(f.bytes, 0x3C, 8); }, "PE header offset"},
+    {"PE offset outside",
+     [](Image& f) { put32(f.bytes, offsetof(pf::DosHeader, e_lfanew), 0x7FFFFFF0); },
+     "PE header offset"},
+    {"PE offset inside DOS header",
+     [](Image& f) { put32(f.bytes, offsetof(pf::DosHeader, e_lfanew), 8); }, "PE header offset"},
     {"no PE signature", [](Image& f) { f.bytes[f.pe_header + 1] = 'X'; }, "no PE signature"},
     {"cut in the optional header", [](Image& f) { f.bytes.resize(0x80); },
      "optional header (file offset 0x58, 224 bytes) lies beyond the end"},
     {"PE32+", [](Image& f) { put16(f.bytes, f.optional_header, 0x20B); }, "PE32+"},
     {"unknown magic", [](Image& f) { put16(f.bytes, f.optional_header, 0x107); },
      "unknown optional header magic 0x107"},
-    {"optional header too small", [](Image& f) { put16(f.bytes, f.file_header + 16, 64); },
+    {"optional header too small",
+     [](Image& f) { put16(f.bytes, f.file_header + SIZE_OF_OPTIONAL_HEADER, 64); },
      "smaller than the 96 bytes"},
-    {"17 data directories", [](Image& f) { put32(f.bytes, f.optional_header + 92, 17); },
-     "at most 16"},
+    {"17 data directories",
+     [](Image& f) { put32(f.bytes, f.optional_header + NUMBER_OF_DIRECTORIES, 17); }, "at most 16"},
     {"directories beyond the header",
      [](Image& f) {
-         put16(f.bytes, f.file_header + 16, 100);
-         put32(f.bytes, f.optional_header + 92, 2);
+         put16(f.bytes, f.file_header + SIZE_OF_OPTIONAL_HEADER, 100);
+         put32(f.bytes, f.optional_header + NUMBER_OF_DIRECTORIES, 2);
      },
      "too small for its 2 data directories"},
-    {"no sections", [](Image& f) { put16(f.bytes, f.file_header + 2, 0); }, "no sections"},
-    {"too many sections", [](Image& f) { put16(f.bytes, f.file_header + 2, 500); },
+    {"no sections", [](Image& f) { put16(f.bytes, f.file_header + NUMBER_OF_SECTIONS, 0); },
+     "no sections"},
+    {"too many sections", [](Image& f) { put16(f.bytes, f.file_header + NUMBER_OF_SECTIONS, 500); },
      "claims 500 sections"},
     {"cut in the section table", [](Image& f) { f.bytes.resize(f.section_table + 50); },
      "section table"},
     {"section data beyond the file",
-     [](Image& f) { put32(f.bytes, f.section_table + 80 + SEC_RAW_SIZE, 0x100000); },
+     [](Image& f) {
+         put32(f.bytes, f.section(2) + offsetof(pf::SectionHeader, SizeOfRawData), 0x100000);
+     },
      "data of section .rsrc"},
     {"section beyond 4 GiB",
-     [](Image& f) { put32(f.bytes, f.section_table + 80 + SEC_RVA, 0xFFFFFF00u); },
+     [](Image& f) {
+         put32(f.bytes, f.section(2) + offsetof(pf::SectionHeader, VirtualAddress), 0xFFFFFF00u);
+     },
      "past the 4 GiB address space"},
     {"overlapping sections",
-     [](Image& f) { put32(f.bytes, f.section_table + 40 + SEC_RVA, TEXT_RVA + 0x100); },
+     [](Image& f) {
+         put32(f.bytes, f.section(1) + offsetof(pf::SectionHeader, VirtualAddress),
+               TEXT_RVA + 0x100);
+     },
      "sections .text and .data overlap"},
     {"export directory outside every section",
-     [](Image& f) { put32(f.bytes, f.data_dirs, 0x9000); },
+     [](Image& f) { put32(f.bytes, f.directory(pf::DIRECTORY_EXPORT) + DIR_RVA, 0x9000); },
      "export directory at RVA 0x9000 lies in no section"},
     {"export directory across the section end",
-     [](Image& f) { put32(f.bytes, f.data_dirs, DATA_RVA + DATA_SIZE - 8); },
+     [](Image& f) {
+         put32(f.bytes, f.directory(pf::DIRECTORY_EXPORT) + DIR_RVA, DATA_RVA + DATA_SIZE - 8);
+     },
      "export directory at RVA 0x23F8 (40 bytes) runs past the end of section .data"},
     {"export library name outside",
-     [](Image& f) { put32(f.bytes, f.data_raw + EXPORT_DIR + 12, 0x7000); },
+     [](Image& f) {
+         put32(f.bytes, f.data_raw + EXPORT_DIR + offsetof(pf::ExportDirectory, Name), 0x7000);
+     },
      "string at RVA 0x7000 lies in no section"},
     {"export name without its zero",
      [](Image& f) {
@@ -186,74 +211,130 @@ const Damage damages[] = {
     {"two names for one export",
      [](Image& f) { put16(f.bytes, f.data_raw + EXPORT_ORDINALS + 2, 0); }, "carries two names"},
     {"huge export count",
-     [](Image& f) { put32(f.bytes, f.data_raw + EXPORT_DIR + 20, 0x40000000); }, "more than 65536"},
+     [](Image& f) {
+         put32(f.bytes, f.data_raw + EXPORT_DIR + offsetof(pf::ExportDirectory, NumberOfFunctions),
+               0x40000000);
+     },
+     "more than 65536"},
     {"export address table beyond the section",
-     [](Image& f) { put32(f.bytes, f.data_raw + EXPORT_DIR + 20, 1000); },
+     [](Image& f) {
+         put32(f.bytes, f.data_raw + EXPORT_DIR + offsetof(pf::ExportDirectory, NumberOfFunctions),
+               1000);
+     },
      "export address table at RVA 0x2160 (4000 bytes) runs past"},
-    {"more names than addresses", [](Image& f) { put32(f.bytes, f.data_raw + EXPORT_DIR + 24, 3); },
+    {"more names than addresses",
+     [](Image& f) {
+         put32(f.bytes, f.data_raw + EXPORT_DIR + offsetof(pf::ExportDirectory, NumberOfNames), 3);
+     },
      "more names (3)"},
     {"import list without its null descriptor",
      [](Image& f) {
-         for (std::uint32_t off = IMPORT_DIR; off + 20 <= DATA_SIZE; off += 20) {
-             put32(f.bytes, f.data_raw + off + 12, DATA_RVA + 0x180);
-             put32(f.bytes, f.data_raw + off + 16, DATA_RVA + 0x180);
+         for (std::uint32_t off = IMPORT_DIR; off + sizeof(pf::ImportDescriptor) <= DATA_SIZE;
+              off += sizeof(pf::ImportDescriptor)) {
+             put32(f.bytes, f.data_raw + off + offsetof(pf::ImportDescriptor, Name),
+                   DATA_RVA + 0x180);
+             put32(f.bytes, f.data_raw + off + offsetof(pf::ImportDescriptor, FirstThunk),
+                   DATA_RVA + 0x180);
          }
      },
      "import descriptor 25 at RVA 0x23F4 (20 bytes) runs past the end of section .data"},
     {"import descriptor without a name",
-     [](Image& f) { put32(f.bytes, f.data_raw + IMPORT_DIR + 16, 0x1234); }, "names no library"},
-    {"relocation block of size 0", [](Image& f) { put32(f.bytes, f.data_raw + RELOC_DIR + 4, 0); },
+     [](Image& f) {
+         put32(f.bytes, f.data_raw + IMPORT_DIR + offsetof(pf::ImportDescriptor, FirstThunk),
+               0x1234);
+     },
+     "names no library"},
+    {"relocation block of size 0",
+     [](Image& f) {
+         put32(f.bytes, f.data_raw + RELOC_DIR + offsetof(pf::BaseRelocationBlock, SizeOfBlock), 0);
+     },
      "has size 0"},
     {"relocation block larger than its directory",
-     [](Image& f) { put32(f.bytes, f.data_raw + RELOC_DIR + 4, 24); }, "has size 24"},
-    {"relocation directory cut short", [](Image& f) { put32(f.bytes, f.data_dirs + 44, 20); },
+     [](Image& f) {
+         put32(f.bytes, f.data_raw + RELOC_DIR + offsetof(pf::BaseRelocationBlock, SizeOfBlock),
+               24);
+     },
+     "has size 24"},
+    {"relocation directory cut short",
+     [](Image& f) { put32(f.bytes, f.directory(pf::DIRECTORY_BASE_RELOCATION) + DIR_SIZE, 20); },
      "is cut short"},
     {"relocation directory beyond the section",
-     [](Image& f) { put32(f.bytes, f.data_dirs + 44, 0x200); },
+     [](Image& f) { put32(f.bytes, f.directory(pf::DIRECTORY_BASE_RELOCATION) + DIR_SIZE, 0x200); },
      "base relocation directory at RVA 0x2300 (512 bytes) runs past"},
     {"resource directory beyond its section",
-     [](Image& f) { put32(f.bytes, f.data_dirs + 20, 0x10000); },
+     [](Image& f) { put32(f.bytes, f.directory(pf::DIRECTORY_RESOURCE) + DIR_SIZE, 0x10000); },
      "resource directory at RVA 0x3000 (65536 bytes) runs past"},
     {"resource root refers to itself",
-     [](Image& f) { put32(f.bytes, f.rsrc_raw + 20, 0x80000000u); },
+     [](Image& f) {
+         put32(f.bytes, f.rsrc_raw + resource_entry(0, 0) + ENTRY_TARGET,
+               pf::RESOURCE_DATA_IS_DIRECTORY | 0);
+     },
      "the directory at offset 0x0 is reached twice (a loop)"},
     {"resource name level refers back to the root",
      [](Image& f) {
-         put32(f.bytes, f.rsrc_raw + f.resources.type_dir_offsets[0] + 20, 0x80000000u);
+         put32(f.bytes,
+               f.rsrc_raw + resource_entry(f.resources.type_dir_offsets[0], 0) + ENTRY_TARGET,
+               pf::RESOURCE_DATA_IS_DIRECTORY | 0);
      },
      "reached twice (a loop)"},
     {"resource subdirectory outside the directory",
-     [](Image& f) { put32(f.bytes, f.rsrc_raw + 20, 0x80100000u); },
+     [](Image& f) {
+         put32(f.bytes, f.rsrc_raw + resource_entry(0, 0) + ENTRY_TARGET,
+               pf::RESOURCE_DATA_IS_DIRECTORY | 0x100000);
+     },
      "directory at offset 0x100000 lies outside"},
     {"resource entry count beyond the directory",
-     [](Image& f) { put16(f.bytes, f.rsrc_raw + 14, 0x4000); }, "directory entries at offset 0x10"},
+     [](Image& f) {
+         put16(f.bytes, f.rsrc_raw + offsetof(pf::ResourceDirectory, NumberOfIdEntries), 0x4000);
+     },
+     "directory entries at offset 0x10"},
     {"resource type pointing to data",
-     [](Image& f) { put32(f.bytes, f.rsrc_raw + 20, f.resources.type_dir_offsets[0]); },
+     [](Image& f) {
+         put32(f.bytes, f.rsrc_raw + resource_entry(0, 0) + ENTRY_TARGET,
+               f.resources.type_dir_offsets[0]);
+     },
      "type entry 0x2 points to data where a directory belongs"},
     {"resource tree nesting too deep",
      [](Image& f) {
          // The first bitmap's language entry points to the version type's name directory.
-         put32(f.bytes, f.rsrc_raw + f.resources.lang_dir_offsets[0] + 20,
-               0x80000000u | f.resources.type_dir_offsets[1]);
+         put32(f.bytes,
+               f.rsrc_raw + resource_entry(f.resources.lang_dir_offsets[0], 0) + ENTRY_TARGET,
+               pf::RESOURCE_DATA_IS_DIRECTORY | f.resources.type_dir_offsets[1]);
      },
      "nests deeper than type/name/language"},
     {"resource data entry outside the directory",
-     [](Image& f) { put32(f.bytes, f.rsrc_raw + f.resources.lang_dir_offsets[0] + 20, 0xFFFFF0); },
+     [](Image& f) {
+         put32(f.bytes,
+               f.rsrc_raw + resource_entry(f.resources.lang_dir_offsets[0], 0) + ENTRY_TARGET,
+               0xFFFFF0);
+     },
      "data entry at offset 0xFFFFF0 lies outside"},
     {"resource data outside every section",
-     [](Image& f) { put32(f.bytes, f.rsrc_raw + f.resources.data_entry_offsets[0], 0x8000); },
+     [](Image& f) {
+         put32(f.bytes,
+               f.rsrc_raw + f.resources.data_entry_offsets[0] +
+                   offsetof(pf::ResourceDataEntry, OffsetToData),
+               0x8000);
+     },
      "resource data at RVA 0x8000 lies in no section"},
     {"resource data running past its section",
      [](Image& f) {
-         put32(f.bytes, f.rsrc_raw + f.resources.data_entry_offsets[0] + 4, 0x7FFFFFFF);
+         put32(f.bytes,
+               f.rsrc_raw + f.resources.data_entry_offsets[0] +
+                   offsetof(pf::ResourceDataEntry, Size),
+               0x7FFFFFFF);
      },
      "runs past the end of section .rsrc"},
     {"resource name outside the directory",
-     [](Image& f) { put32(f.bytes, f.rsrc_raw + 16, 0x80F00000u); },
+     [](Image& f) {
+         put32(f.bytes, f.rsrc_raw + resource_entry(0, 0) + ENTRY_NAME,
+               pf::RESOURCE_NAME_IS_STRING | 0xF00000);
+     },
      "name at offset 0xF00000 lies outside"},
     {"resource name longer than the directory",
      [](Image& f) {
-         put32(f.bytes, f.rsrc_raw + 16, 0x80000000u | f.resources.data_entry_offsets[0]);
+         put32(f.bytes, f.rsrc_raw + resource_entry(0, 0) + ENTRY_NAME,
+               pf::RESOURCE_NAME_IS_STRING | f.resources.data_entry_offsets[0]);
          put16(f.bytes, f.rsrc_raw + f.resources.data_entry_offsets[0], 0xFFFF);
      },
      "lies outside"},
@@ -288,12 +369,13 @@ TEST(PeReader, NamedResourcesAreListedButHaveNoNumericId) {
     // declared size (and its section's) grows to hold it.
     std::uint32_t name_off = std::uint32_t(f.resources.bytes.size());
     ASSERT_LE(f.rsrc_raw + name_off + 8, f.bytes.size());
-    put32(f.bytes, f.data_dirs + 20, name_off + 8);
-    put32(f.bytes, f.section_table + 80 + SEC_VSIZE, name_off + 8);
+    put32(f.bytes, f.directory(pf::DIRECTORY_RESOURCE) + DIR_SIZE, name_off + 8);
+    put32(f.bytes, f.section(2) + offsetof(pf::SectionHeader, VirtualSize), name_off + 8);
     put16(f.bytes, f.rsrc_raw + name_off, 2);
     put16(f.bytes, f.rsrc_raw + name_off + 2, u'A');
     put16(f.bytes, f.rsrc_raw + name_off + 4, u'B');
-    put32(f.bytes, f.rsrc_raw + f.resources.type_dir_offsets[0] + 16, 0x80000000u | name_off);
+    put32(f.bytes, f.rsrc_raw + resource_entry(f.resources.type_dir_offsets[0], 0) + ENTRY_NAME,
+          pf::RESOURCE_NAME_IS_STRING | name_off);
     pe::PeImage img = parse(f.bytes);
     EXPECT_EQ(img.resource_ids(pe::RT_BITMAP_TYPE), (std::vector<std::uint32_t>{0x2000}));
     ASSERT_EQ(img.resources().size(), 3u);
@@ -310,6 +392,11 @@ struct VersionDamage {
 void PrintTo(const VersionDamage& d, std::ostream* os) {
     *os << d.name;
 }
+
+// Where the root's value (its fixed file info) starts: after the node header
+// and the key "VS_VERSION_INFO" with its zero, on a 4-byte boundary.
+constexpr std::uint32_t ROOT_VALUE = (sizeof(pf::VersionNodeHeader) + 16 * 2 + 3) & ~3u;
+static_assert(ROOT_VALUE == 40);
 
 Bytes good_version() {
     std::uint16_t v[4] = {1, 0, 0, 0};
@@ -333,39 +420,39 @@ const VersionDamage version_damages[] = {
     {"no fixed file info",
      [] {
          Bytes b = good_version();
-         put16(b, 2, 0);
+         put16(b, offsetof(pf::VersionNodeHeader, wValueLength), 0);
          return b;
      },
      "fixed file info is 0 bytes"},
     {"wrong signature",
      [] {
          Bytes b = good_version();
-         put32(b, 40, 0x12345678);
+         put32(b, ROOT_VALUE + offsetof(pf::FixedFileInfo, dwSignature), 0x12345678);
          return b;
      },
      "wrong signature 0x12345678"},
     {"root longer than the resource",
      [] {
          Bytes b = good_version();
-         put16(b, 0, std::uint16_t(b.size() + 4));
+         put16(b, offsetof(pf::VersionNodeHeader, wLength), std::uint16_t(b.size() + 4));
          return b;
      },
      "runs past its parent"},
     {"child of length 0",
      [] {
          Bytes b = good_version();
-         put16(b, 92, 0); // the StringFileInfo block
+         put16(b, ROOT_VALUE + sizeof(pf::FixedFileInfo), 0); // the StringFileInfo block
          return b;
      },
      "has length 0"},
     {"key without its zero",
      [] {
-         Bytes b(6, 0);
+         Bytes b(sizeof(pf::VersionNodeHeader), 0);
          for (int i = 0; i < 10; ++i) {
              b.push_back('A');
              b.push_back(0);
          }
-         put16(b, 0, std::uint16_t(b.size()));
+         put16(b, offsetof(pf::VersionNodeHeader, wLength), std::uint16_t(b.size()));
          return b;
      },
      "no terminating zero"},
@@ -376,8 +463,9 @@ const VersionDamage version_damages[] = {
          Bytes table = version_node(u"040904E4", {}, 0, 1, {s});
          Bytes sfi = version_node(u"StringFileInfo", {}, 0, 1, {table});
          Bytes fixed = version_resource(v, v, {});
-         Bytes fixed_info(fixed.begin() + 40, fixed.begin() + 92);
-         return version_node(u"VS_VERSION_INFO", fixed_info, 52, 0, {sfi});
+         Bytes fixed_info(fixed.begin() + ROOT_VALUE,
+                          fixed.begin() + ROOT_VALUE + sizeof(pf::FixedFileInfo));
+         return version_node(u"VS_VERSION_INFO", fixed_info, sizeof(pf::FixedFileInfo), 0, {sfi});
      },
      "value of \"FileDescription\" (400 characters) runs past its block"},
 };
