@@ -6,6 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -18,6 +19,7 @@
 #include "artwork/picture_table.h"
 #include "engine/panel_host.h"
 #include "radar_altimeter/vexlo_gauge.h"
+#include "tools/formats/dib_format.h"
 
 namespace {
 
@@ -27,32 +29,23 @@ using namespace gaugeview;
 // resource holds none.
 using FileBitmaps = gaugeview::BitmapMap;
 
+// A stand-in picture: colour slot 1 inside a one-pixel border of slot 0,
+// which stays pure black.
 std::vector<std::uint8_t> plain_dib(int w, int h, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
-    std::vector<std::uint8_t> out(40 + 1024);
-    auto put32 = [&](std::size_t at, std::uint32_t v) {
-        for (int i = 0; i < 4; ++i) {
-            out[at + i] = std::uint8_t(v >> (8 * i));
-        }
-    };
-    const int stride = (w + 3) & ~3;
-    put32(0, 40);
-    put32(4, std::uint32_t(w));
-    put32(8, std::uint32_t(h));
-    out[12] = 1;
-    out[14] = 8;
-    put32(20, std::uint32_t(stride * h));
-    put32(32, 256);
-    put32(36, 256);
-    out[40 + 4] = b; // slot 1; slot 0 stays pure black
-    out[40 + 5] = g;
-    out[40 + 6] = r;
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < stride; ++x) {
-            const bool edge = x == 0 || y == 0 || x >= w - 1 || y == h - 1;
-            out.push_back(x < w && !edge ? 1 : 0);
+    std::array<dib::format::ColourEntry, 256> table{};
+    table[1] = dib::format::colour(r, g, b);
+    std::vector<std::uint8_t> indices(std::size_t(w) * std::size_t(h), 0);
+    for (int y = 1; y < h - 1; ++y) {
+        for (int x = 1; x < w - 1; ++x) {
+            indices[std::size_t(y) * std::size_t(w) + std::size_t(x)] = 1;
         }
     }
-    return out;
+    dib::format::Picture8 picture;
+    picture.width = w;
+    picture.height = h;
+    picture.table = table;
+    picture.indices = indices;
+    return dib::format::encode(picture);
 }
 
 std::unique_ptr<FileBitmaps> vexlo_pictures(bool& real) {
@@ -75,8 +68,11 @@ std::unique_ptr<FileBitmaps> vexlo_pictures(bool& real) {
         std::ifstream in(std::string(ARTWORK_DIR) + "/" + p.file, std::ios::binary);
         std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
                                         std::istreambuf_iterator<char>());
-        if (bytes.size() > 14 && bytes[0] == 'B' && bytes[1] == 'M') {
-            bitmaps->add(p.id, std::vector<std::uint8_t>(bytes.begin() + 14, bytes.end()));
+        constexpr std::size_t file_header = sizeof(dib::format::FileHeader);
+        if (bytes.size() > file_header &&
+            formats::load<dib::format::FileHeader>(bytes.data()).bfType ==
+                dib::format::FILE_SIGNATURE) {
+            bitmaps->add(p.id, std::vector<std::uint8_t>(bytes.begin() + file_header, bytes.end()));
         } else {
             real = false;
             bitmaps->add(p.id, plain_dib(p.width, p.height, f.r, f.g, f.b));

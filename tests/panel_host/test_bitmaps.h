@@ -3,6 +3,8 @@
 // 256-entry colour table, rows bottom first, padded to 4 bytes).
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -10,6 +12,7 @@
 
 #include "engine/loaded_module.h"
 #include "engine/picture.h"
+#include "tools/formats/dib_format.h"
 
 namespace gaugeview::testing {
 
@@ -26,42 +29,21 @@ struct IndexedPicture {
     std::uint8_t& at(int x, int y) { return indices[std::size_t(y) * width + x]; }
 };
 
-inline void put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) {
-        out.push_back(std::uint8_t(v >> (8 * i)));
-    }
-}
-inline void put16(std::vector<std::uint8_t>& out, std::uint16_t v) {
-    out.push_back(std::uint8_t(v));
-    out.push_back(std::uint8_t(v >> 8));
-}
-
+// `bit_count` other than 8 marks the picture as one the panel must refuse.
 inline std::vector<std::uint8_t> encode(const IndexedPicture& p, std::uint16_t bit_count = 8) {
-    std::vector<std::uint8_t> out;
-    const int stride = (p.width + 3) & ~3;
-    put32(out, 40);
-    put32(out, std::uint32_t(p.width));
-    put32(out, std::uint32_t(p.height));
-    put16(out, 1);
-    put16(out, bit_count);
-    put32(out, 0);
-    put32(out, std::uint32_t(stride * p.height));
-    put32(out, 0);
-    put32(out, 0);
-    put32(out, 256);
-    put32(out, 256);
-    for (int i = 0; i < 256; ++i) {
-        const Pixel c = i < int(p.palette.size()) ? p.palette[i] : 0;
-        out.push_back(std::uint8_t(blue(c)));
-        out.push_back(std::uint8_t(green(c)));
-        out.push_back(std::uint8_t(red(c)));
-        out.push_back(0);
+    std::array<dib::format::ColourEntry, 256> table{};
+    for (std::size_t i = 0; i < p.palette.size() && i < table.size(); ++i) {
+        const Pixel c = p.palette[i];
+        table[i] = dib::format::colour(std::uint8_t(red(c)), std::uint8_t(green(c)),
+                                       std::uint8_t(blue(c)));
     }
-    for (int y = p.height - 1; y >= 0; --y) {
-        for (int x = 0; x < stride; ++x) {
-            out.push_back(x < p.width ? p.indices[std::size_t(y) * p.width + x] : 0);
-        }
-    }
+    dib::format::Picture8 picture;
+    picture.width = p.width;
+    picture.height = p.height;
+    picture.table = table;
+    picture.indices = p.indices;
+    std::vector<std::uint8_t> out = dib::format::encode(picture);
+    formats::store(out, offsetof(dib::format::InfoHeader, biBitCount), bit_count);
     return out;
 }
 
