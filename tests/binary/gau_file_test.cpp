@@ -2,6 +2,7 @@
 // files: PE headers, exports, imports, relocations, version information,
 // pictures, and the Linkage, ImportTable and gauge header bytes themselves.
 
+#include "frame/gauge_records.h"
 #include "gau_module_table.h"
 #include "tools/dib/dib_reader.h"
 #include "tools/pe_reader/pe_reader.h"
@@ -22,7 +23,10 @@ void PrintTo(const Module& m, std::ostream* os) {
 
 namespace {
 
-constexpr std::uint32_t SCN_MEM_WRITE = 0x80000000u;
+// A record's address field as the 32-bit address the file holds.
+template <class P> std::uint32_t address(P* p) {
+    return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(p));
+}
 
 std::string dist_path(const gau::Module& m) {
     return std::string(GAU_DIST_DIR) + "/" + m.file;
@@ -97,7 +101,7 @@ TEST_P(GauFile, ExportsExactlyTheTwoDataRecords) {
         const pe::Section* s = img().section_at(e.rva);
         ASSERT_NE(s, nullptr) << e.name;
         if (e.name == "ImportTable") {
-            EXPECT_TRUE(s->characteristics & SCN_MEM_WRITE)
+            EXPECT_TRUE(s->characteristics & pe::format::SECTION_WRITE)
                 << "ImportTable lies in read-only section " << s->name
                 << ", but the panel system writes into it";
         }
@@ -167,61 +171,76 @@ TEST_P(GauFile, PicturesFollowTheBitmapConventions) {
 }
 
 TEST_P(GauFile, ImportTableHoldsTheServiceRequest) {
-    std::uint32_t rva = export_rva("ImportTable");
-    std::vector<std::uint8_t> b;
-    ASSERT_NO_THROW(b = img().read(rva, 16));
-    EXPECT_EQ(b, (std::vector<std::uint8_t>{0x0F, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+    ImportTableRecord t{};
+    ASSERT_NO_THROW(t = img().read_record<ImportTableRecord>(export_rva("ImportTable")));
+    EXPECT_EQ(t.entries[0].requested_id, PANEL_SERVICES_ID);
+    EXPECT_EQ(address(t.entries[0].supplied), 0u) << "filled in by the panel system";
+    EXPECT_EQ(t.entries[1].requested_id, 0u) << "the entry that ends the table";
+    EXPECT_EQ(address(t.entries[1].supplied), 0u);
 }
 
 TEST_P(GauFile, LinkageListsTheModuleRoutinesAndOneGauge) {
     std::uint32_t rva = export_rva("Linkage");
-    std::uint32_t w[8];
-    for (int i = 0; i < 8; ++i)
-        ASSERT_NO_THROW(w[i] = img().read_u32(rva + 4 * i));
-    EXPECT_EQ(w[0], 0x13u) << "module_kind";
-    EXPECT_TRUE(in_code(w[1])) << "module_start";
-    EXPECT_TRUE(in_code(w[2])) << "module_stop";
+    LinkageRecord l{};
+    ASSERT_NO_THROW(l = img().read_record<LinkageRecord>(rva));
+    EXPECT_EQ(l.module_kind, MODULE_KIND);
+    EXPECT_TRUE(in_code(address(l.module_start))) << "module_start";
+    EXPECT_TRUE(in_code(address(l.module_stop))) << "module_stop";
     if (GetParam().start_is_stop) {
-        EXPECT_EQ(w[1], w[2]) << "one routine serves as start and stop";
+        EXPECT_EQ(l.module_start, l.module_stop) << "one routine serves as start and stop";
     } else {
-        EXPECT_NE(w[1], w[2]) << "start and stop are separate routines";
+        EXPECT_NE(l.module_start, l.module_stop) << "start and stop are separate routines";
     }
-    EXPECT_EQ(w[3], 0u);
-    EXPECT_EQ(w[4], 0u);
-    EXPECT_EQ(w[5], 0u);
-    EXPECT_TRUE(in_data(w[6])) << "gauge header address 0x" << std::hex << w[6];
-    EXPECT_EQ(w[7], 0u) << "the gauge list ends after one gauge";
-    for (int i : {1, 2, 6})
-        EXPECT_TRUE(relocated(rva + 4 * i)) << "Linkage word " << i << " has no base relocation";
+    for (std::uint32_t word : l.reserved)
+        EXPECT_EQ(word, 0u);
+    EXPECT_TRUE(in_data(address(l.gauges[0])))
+        << "gauge header address 0x" << std::hex << address(l.gauges[0]);
+    EXPECT_EQ(address(l.gauges[1]), 0u) << "the gauge list ends after one gauge";
+    for (std::size_t field :
+         {offsetof(LinkageRecord, module_start), offsetof(LinkageRecord, module_stop),
+          offsetof(LinkageRecord, gauges)})
+        EXPECT_TRUE(relocated(rva + std::uint32_t(field)))
+            << "Linkage field at " << field << " has no base relocation";
 }
 
 TEST_P(GauFile, GaugeHeaderNamesTheGauge) {
-    std::uint32_t header_va = img().read_u32(export_rva("Linkage") + 24);
-    ASSERT_TRUE(in_data(header_va));
-    std::uint32_t h = rva_of(header_va);
-    std::uint32_t w[22];
-    for (int i = 0; i < 22; ++i)
-        ASSERT_NO_THROW(w[i] = img().read_u32(h + 4 * i)) << "gauge header word " << i;
-    EXPECT_EQ(w[0], 610u) << "format_version";
-    ASSERT_TRUE(in_data(w[1])) << "display_name";
-    EXPECT_EQ(img().read_string(rva_of(w[1])), GetParam().display_name);
-    ASSERT_TRUE(in_data(w[2])) << "root_ref";
-    for (int i = 3; i <= 9; ++i)
-        EXPECT_TRUE(in_code(w[i])) << "gauge routine at offset 0x" << std::hex << 4 * i;
-    EXPECT_EQ(w[10], 0u) << "reserved word at 0x28";
-    EXPECT_EQ(w[11], GetParam().default_size) << "default_size";
-    for (int i = 12; i < 22; ++i)
-        EXPECT_EQ(w[i], 0u) << "reserved word at 0x" << std::hex << 4 * i;
-    for (int i = 1; i <= 9; ++i)
-        EXPECT_TRUE(relocated(h + 4 * i)) << "gauge header word " << i << " has no base relocation";
+    const auto linkage = img().read_record<LinkageRecord>(export_rva("Linkage"));
+    ASSERT_TRUE(in_data(address(linkage.gauges[0])));
+    std::uint32_t h = rva_of(address(linkage.gauges[0]));
+    GaugeHeader g{};
+    ASSERT_NO_THROW(g = img().read_record<GaugeHeader>(h));
+    EXPECT_EQ(g.format_version, GAUGE_FORMAT_VERSION);
+    ASSERT_TRUE(in_data(address(g.display_name))) << "display_name";
+    EXPECT_EQ(img().read_string(rva_of(address(g.display_name))), GetParam().display_name);
+    ASSERT_TRUE(in_data(address(g.root_ref))) << "root_ref";
+    const std::pair<const char*, std::uint32_t> routines[] = {
+        {"query_fn", address(g.query_fn)},
+        {"install_fn", address(g.install_fn)},
+        {"initialize_fn", address(g.initialize_fn)},
+        {"update_fn", address(g.update_fn)},
+        {"generate_fn", address(g.generate_fn)},
+        {"draw_fn", address(g.draw_fn)},
+        {"kill_fn", address(g.kill_fn)}};
+    for (const auto& [name, va] : routines)
+        EXPECT_TRUE(in_code(va)) << name;
+    EXPECT_EQ(g.reserved_28, 0u) << "reserved word at 0x28";
+    EXPECT_EQ(g.default_size, GetParam().default_size) << "default_size";
+    for (std::uint32_t word : g.reserved_30)
+        EXPECT_EQ(word, 0u) << "reserved words from 0x30";
+    // Every address from display_name to kill_fn is relocated.
+    for (std::uint32_t off = offsetof(GaugeHeader, display_name);
+         off <= offsetof(GaugeHeader, kill_fn); off += sizeof(std::uint32_t))
+        EXPECT_TRUE(relocated(h + off))
+            << "gauge header word at 0x" << std::hex << off << " has no base relocation";
 
     // root_ref holds the address of gauge_root, which holds the root element:
     // a static image (kind 0) showing picture 0x1000.
-    std::uint32_t root_va = img().read_u32(rva_of(w[2]));
+    std::uint32_t root_va = img().read_u32(rva_of(address(g.root_ref)));
     ASSERT_TRUE(in_data(root_va)) << "gauge_root";
-    EXPECT_TRUE(relocated(rva_of(w[2])));
-    EXPECT_EQ(img().read_u32(rva_of(root_va)), 0u) << "root element kind";
-    EXPECT_EQ(img().read_u32(rva_of(root_va) + 4), 0x1000u) << "root element bitmap_id";
+    EXPECT_TRUE(relocated(rva_of(address(g.root_ref))));
+    const auto root = img().read_record<ElementHeader>(rva_of(root_va));
+    EXPECT_EQ(root.kind, ELEMENT_STATIC_IMAGE) << "root element kind";
+    EXPECT_EQ(root.bitmap_id, 0x1000u) << "root element bitmap_id";
 }
 
 INSTANTIATE_TEST_SUITE_P(Dist, GauFile, testing::ValuesIn(gau::modules()),

@@ -4,7 +4,9 @@
 // a foreign base address, and 1,000 load/unload cycles in one process.
 //   win_loader_check <folder holding the .gau files>
 
+#include "frame/gauge_records.h"
 #include "gau_module_table.h"
+#include "tools/formats/dib_format.h"
 
 #include <windows.h>
 #include <winver.h>
@@ -54,6 +56,11 @@ Loaded image_of(HMODULE h) {
     return Loaded{base, nt->OptionalHeader.SizeOfImage};
 }
 
+// A record's address field as a number.
+template <class P> std::uintptr_t address(P* p) {
+    return reinterpret_cast<std::uintptr_t>(p);
+}
+
 std::uintptr_t proc(HMODULE h, const char* name) {
     return reinterpret_cast<std::uintptr_t>(GetProcAddress(h, name));
 }
@@ -69,27 +76,33 @@ bool check_records(HMODULE h, const gau::Module& m, const std::string& when) {
     check(proc(h, "DllEntryPoint") == 0, m.file, when + "no routine is exported");
     if (!img.contains(linkage) || !img.contains(imports))
         return false;
-    auto l = reinterpret_cast<const std::uint32_t*>(linkage);
-    auto t = reinterpret_cast<const std::uint32_t*>(imports);
-    check(t[0] == 0x0F && t[1] == 0 && t[2] == 0 && t[3] == 0, m.file,
-          when + "ImportTable holds 0x0F, 0, 0, 0");
-    bool addresses = img.contains(l[1]) && img.contains(l[2]) && img.contains(l[6]);
-    check(l[0] == 0x13 && addresses && l[7] == 0, m.file,
-          when + "Linkage: kind 0x13, routines and gauge inside the image at " + hex(img.base));
+    const auto* l = reinterpret_cast<const LinkageRecord*>(linkage);
+    const auto* t = reinterpret_cast<const ImportTableRecord*>(imports);
+    check(t->entries[0].requested_id == PANEL_SERVICES_ID && t->entries[0].supplied == nullptr &&
+              t->entries[1].requested_id == 0 && t->entries[1].supplied == nullptr,
+          m.file,
+          when + "ImportTable holds 0x0F, 0, 0, 0 (read " + hex(t->entries[0].requested_id) + ", " +
+              hex(address(t->entries[0].supplied)) + ", " + hex(t->entries[1].requested_id) + ", " +
+              hex(address(t->entries[1].supplied)) + ")");
+    bool addresses = img.contains(address(l->module_start)) &&
+                     img.contains(address(l->module_stop)) && img.contains(address(l->gauges[0]));
+    check(l->module_kind == MODULE_KIND && addresses && l->gauges[1] == nullptr, m.file,
+          when + "Linkage: kind 0x13, routines and gauge inside the image at " + hex(img.base) +
+              " (read kind " + hex(l->module_kind) + ", gauge " + hex(address(l->gauges[0])) + ")");
     if (!addresses)
         return false;
-    auto header = reinterpret_cast<const std::uint32_t*>(static_cast<std::uintptr_t>(l[6]));
-    bool name_inside = img.contains(header[1]);
-    check(header[0] == 610 && name_inside &&
-              std::strcmp(reinterpret_cast<const char*>(static_cast<std::uintptr_t>(header[1])),
-                          m.display_name) == 0 &&
-              header[11] == m.default_size,
+    const GaugeHeader* header = l->gauges[0];
+    bool name_inside = img.contains(address(header->display_name));
+    check(header->format_version == GAUGE_FORMAT_VERSION && name_inside &&
+              std::strcmp(header->display_name, m.display_name) == 0 &&
+              header->default_size == m.default_size,
           m.file,
           when + "gauge header: version 610, \"" + m.display_name + "\", size " +
-              std::to_string(m.default_size));
-    using Routine = void(__stdcall*)();
-    reinterpret_cast<Routine>(static_cast<std::uintptr_t>(l[1]))();
-    reinterpret_cast<Routine>(static_cast<std::uintptr_t>(l[2]))();
+              std::to_string(m.default_size) + " (read version " +
+              std::to_string(header->format_version) + ", size " +
+              std::to_string(header->default_size) + ")");
+    l->module_start();
+    l->module_stop();
     return true;
 }
 
@@ -110,10 +123,12 @@ BOOL CALLBACK collect_type(HMODULE, LPSTR type, LONG_PTR out) {
 void check_resources(HMODULE h, const gau::Module& m) {
     for (const gau::Picture& p : m.pictures) {
         HRSRC r = FindResourceA(h, MAKEINTRESOURCEA(p.id), MAKEINTRESOURCEA(2));
-        std::uint32_t stride = (std::uint32_t(p.width) + 3) & ~3u;
-        std::uint32_t want = 40 + 1024 + stride * std::uint32_t(p.height);
-        check(r != nullptr && SizeofResource(h, r) == want && LoadResource(h, r) != nullptr, m.file,
-              "bitmap " + hex(p.id) + " found, " + std::to_string(want) + " bytes");
+        const auto want = static_cast<std::uint32_t>(
+            dib::format::resource_size(std::uint32_t(p.width), std::uint32_t(p.height)));
+        const DWORD got = r != nullptr ? SizeofResource(h, r) : 0;
+        check(r != nullptr && got == want && LoadResource(h, r) != nullptr, m.file,
+              "bitmap " + hex(p.id) + " found, " + std::to_string(want) + " bytes (read " +
+                  std::to_string(got) + ")");
     }
     std::vector<std::uintptr_t> ids, types;
     EnumResourceNamesA(h, MAKEINTRESOURCEA(2), collect_id, reinterpret_cast<LONG_PTR>(&ids));
@@ -207,8 +222,9 @@ void check_module(const std::string& folder, const gau::Module& m) {
         HMODULE again = LoadLibraryA(path.c_str());
         if (again == nullptr)
             break;
-        auto linkage = reinterpret_cast<const std::uint32_t*>(proc(again, "Linkage"));
-        bool ok = linkage != nullptr && linkage[0] == 0x13 && proc(again, "ImportTable") != 0;
+        auto linkage = reinterpret_cast<const LinkageRecord*>(proc(again, "Linkage"));
+        bool ok = linkage != nullptr && linkage->module_kind == MODULE_KIND &&
+                  proc(again, "ImportTable") != 0;
         bool freed = FreeLibrary(again) != 0;
         if (!ok || !freed)
             break;
