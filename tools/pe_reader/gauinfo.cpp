@@ -1,9 +1,13 @@
-// gauinfo - prints what a gauge library holds: headers, sections, exports,
-// imports, relocations, version information and resources.
+// gauinfo - prints what a gauge library holds: the gauge it declares (name,
+// size, element tree, scale tables, mouse list, variables, bitmaps) and the
+// file's structure (headers, sections, exports, imports, relocations,
+// version information and resources).
 //   gauinfo <file.gau>...          full listing
 //   gauinfo --sizes <file.gau>...  one line each: total bytes, bitmap bytes, the rest
+//   gauinfo --help
 
 #include "tools/dib/dib_reader.h"
+#include "tools/pe_reader/gauge_declaration.h"
 #include "tools/pe_reader/pe_reader.h"
 
 #include <algorithm>
@@ -13,13 +17,173 @@
 
 namespace {
 
+const char* const USAGE =
+    "usage: gauinfo [--sizes] <file.gau>...\n"
+    "  Prints what each gauge library declares (its gauge: name, size, element tree,\n"
+    "  scale tables, mouse list, variables read, bitmaps) and the structure of the\n"
+    "  file (headers, sections, exports, imports, relocations, version, resources).\n"
+    "  --sizes  one line per file instead: its bytes, those in bitmaps, the rest\n"
+    "  --help   this text\n"
+    "Exit status: 0 when every file was read, 1 when one is not a readable gauge\n"
+    "library (the message names the file and what is wrong), 2 for a bad command line.\n";
+
 std::string version_text(const std::uint16_t (&v)[4]) {
     return std::to_string(v[0]) + "." + std::to_string(v[1]) + "." + std::to_string(v[2]) + "." +
            std::to_string(v[3]);
 }
 
-void dump(const pe::PeImage& img) {
+const char* kind_name(std::uint32_t kind) {
+    switch (kind) {
+    case ELEMENT_STATIC_IMAGE:
+        return "static image";
+    case ELEMENT_NEEDLE:
+        return "needle";
+    case ELEMENT_ICON:
+        return "icon";
+    default:
+        return "unknown kind";
+    }
+}
+
+const char* role_name(std::uint32_t role) {
+    switch (role) {
+    case RECT_PARENT:
+        return "parent";
+    case RECT_CHILD:
+        return "child";
+    case RECT_END_OF_PARENT:
+        return "end of parent";
+    default:
+        return "end of list";
+    }
+}
+
+std::string token_text(std::uint32_t token) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "0x%X", token);
+    const char* name = pe::token_name(token);
+    return std::string(buf) + (name ? std::string(" ") + name : std::string(" (unknown)"));
+}
+
+std::string address_text(std::uint32_t va) {
+    if (va == 0)
+        return "none";
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "0x%08X", va);
+    return buf;
+}
+
+void print_gauge(const pe::GaugeDeclaration& g, std::size_t index) {
+    using pe::address_of;
+    std::printf("  gauge %zu \"%s\" (header at 0x%08X, format version %u)\n", index, g.name.c_str(),
+                g.address, g.header.format_version);
+    if (g.width > 0)
+        std::printf("    size %d x %d (its root bitmap 0x%X), default size %u\n", g.width, g.height,
+                    g.elements.front().header.bitmap_id, g.header.default_size);
+    else
+        std::printf("    size unknown (root bitmap 0x%X unreadable), default size %u\n",
+                    g.elements.front().header.bitmap_id, g.header.default_size);
+    std::printf("    routines: query %s, install %s, initialize %s, update %s, generate %s, "
+                "draw %s, kill %s\n",
+                address_text(address_of(g.header.query_fn)).c_str(),
+                address_text(address_of(g.header.install_fn)).c_str(),
+                address_text(address_of(g.header.initialize_fn)).c_str(),
+                address_text(address_of(g.header.update_fn)).c_str(),
+                address_text(address_of(g.header.generate_fn)).c_str(),
+                address_text(address_of(g.header.draw_fn)).c_str(),
+                address_text(address_of(g.header.kill_fn)).c_str());
+
+    std::printf("    element tree (root through gauge_root at 0x%08X):\n", g.root_address);
+    for (std::size_t i = 0; i < g.elements.size(); ++i) {
+        const pe::DeclaredElement& e = g.elements[i];
+        const ElementHeader& h = e.header;
+        const std::string indent(std::size_t(6 + 2 * e.depth), ' ');
+        std::printf("%selement %zu: %s (kind %u) at 0x%08X, bitmap 0x%X, place (%d, %d), "
+                    "pivot (%d, %d), image_flags 0x%X\n",
+                    indent.c_str(), i, kind_name(h.kind), h.kind, e.address, h.bitmap_id, h.place_x,
+                    h.place_y, h.pivot_x, h.pivot_y, h.image_flags);
+        if (e.needle) {
+            const NeedleElement& n = *e.needle;
+            std::printf("%s  source token %s, value_fn %s, fixed words %u and %u\n", indent.c_str(),
+                        n.source.token ? token_text(n.source.token).c_str() : "0 (none)",
+                        address_text(address_of(n.value_fn)).c_str(), n.fixed_68, n.fixed_6c);
+            if (n.scale_table == nullptr) {
+                std::printf("%s  no scale table\n", indent.c_str());
+            } else {
+                std::printf("%s  scale table at 0x%08X, %u rows (value: point):\n", indent.c_str(),
+                            address_of(n.scale_table), n.scale_rows);
+                for (std::size_t k = 0; k < e.scale.size(); ++k)
+                    std::printf("%s    row %2zu: %g at (%d, %d)\n", indent.c_str(), k + 1,
+                                e.scale[k].value, e.scale[k].x, e.scale[k].y);
+            }
+        }
+        if (e.icon)
+            std::printf("%s  fixed word %u\n", indent.c_str(), e.icon->fixed_70);
+        if (!e.failures.empty()) {
+            std::string list;
+            for (const FailureRecord& f : e.failures)
+                list += (list.empty() ? "" : ", ") + std::string("(") + std::to_string(f.key) +
+                        ", " + std::to_string(f.action) + ")";
+            std::printf("%s  failures at 0x%08X: %s\n", indent.c_str(), address_of(h.failures),
+                        list.c_str());
+        }
+    }
+
+    if (g.mouse_address == 0) {
+        std::printf("    mouse list: none passed by install_fn\n");
+    } else {
+        std::printf("    mouse list at 0x%08X (passed by install_fn), %zu entries, numbered "
+                    "from 1, the parent first:\n",
+                    g.mouse_address, g.mouse.size());
+        for (std::size_t i = 0; i < g.mouse.size(); ++i) {
+            const MouseRect& m = g.mouse[i];
+            char box[64];
+            std::snprintf(box, sizeof box, "(%d, %d, %d, %d)", m.box_x, m.box_y, m.box_width,
+                          m.box_height);
+            std::printf("      %zu: %-13s box %-20s pointer %2d  events 0x%08X  routine %s\n",
+                        i + 1, role_name(m.role), box, m.pointer_shape, m.event_mask,
+                        address_text(address_of(m.click_fn)).c_str());
+        }
+    }
+
+    if (g.variables.empty())
+        std::printf("    variables read: none\n");
+    else
+        std::printf("    variables read:\n");
+    for (const pe::DeclaredVariable& v : g.variables) {
+        if (v.element >= 0)
+            std::printf("      token %s: source of element %d (needle), at 0x%08X\n",
+                        token_text(v.token).c_str(), v.element, v.address);
+        else
+            std::printf("      token %s: free-standing variable at 0x%08X (passed by "
+                        "install_fn)\n",
+                        token_text(v.token).c_str(), v.address);
+    }
+
+    std::printf("    bitmaps:\n");
+    for (const pe::DeclaredBitmap& b : g.bitmaps) {
+        if (!b.present)
+            std::printf("      0x%X: missing from the library\n", b.id);
+        else if (!b.problem.empty())
+            std::printf("      0x%X: %u bytes, bad picture: %s\n", b.id, b.bytes,
+                        b.problem.c_str());
+        else
+            std::printf("      0x%X: %d x %d, %u bytes\n", b.id, b.width, b.height, b.bytes);
+    }
+}
+
+void dump(const pe::PeImage& img, const pe::LibraryDeclaration& d) {
     std::printf("%s\n", img.path().c_str());
+    std::printf("  Linkage at 0x%08X: module_kind 0x%X, module_start %s, module_stop %s\n",
+                d.linkage_address, d.linkage.module_kind,
+                address_text(pe::address_of(d.linkage.module_start)).c_str(),
+                address_text(pe::address_of(d.linkage.module_stop)).c_str());
+    std::printf("  ImportTable at 0x%08X: requests 0x%X\n", d.import_table_address,
+                d.import_table.entries[0].requested_id);
+    for (std::size_t i = 0; i < d.gauges.size(); ++i)
+        print_gauge(d.gauges[i], i);
+
+    std::printf("  file:\n");
     std::printf("  machine 0x%X  characteristics 0x%04X  time stamp 0x%08X\n", img.machine,
                 img.characteristics, img.time_date_stamp);
     std::printf("  optional magic 0x%X  image base 0x%08X  entry RVA 0x%X  size of image 0x%X\n",
@@ -38,8 +202,8 @@ void dump(const pe::PeImage& img) {
                     e.name.empty() ? "(no name)" : e.name.c_str(), e.rva,
                     e.in_code_section ? "code" : "data");
     std::printf("  imports: %zu\n", img.imported_dlls.size());
-    for (const std::string& d : img.imported_dlls)
-        std::printf("    %s\n", d.c_str());
+    for (const std::string& dll : img.imported_dlls)
+        std::printf("    %s\n", dll.c_str());
     std::printf("  base relocations: %u\n", img.relocation_count);
     if (auto v = img.version()) {
         std::printf("  file version %s  product version %s\n",
@@ -71,26 +235,24 @@ void dump(const pe::PeImage& img) {
     }
 }
 
-std::uint32_t le32(const std::vector<std::uint8_t>& b, std::size_t off) {
-    return std::uint32_t(b[off]) | std::uint32_t(b[off + 1]) << 8 |
-           std::uint32_t(b[off + 2]) << 16 | std::uint32_t(b[off + 3]) << 24;
-}
-
 // Bytes the file holds only to align sections: past each section's contents,
 // and between the headers and the first section.
 std::uint64_t alignment_padding(const pe::PeImage& img) {
+    namespace f = pe::format;
     const auto& b = img.bytes();
-    std::uint32_t pe_off = le32(b, 0x3C); // checked by the parser
-    std::uint32_t optional_size = b[pe_off + 20] | (b[pe_off + 21] << 8);
-    std::uint64_t headers = pe_off + 24 + optional_size + 40 * std::uint64_t(img.sections.size());
+    // Both checked by the parser.
+    const auto dos = formats::load<f::DosHeader>(b.data());
+    const auto file = formats::load<f::FileHeader>(b.data() + dos.e_lfanew + f::PE_SIGNATURE_SIZE);
+    std::uint64_t headers = std::uint64_t(dos.e_lfanew) + f::PE_SIGNATURE_SIZE +
+                            sizeof(f::FileHeader) + file.SizeOfOptionalHeader +
+                            sizeof(f::SectionHeader) * std::uint64_t(img.sections.size());
     std::uint64_t first_raw = b.size();
     std::uint64_t padding = 0;
     for (const pe::Section& s : img.sections) {
         if (s.raw_size == 0)
             continue;
         first_raw = std::min<std::uint64_t>(first_raw, s.raw_offset);
-        if (s.virtual_size != 0 && s.raw_size > s.virtual_size)
-            padding += s.raw_size - s.virtual_size;
+        padding += s.raw_size - s.file_bytes();
     }
     if (first_raw > headers)
         padding += first_raw - headers;
@@ -117,21 +279,38 @@ void sizes(const pe::PeImage& img) {
 } // namespace
 
 int main(int argc, char** argv) {
-    bool size_only = argc > 1 && std::strcmp(argv[1], "--sizes") == 0;
-    int first = size_only ? 2 : 1;
+    bool size_only = false;
+    int first = 1;
+    for (; first < argc && argv[first][0] == '-'; ++first) {
+        if (std::strcmp(argv[first], "--help") == 0 || std::strcmp(argv[first], "-h") == 0) {
+            std::fputs(USAGE, stdout);
+            return 0;
+        }
+        if (std::strcmp(argv[first], "--sizes") == 0) {
+            size_only = true;
+        } else if (std::strcmp(argv[first], "--") == 0) {
+            ++first;
+            break;
+        } else {
+            std::fprintf(stderr, "gauinfo: unknown option %s\n%s", argv[first], USAGE);
+            return 2;
+        }
+    }
     if (argc <= first) {
-        std::fprintf(stderr, "usage: %s [--sizes] <file.gau>...\n", argv[0]);
+        std::fputs(USAGE, stderr);
         return 2;
     }
     int status = 0;
     for (int i = first; i < argc; ++i) {
         try {
             pe::PeImage img = pe::PeImage::load(argv[i]);
+            const pe::LibraryDeclaration d = pe::read_declaration(img);
             if (size_only)
                 sizes(img);
             else
-                dump(img);
+                dump(img, d);
         } catch (const pe::PeError& e) {
+            std::fflush(stdout);
             std::fprintf(stderr, "gauinfo: %s\n", e.what());
             status = 1;
         }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -211,6 +212,9 @@ std::optional<std::vector<std::uint8_t>> PeImage::resource(std::uint32_t type,
 }
 
 PeImage PeImage::load(const std::string& path) {
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error))
+        throw PeError(path + ": is a folder, not a file");
     std::ifstream in(path, std::ios::binary);
     if (!in)
         throw PeError(path + ": cannot open the file");
