@@ -2,14 +2,13 @@
 # Prints each .gau library's size: total bytes, the bytes of its bitmap
 # resources, and everything beyond them (code, records, headers, padding).
 #   scripts/size-report.sh [file.gau...]    (default: dist/*.gau)
-# Uses the host build's gauinfo, building it first if needed.
+# Uses the native 32-bit build's gauinfo (the gauge records it reads describe
+# a 32-bit address space), building it first if needed.
 set -eu
 cd "$(dirname "$0")/.."
-gauinfo=build/host/tools/pe_reader/gauinfo
-if [ ! -x "$gauinfo" ]; then
-    [ -f build/host/CMakeCache.txt ] || cmake --preset host >/dev/null
-    cmake --build build/host --target gauinfo >/dev/null
-fi
+gauinfo=build/native32/tools/pe_reader/gauinfo
+[ -f build/native32/CMakeCache.txt ] || cmake --preset native32 >/dev/null
+cmake --build build/native32 --target gauinfo >/dev/null
 if [ $# -eq 0 ]; then
     set -- dist/Vexlo.gau dist/ferrow_LE_lights.gau dist/Ostrel_PedestalLights.gau
 fi
