@@ -105,7 +105,7 @@ fs::path spoiled_vexlo(const std::string& name, const Spoil& spoil) {
 // but not a gauge.
 fs::path library_without_linkage() {
     fixture::Image f = fixture::standard_image();
-    f.bytes[f.data_raw + 0x190 + 6] = 'X'; // "Linkage" becomes "LinkagX"
+    fixture::put_text(f.bytes, f.data_raw + fixture::LINKAGE_NAME, "LinkagX");
     return write_file("not_a_gauge.dll", f.bytes);
 }
 

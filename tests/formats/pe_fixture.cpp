@@ -258,12 +258,12 @@ Image standard_image() {
     put_text(b, d + EXPORT_NAME, "Test.gau");
     put32(b, d + EXPORT_FUNCTIONS, DATA_RVA + IMPORT_TABLE);
     put32(b, d + EXPORT_FUNCTIONS + 4, DATA_RVA + LINKAGE);
-    put32(b, d + EXPORT_NAMES, DATA_RVA + 0x180);
-    put32(b, d + EXPORT_NAMES + 4, DATA_RVA + 0x190);
+    put32(b, d + EXPORT_NAMES, DATA_RVA + IMPORT_TABLE_NAME);
+    put32(b, d + EXPORT_NAMES + 4, DATA_RVA + LINKAGE_NAME);
     put16(b, d + EXPORT_ORDINALS, 0);
     put16(b, d + EXPORT_ORDINALS + 2, 1);
-    put_text(b, d + 0x180, "ImportTable");
-    put_text(b, d + 0x190, "Linkage");
+    put_text(b, d + IMPORT_TABLE_NAME, "ImportTable");
+    put_text(b, d + LINKAGE_NAME, "Linkage");
     std::uint32_t r = d + RELOC_DIR;
     put(b, r, pf::BaseRelocationBlock{DATA_RVA, 16});
     const std::uint16_t highlow = pf::RELOCATION_HIGHLOW << pf::RELOCATION_TYPE_SHIFT;

@@ -82,7 +82,7 @@ TEST(PeReader, ReadsDataThroughRvas) {
     EXPECT_FALSE(img.rva_to_offset(0x9000));
     EXPECT_EQ(img.read_u32(DATA_RVA + 0x20), 0x13u);
     EXPECT_EQ(img.read(DATA_RVA, 4), (Bytes{0x0F, 0, 0, 0}));
-    EXPECT_EQ(img.read_string(DATA_RVA + 0x190), "Linkage");
+    EXPECT_EQ(img.read_string(DATA_RVA + LINKAGE_NAME), "Linkage");
     EXPECT_THROW(img.read(DATA_RVA + DATA_SIZE - 2, 4), pe::PeError);
     EXPECT_THROW(img.read_u32(0x9000), pe::PeError);
 }
@@ -232,9 +232,9 @@ const Damage damages[] = {
          for (std::uint32_t off = IMPORT_DIR; off + sizeof(pf::ImportDescriptor) <= DATA_SIZE;
               off += sizeof(pf::ImportDescriptor)) {
              put32(f.bytes, f.data_raw + off + offsetof(pf::ImportDescriptor, Name),
-                   DATA_RVA + 0x180);
+                   DATA_RVA + IMPORT_TABLE_NAME);
              put32(f.bytes, f.data_raw + off + offsetof(pf::ImportDescriptor, FirstThunk),
-                   DATA_RVA + 0x180);
+                   DATA_RVA + IMPORT_TABLE_NAME);
          }
      },
      "import descriptor 25 at RVA 0x23F4 (20 bytes) runs past the end of section .data"},
