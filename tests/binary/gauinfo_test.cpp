@@ -367,3 +367,27 @@ TEST(Gauinfo, FindsTheVariableAndMouseListThatInstallPasses) {
 }
 
 } // namespace
+
+// Every word of the records' section spoiled in turn, to an address outside
+// the library and to one inside it: the declaration is read or refused with a
+// PeError naming the file, never anything worse.
+TEST(GaugeDeclaration, EverySpoiledRecordWordIsReadOrRefused) {
+    const pe::PeImage good = pe::PeImage::load(vexlo_path());
+    const pe::Section* data = good.section_at(good.find_export("Linkage")->rva);
+    ASSERT_NE(data, nullptr);
+    const std::uint32_t values[] = {0xFFFFFFFFu, good.image_base + data->virtual_address};
+    int refused = 0;
+    for (std::uint32_t off = 0; off + 4 <= data->file_bytes(); off += 4) {
+        for (std::uint32_t value : values) {
+            Bytes b = good.bytes();
+            fixture::put32(b, data->raw_offset + off, value);
+            try {
+                (void)pe::read_declaration(pe::PeImage::parse(b, "spoiled.gau"));
+            } catch (const pe::PeError& e) {
+                ++refused;
+                ASSERT_EQ(std::string(e.what()).rfind("spoiled.gau: ", 0), 0u) << e.what();
+            }
+        }
+    }
+    EXPECT_GT(refused, 0);
+}
