@@ -9,6 +9,7 @@
 #include <set>
 #include <utility>
 
+#include "frame/panel_codes.h"
 #include "tools/dib/dib_reader.h"
 
 namespace pe {
@@ -349,11 +350,11 @@ class GaugeReader {
 
 const char* token_name(std::uint32_t token) {
     switch (token) {
-    case 0x49:
+    case ALTITUDE_TOKEN:
         return "altitude";
-    case 0x2:
+    case GROUND_ELEVATION_TOKEN:
         return "ground elevation";
-    case 0x14A:
+    case FLAP_TOKEN:
         return "flap variable";
     default:
         return nullptr;
