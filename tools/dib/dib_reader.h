@@ -39,11 +39,11 @@ struct Bitmap {
     std::uint32_t image_size = 0;
     std::uint32_t colours_used = 0;
     std::uint32_t colours_important = 0;
-    std::uint32_t palette_entries = 0;          // entries actually present (used, or 256 for 0)
-    std::array<Rgb, 256> palette{};             // entries beyond palette_entries are (0,0,0)
+    std::uint32_t palette_entries = 0; // entries actually present (used, or 256 for 0)
+    std::array<Rgb, 256> palette{};    // entries beyond palette_entries are (0,0,0)
     std::array<std::uint8_t, 256> palette_reserved{}; // the fourth byte of each entry
-    bool padding_zero = true;                   // every row's pad bytes are zero
-    std::vector<std::uint8_t> indices;          // top row first, width * |height| entries
+    bool padding_zero = true;                         // every row's pad bytes are zero
+    std::vector<std::uint8_t> indices;                // top row first, width * |height| entries
 
     int rows() const { return height < 0 ? -height : height; }
     std::uint8_t index(int x, int y) const { return indices[std::size_t(y) * width + x]; }
