@@ -14,6 +14,7 @@
 #include "engine/scenario.h"
 #include "engine/scenario_runner.h"
 #include "win/gau_library.h"
+#include "win/live_window.h"
 #include "win/panel_window_cli.h"
 
 namespace {
@@ -40,6 +41,9 @@ const char* const USAGE =
     "  --animate-frames <f>   draw every update pass and write the passes to f,\n"
     "                         for the ./gaugeview script's --animate <file.gif>\n"
     "  --animate-every <n>    keep every n-th pass only\n"
+    "  --window               fly the gauge by hand in a live window (scenario at the\n"
+    "                         panel's pace); keys and controls: panel_host/README.md\n"
+    "  --rate <n>             with --window: update passes a second (default 18)\n"
     "or: gaugeview --panel-cfg <panel.cfg> [options]   (--panel-cfg --help)\n";
 
 struct Arguments {
@@ -55,6 +59,8 @@ struct Arguments {
     bool info = false;
     std::optional<std::string> animate_frames;
     int animate_every = 1;
+    bool window = false;
+    std::optional<int> rate;
 };
 
 [[noreturn]] void usage_error(const std::string& problem) {
@@ -115,6 +121,13 @@ Arguments parse_arguments(int argc, char** argv) {
             args.trace = true;
         } else if (a == "--info") {
             args.info = true;
+        } else if (a == "--window") {
+            args.window = true;
+        } else if (a == "--rate") {
+            args.rate = whole_number(value(), "--rate");
+            if (*args.rate < 1 || *args.rate > 1000) {
+                usage_error("--rate wants a number of passes a second from 1 to 1000");
+            }
         } else if (a == "--help" || a == "-h") {
             std::fputs(USAGE, stdout);
             std::exit(0);
@@ -126,6 +139,12 @@ Arguments parse_arguments(int argc, char** argv) {
     }
     if (positional.empty() || positional.size() > 2) {
         usage_error(positional.empty() ? "no gauge library given" : "too many arguments");
+    }
+    if (args.rate && !args.window) {
+        usage_error("--rate needs --window");
+    }
+    if (args.window && args.animate_frames) {
+        usage_error("--animate-frames cannot go with --window");
     }
     args.library = positional[0];
     if (positional.size() == 2) {
@@ -181,6 +200,12 @@ int run(const Arguments& args) {
         options.gauge_y = args.at_y;
     }
     options.trace = args.trace ? stdout : nullptr;
+
+    if (args.window) {
+        return run_live_window(LiveWindowOptions{
+            args.library, std::move(scenario), std::move(options), args.zoom,
+            args.rate.value_or(18), args.out_dir, args.info ? print_info : nullptr});
+    }
 
     GauLibrary library(args.library);
     PanelHost host(library.module(), std::move(options));

@@ -1,6 +1,7 @@
 #!/bin/sh
 # Runs a Windows console program under Wine, headless and quiet, in a Wine
-# prefix of the caller's choosing (created on first use).
+# prefix of the caller's choosing (created on first use). With
+# RUN_WINE_DISPLAY=1 the X display is kept, for programs that open windows.
 #   scripts/run-wine.sh <prefix folder> <program.exe> [arguments...]
 set -eu
 if [ $# -lt 2 ]; then
@@ -15,5 +16,7 @@ export WINEPREFIX
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 export WINEARCH=win32
-unset DISPLAY
+if [ "${RUN_WINE_DISPLAY:-0}" != 1 ]; then
+    unset DISPLAY
+fi
 exec wine "$@"

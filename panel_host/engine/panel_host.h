@@ -71,6 +71,17 @@ struct NeedleReading {
     double direction = 0.0; // degrees clockwise from twelve o'clock
 };
 
+// A child rectangle of a registered mouse list, as a live view shows it.
+struct MouseArea {
+    int entry = 0; // 1-based place in its mouse list, as ClickOutcome counts
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    std::int32_t pointer_shape = -1;
+    std::uint32_t event_mask = 0;
+};
+
 struct ClickOutcome {
     int entry = 0; // 1-based place in its mouse list of the child reached; 0 for none
     std::uint32_t result = 0;
@@ -136,6 +147,14 @@ class PanelHost {
     const std::vector<ServiceCall>& calls() const { return calls_; }
     void clear_calls() { calls_.clear(); }
     bool mouse_active() const;
+
+    // For a live view (host_view.cpp). The child rectangles that clicks can
+    // reach now, in list order; the one a mouse action at (x, y) would reach,
+    // by the rule click() follows, without calling it; the tokens of the
+    // simulator variables the gauge reads (needle sources, bound variables).
+    std::vector<MouseArea> mouse_areas() const;
+    std::optional<MouseArea> area_at(int x, int y, std::uint32_t action) const;
+    std::vector<std::uint32_t> tokens_read() const;
 
     static PanelHost* current() { return current_; }
 

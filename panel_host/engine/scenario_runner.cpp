@@ -2,6 +2,7 @@
 
 #include "scenario_runner.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <type_traits>
@@ -40,19 +41,52 @@ class Runner {
     Runner(PanelHost& host, const Scenario& scenario, const RunOptions& options)
         : host_(host), scenario_(scenario), options_(options) {}
 
-    RunResult run() {
+    void start() {
         guard([&] {
             host_.module_start();
             host_.install(0);
             host_.initialize();
         });
-        for (const Command& command : scenario_.commands) {
+    }
+
+    // Carries out lines up to and including the next update pass. Paced, an
+    // `update <n>` is n calls of this, one pass each.
+    bool advance() {
+        if (pending_updates_ > 0) {
+            --pending_updates_;
+            guard([&] { collect([&] { update_pass(); }); });
+            return true;
+        }
+        while (next_ < scenario_.commands.size()) {
+            const Command& command = scenario_.commands[next_++];
             command_ = &command;
             if (!is_expectation(command.action)) {
                 host_.clear_calls();
+                command_calls_.clear();
             }
-            guard([&] { std::visit([&](const auto& a) { carry_out(a); }, command.action); });
+            passed_ = false;
+            guard([&] {
+                collect([&] { std::visit([&](const auto& a) { carry_out(a); }, command.action); });
+            });
+            if (pending_updates_ > 0) {
+                --pending_updates_;
+                guard([&] { collect([&] { update_pass(); }); });
+                return true;
+            }
+            if (passed_) {
+                return true;
+            }
         }
+        command_ = nullptr;
+        return false;
+    }
+
+    // A pass of the panel beyond the scenario's lines: ramps go on stepping.
+    void live_pass() {
+        guard([&] { update_pass(); });
+    }
+
+    void finish() {
         command_ = nullptr;
         guard([&] {
             if (host_.installed()) {
@@ -60,8 +94,11 @@ class Runner {
             }
             host_.module_stop();
         });
-        return result_;
     }
+
+    bool finished() const { return next_ >= scenario_.commands.size() && pending_updates_ == 0; }
+    int line() const { return command_ == nullptr ? 0 : command_->line; }
+    const RunResult& result() const { return result_; }
 
   private:
     static bool is_expectation(const Action& action) {
@@ -92,6 +129,17 @@ class Runner {
         } catch (const ImageFileError& error) {
             fail(error.what());
         }
+    }
+
+    // The service calls a command makes are kept apart from those a live
+    // view makes between its passes (its own draws), so `expect calls` sees
+    // the same list paced or not.
+    template <typename Body> void collect(Body body) {
+        const std::size_t start = host_.calls().size();
+        body();
+        const auto& calls = host_.calls();
+        command_calls_.insert(command_calls_.end(), calls.begin() + std::ptrdiff_t(start),
+                              calls.end());
     }
 
     void check(bool ok, const std::string& what) {
@@ -171,6 +219,10 @@ class Runner {
 
     void carry_out(const UpdateCommand& c) {
         need_installed("update");
+        if (options_.paced) {
+            pending_updates_ = c.count;
+            return;
+        }
         for (int i = 0; i < c.count; ++i) {
             update_pass();
         }
@@ -200,6 +252,7 @@ class Runner {
         case Routine::update:
             need_installed("update");
             update_pass();
+            passed_ = true;
             break;
         case Routine::generate:
             need_installed("generate");
@@ -274,32 +327,34 @@ class Runner {
                                     " (image_flags " + hex(el->image_flags) + ")");
     }
 
+    // Key events stay in the host's list (a live view counts them); the
+    // scenario keeps its own place in it.
     void carry_out(const ExpectKey& e) {
-        auto& events = host_.key_events();
+        const auto& events = host_.key_events();
+        keys_used_ = std::min(keys_used_, events.size());
         if (e.none) {
             std::string got;
-            for (const KeyEvent& k : events) {
-                got += " " + hex(k.event) + "/" + std::to_string(k.value);
+            for (std::size_t i = keys_used_; i < events.size(); ++i) {
+                got += " " + hex(events[i].event) + "/" + std::to_string(events[i].value);
             }
-            check(events.empty(), "no key event, got" + got);
-            events.clear();
+            check(keys_used_ == events.size(), "no key event, got" + got);
+            keys_used_ = events.size();
             return;
         }
         const std::string want =
             "key event " + hex(e.event) + " with value " + std::to_string(e.value);
-        if (events.empty()) {
+        if (keys_used_ == events.size()) {
             check(false, want + ", but none was sent");
             return;
         }
-        const KeyEvent got = events.front();
-        events.erase(events.begin());
+        const KeyEvent got = events[keys_used_++];
         check(got.event == e.event && got.value == e.value,
               want + ", got " + hex(got.event) + " with value " + std::to_string(got.value));
     }
 
     void carry_out(const ExpectCalls& e) {
         std::vector<std::string> got;
-        for (const ServiceCall& call : host_.calls()) {
+        for (const ServiceCall& call : command_calls_) {
             if (!call.callback) {
                 got.push_back(call.name);
             }
@@ -351,12 +406,51 @@ class Runner {
     ClickOutcome last_click_;
     bool drawn_ = false;
     RunResult result_;
+    std::size_t next_ = 0;
+    int pending_updates_ = 0;
+    bool passed_ = false;
+    std::size_t keys_used_ = 0;
+    std::vector<ServiceCall> command_calls_;
 };
 
 } // namespace
 
+struct ScenarioPlayer::Impl : Runner {
+    using Runner::Runner;
+};
+
+ScenarioPlayer::ScenarioPlayer(PanelHost& host, const Scenario& scenario, const RunOptions& options)
+    : impl_(std::make_unique<Impl>(host, scenario, options)) {}
+ScenarioPlayer::~ScenarioPlayer() = default;
+void ScenarioPlayer::start() {
+    impl_->start();
+}
+bool ScenarioPlayer::advance() {
+    return impl_->advance();
+}
+void ScenarioPlayer::live_pass() {
+    impl_->live_pass();
+}
+void ScenarioPlayer::finish() {
+    impl_->finish();
+}
+bool ScenarioPlayer::finished() const {
+    return impl_->finished();
+}
+int ScenarioPlayer::line() const {
+    return impl_->line();
+}
+const RunResult& ScenarioPlayer::result() const {
+    return impl_->result();
+}
+
 RunResult run_scenario(PanelHost& host, const Scenario& scenario, const RunOptions& options) {
-    return Runner(host, scenario, options).run();
+    ScenarioPlayer player(host, scenario, options);
+    player.start();
+    while (player.advance()) {
+    }
+    player.finish();
+    return player.result();
 }
 
 } // namespace gaugeview

@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "panel_host.h"
@@ -25,12 +26,36 @@ struct RunOptions {
     // and the frame handed here (so `expect calls` after an update also
     // sees draw_elements).
     std::function<void(const Picture&)> on_drawn_pass;
+    bool paced = false; // `update <n>` is n calls of ScenarioPlayer::advance
 };
 
 struct RunResult {
     int expectations = 0;
     int failures = 0;
     int frames = 0;
+};
+
+// A scenario carried out a step at a time, for a live view that runs it at
+// the panel's pace: start, advance until it returns false, finish. Each
+// advance carries out lines up to and including one update pass.
+class ScenarioPlayer {
+  public:
+    ScenarioPlayer(PanelHost& host, const Scenario& scenario, const RunOptions& options);
+    ~ScenarioPlayer();
+    ScenarioPlayer(const ScenarioPlayer&) = delete;
+    ScenarioPlayer& operator=(const ScenarioPlayer&) = delete;
+
+    void start();     // module start, install, initialize
+    bool advance();   // false once every line has been carried out
+    void live_pass(); // one update pass beyond the scenario's lines (ramps go on)
+    void finish();    // kill (if installed), module stop
+    bool finished() const;
+    int line() const; // the line being carried out; 0 before the first and after the last
+    const RunResult& result() const;
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
 };
 
 RunResult run_scenario(PanelHost& host, const Scenario& scenario, const RunOptions& options);
