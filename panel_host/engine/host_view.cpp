@@ -6,14 +6,11 @@
 
 #include <algorithm>
 
+#include "click_rule.h"
+
 namespace gaugeview {
 
 namespace {
-
-bool holds(const MouseRect& r, int x, int y) {
-    return x >= r.box_x && std::int64_t(x) - r.box_x < r.box_width && y >= r.box_y &&
-           std::int64_t(y) - r.box_y < r.box_height;
-}
 
 MouseArea area_of(const MouseRect& r, int entry) {
     return MouseArea{entry,        r.box_x,         r.box_y,     r.box_width,
@@ -43,24 +40,16 @@ std::vector<MouseArea> PanelHost::mouse_areas() const {
     return areas;
 }
 
-// The same walk as click(): the first child, in list order, inside the
-// parent area, whose mask has the action's bit and whose box holds the point.
+// The rule click() follows, without calling the routine.
 std::optional<MouseArea> PanelHost::area_at(int x, int y, std::uint32_t action) const {
     for (const MouseList& list : mouse_lists_) {
-        if (!list.registered || x < 0 || y < 0 || x >= list.width || y >= list.height) {
+        if (!list.registered) {
             continue;
         }
-        bool in_parent = false;
-        for (int i = 0; i < list.count; ++i) {
-            const MouseRect& r = list.rects[i];
-            if (r.role == RECT_PARENT) {
-                in_parent = true;
-            } else if (r.role == RECT_END_OF_PARENT) {
-                in_parent = false;
-            } else if (r.role == RECT_CHILD && in_parent && (r.event_mask & action) != 0 &&
-                       r.click_fn != nullptr && holds(r, x, y)) {
-                return area_of(r, i + 1);
-            }
+        const ClickTarget target =
+            click_target(list.rects, list.count, list.width, list.height, x, y, action);
+        if (target) {
+            return area_of(list.rects[target.index], target.index + 1);
         }
     }
     return std::nullopt;

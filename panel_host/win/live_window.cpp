@@ -252,15 +252,15 @@ class LiveWindow {
 void LiveWindow::load() {
     library_ = std::make_unique<GauLibrary>(options_.library);
     PanelHost::Options panel = options_.panel;
-    host_ = std::make_unique<PanelHost>(library_->handle(), std::move(panel));
+    host_ = std::make_unique<PanelHost>(library_->module(), std::move(panel));
     if (options_.loaded != nullptr) {
         options_.loaded(*host_);
     }
     player_ = std::make_unique<ScenarioPlayer>(*host_, scenario_, run_options_);
     player_->start();
     host_->draw();
-    frame_w_ = host_->frame().width();
-    frame_h_ = host_->frame().height();
+    frame_w_ = host_->panel_picture().width();
+    frame_h_ = host_->panel_picture().height();
     passes_ = 0;
     scenario_done_ = false;
     run_start_ = seconds_now();
@@ -911,7 +911,7 @@ void LiveWindow::paint_gauge(HDC dc) {
     if (!host_) {
         return;
     }
-    const Picture& frame = host_->frame();
+    const Picture& frame = host_->panel_picture();
     const int z = options_.zoom;
     const int gw = frame.width() * z;
     const int gh = frame.height() * z;

@@ -97,12 +97,12 @@ class PlayerHost {
         for (const testing::PictureSize& p : vexlo_pictures()) {
             bitmaps_.add(p.id, testing::solid(p.width, p.height, p.colour));
         }
-        ModuleHandle handle;
-        handle.file = "module under test";
-        handle.linkage = &Linkage;
-        handle.import_table = &ImportTable;
-        handle.bitmaps = &bitmaps_;
-        host_ = std::make_unique<PanelHost>(handle, PanelHost::Options{});
+        LoadedModule loaded;
+        loaded.file = "module under test";
+        loaded.linkage = &Linkage;
+        loaded.import_table = &ImportTable;
+        loaded.bitmaps = &bitmaps_;
+        host_ = std::make_unique<PanelHost>(loaded, PanelHost::Options{});
     }
     ~PlayerHost() { ImportTable.entries[0].supplied = nullptr; }
     PanelHost& operator*() { return *host_; }
