@@ -550,6 +550,27 @@ def case_scenario_exit_status(c):
     check(f"{broken}:3: cannot update" in w.errors(), f"no message: {w.errors()}")
 
 
+def case_panel_pixels(c):
+    """Over a panel picture: the gauge area is the whole frame, equal to the
+    headless one, and clicks land at the gauge's place on the panel."""
+    panel = os.path.join(ROOT, "examples", "sample_panel.png")
+    on_panel = ("--panel", panel, "--at", "40,30")
+    ref = c.reference("Vexlo.gau", ["click 50 230", "update"], 1, on_panel)
+    ped = c.reference("Ostrel_PedestalLights.gau", ["update"], 1, ("--panel", panel))
+    w = c.window("vexlo_panel", [c.dist("Vexlo.gau"), *on_panel], VEXLO)
+    check(w.gauge_at == (40, 30), f"the gauge lies at {w.gauge_at} of the frame")
+    w.click(*RIGHT_KNOB)
+    w.wait_log(r"click at gauge \(50, 230\) left: mouse list entry 3")
+    w.wait_log(r"needle element 3 \(bitmap 0x2006\) value 10,")
+    w.wait_gauge_area(ref)
+    w.close(0)
+    w = c.window("pedestal", [c.dist("Ostrel_PedestalLights.gau"), "--panel", panel], PEDESTAL)
+    w.wait_gauge_area(ped)
+    w.click(100, 100)
+    w.wait_log(r"click at gauge \(100, 100\) left: no mouse area")
+    w.close(0)
+
+
 CASES = {name[5:]: fn for name, fn in globals().items() if name.startswith("case_")}
 
 
