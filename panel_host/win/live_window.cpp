@@ -534,7 +534,7 @@ void LiveWindow::create_window() {
                                             : FLAPS_MAX;
         SendMessageA(s.control, TBM_SETRANGEMIN, FALSE, 0);
         SendMessageA(s.control, TBM_SETRANGEMAX, TRUE, max);
-        SendMessageA(s.control, TBM_SETLINESIZE, 0, s.token == FLAPS ? 1 : 1);
+        SendMessageA(s.control, TBM_SETLINESIZE, 0, 1);
         SendMessageA(s.control, TBM_SETPAGESIZE, 0, s.token == FLAPS ? 1024 : 10);
         SendMessageA(s.control, TBM_SETTICFREQ, s.token == FLAPS ? 1024 : 100, 0);
     }
