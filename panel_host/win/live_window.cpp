@@ -24,16 +24,17 @@
 #include <vector>
 
 #include "../engine/scenario_runner.h"
+#include "frame/panel_codes.h"
 #include "gau_library.h"
 
 namespace gaugeview {
 
 namespace {
 
-// Token numbers of the variables the controls change.
-constexpr std::uint32_t ALTITUDE = 0x49; // metres
-constexpr std::uint32_t GROUND = 2;      // 1/256 metre
-constexpr std::uint32_t FLAPS = 330;
+// The variables the controls change.
+constexpr std::uint32_t ALTITUDE = ALTITUDE_TOKEN;       // metres
+constexpr std::uint32_t GROUND = GROUND_ELEVATION_TOKEN; // 1/256 metre
+constexpr std::uint32_t FLAPS = FLAP_TOKEN;
 
 constexpr double METRES_PER_FOOT = 0.3048;
 

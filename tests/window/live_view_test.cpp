@@ -11,6 +11,7 @@
 
 #include "engine/scenario.h"
 #include "engine/scenario_runner.h"
+#include "frame/panel_codes.h"
 #include "module_host.h"
 #include "radar_altimeter/vexlo_gauge.h"
 
@@ -40,10 +41,10 @@ TEST(LiveView, MouseAreasAreTheChildrenInListOrder) {
     testing::ModuleHost host(vexlo_pictures());
     const std::vector<MouseArea> areas = host->mouse_areas();
     ASSERT_EQ(areas.size(), 4u);
-    const MouseArea want[] = {{2, 0, 210, 33, 45, 2, 0x20200000},
-                              {3, 30, 210, 33, 45, 1, 0x20200000},
-                              {4, 30, 195, 26, 15, 1, 0x20200000},
-                              {5, 43, 258, 26, 15, 2, 0x20200000}};
+    const MouseArea want[] = {{2, 0, 210, 33, 45, 2, CLICK_EVENT_MASK},
+                              {3, 30, 210, 33, 45, 1, CLICK_EVENT_MASK},
+                              {4, 30, 195, 26, 15, 1, CLICK_EVENT_MASK},
+                              {5, 43, 258, 26, 15, 2, CLICK_EVENT_MASK}};
     for (std::size_t i = 0; i < areas.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(areas[i].entry, want[i].entry);
@@ -86,7 +87,8 @@ TEST(LiveView, AreaAtAgreesWithClickAtEveryPixel) {
 TEST(LiveView, TokensReadAreTheNeedleSources) {
     reset_vexlo();
     testing::ModuleHost host(vexlo_pictures());
-    EXPECT_EQ(host->tokens_read(), (std::vector<std::uint32_t>{0x49, 2}));
+    EXPECT_EQ(host->tokens_read(),
+              (std::vector<std::uint32_t>{ALTITUDE_TOKEN, GROUND_ELEVATION_TOKEN}));
 }
 
 // A host with the module's records checked but nothing installed: the
