@@ -69,15 +69,30 @@ class XServer:
         for n in display_range():
             if os.path.exists(f"/tmp/.X11-unix/X{n}") or os.path.exists(f"/tmp/.X{n}-lock"):
                 continue
+            # A key held down longer than the autorepeat delay repeats; on
+            # a busy machine xdotool's press and release can lie that far
+            # apart, so the delay is made longer than any test.
             process = subprocess.Popen(
-                ["Xvfb", f":{n}", "-screen", "0", f"{width}x{height}x24", "-nolisten", "tcp"],
+                ["Xvfb", f":{n}", "-screen", "0", f"{width}x{height}x24", "-nolisten", "tcp",
+                 "-ardelay", "100000", "-arinterval", "100000"],
                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            # Another test may have started a server on the same number at
+            # the same moment: ours is the one whose pid the lock file holds.
             deadline = time.time() + 20
+            owned = False
             while time.time() < deadline and process.poll() is None:
-                if os.path.exists(f"/tmp/.X11-unix/X{n}"):
+                try:
+                    with open(f"/tmp/.X{n}-lock") as lock:
+                        holder = int(lock.read().strip() or 0)
+                except (OSError, ValueError):
+                    holder = 0
+                if holder == process.pid and os.path.exists(f"/tmp/.X11-unix/X{n}"):
+                    owned = True
+                    break
+                if holder not in (0, process.pid):
                     break
                 time.sleep(0.05)
-            if process.poll() is None and os.path.exists(f"/tmp/.X11-unix/X{n}"):
+            if owned:
                 self.process = process
                 self.display = f":{n}"
                 return
@@ -148,8 +163,17 @@ class Window:
         self.zoom = int(g[7])
         self.gauge_at = (int(g[8]), int(g[9]))
         self.readout = (int(g[10]), int(g[11]))
-        # With no window manager the keyboard follows the pointer: rest it
-        # on the readout, away from the gauge and the sliders.
+        # The keys go to the X window once it is mapped and has the focus;
+        # with no window manager the focus otherwise follows the pointer, so
+        # the pointer rests on the readout too, away from the gauge and the
+        # sliders.
+        found = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name",
+                                "^" + re.escape(title) + "$"], env=x.env(), capture_output=True,
+                               text=True, timeout=WINDOW_TIMEOUT)
+        ids = found.stdout.split()
+        check(found.returncode == 0 and ids, f"no visible X window titled {title!r}")
+        self.id = ids[0]
+        self.xdotool("windowfocus", "--sync", self.id)
         self.xdotool("mousemove", str(self.origin[0] + self.readout[0] + 200),
                      str(self.origin[1] + self.readout[1] + 5))
         self.sliders = {}
