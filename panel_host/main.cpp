@@ -1,13 +1,21 @@
 // main.cpp - gaugeview: loads a gauge library, runs its gauge on a stand-in
 // panel and draws it, optionally following a scenario. See README.md.
 
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <new>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "engine/file_io.h"
+#include "engine/gauge_info.h"
 #include "engine/panel_host.h"
 #include "engine/pass_recorder.h"
 #include "engine/png_io.h"
@@ -24,36 +32,13 @@ using namespace gaugeview;
 constexpr int EXIT_EXPECTATIONS = 1;
 constexpr int EXIT_BAD_INPUT = 2;
 
-const char* const USAGE =
-    "usage: gaugeview <file.gau> [scenario] [options]\n"
-    "  Runs the gauge of a gauge library on a stand-in panel and draws it.\n"
-    "  Without a scenario: installs the gauge, runs one update and writes one\n"
-    "  frame (to --out, or <library name>.png in the current folder).\n"
-    "options:\n"
-    "  --panel <picture.png>  draw the gauge over this panel picture\n"
-    "                         (default: a grey panel with a fine grid)\n"
-    "  --at <x>,<y>           where the gauge's top-left lies on the panel picture\n"
-    "  --out <frame.png>      the frame written when there is no scenario\n"
-    "  --out-dir <folder>     folder for the scenario's relative frame names\n"
-    "  --zoom <n>             write frames n times larger (1 to 16)\n"
-    "  --trace                print every panel service call and callback\n"
-    "  --info                 print the gauge's element tree\n"
-    "  --animate-frames <f>   draw every update pass and write the passes to f,\n"
-    "                         for the ./gaugeview script's --animate <file.gif>\n"
-    "  --animate-every <n>    keep every n-th pass only\n"
-    "  --window               fly the gauge by hand in a live window (scenario at the\n"
-    "                         panel's pace); keys and controls: panel_host/README.md\n"
-    "  --rate <n>             with --window: update passes a second (default 18)\n"
-    "or: gaugeview --panel-cfg <panel.cfg> [options]   (--panel-cfg --help)\n";
-
 struct Arguments {
     std::string library;
     std::optional<std::string> scenario;
     std::optional<std::string> panel;
     std::optional<std::string> out;
-    std::string out_dir;
-    int at_x = 0;
-    int at_y = 0;
+    std::optional<std::string> out_dir;
+    std::optional<std::pair<int, int>> at;
     int zoom = 1;
     bool trace = false;
     bool info = false;
@@ -63,74 +48,159 @@ struct Arguments {
     std::optional<int> rate;
 };
 
-[[noreturn]] void usage_error(const std::string& problem) {
-    std::fprintf(stderr, "gaugeview: %s\n%s", problem.c_str(), USAGE);
-    std::exit(EXIT_BAD_INPUT);
-}
+[[noreturn]] void usage_error(const std::string& problem);
 
-int whole_number(const std::string& text, const char* option) {
+int whole_number(const std::string& text, const std::string& option) {
     char* end = nullptr;
     const long value = std::strtol(text.c_str(), &end, 10);
     if (text.empty() || *end != '\0' || value < -100000 || value > 100000) {
-        usage_error(std::string(option) + " wants a whole number, not '" + text + "'");
+        usage_error(option + " wants a whole number, not '" + text + "'");
     }
     return int(value);
 }
 
-Arguments parse_arguments(int argc, char** argv) {
+// The options, one row each: the usage text is made from this table, and a
+// new option is one more row (and, where it clashes with others, a line in
+// check_combinations).
+struct Option {
+    const char* name;
+    const char* value; // the value's name in the usage, or null for a switch
+    const char* help;  // lines after the first start with "\n"
+    void (*apply)(Arguments& args, const std::string& value);
+};
+
+const Option OPTIONS[] = {
+    {"--panel", "<picture.png>",
+     "draw the gauge over this panel picture\n(default: a grey panel with a fine grid)",
+     [](Arguments& a, const std::string& v) { a.panel = v; }},
+    {"--at", "<x>,<y>", "where the gauge's top-left lies on the --panel picture",
+     [](Arguments& a, const std::string& v) {
+         const auto comma = v.find(',');
+         if (comma == std::string::npos) {
+             usage_error("--at wants <x>,<y>, not '" + v + "'");
+         }
+         a.at = {whole_number(v.substr(0, comma), "--at"),
+                 whole_number(v.substr(comma + 1), "--at")};
+     }},
+    {"--out", "<frame.png>", "the frame written when there is no scenario",
+     [](Arguments& a, const std::string& v) { a.out = v; }},
+    {"--out-dir", "<folder>", "folder for the frames' relative names (made when missing)",
+     [](Arguments& a, const std::string& v) { a.out_dir = v; }},
+    {"--zoom", "<n>", "write frames n times larger (1 to 16)",
+     [](Arguments& a, const std::string& v) {
+         a.zoom = whole_number(v, "--zoom");
+         if (a.zoom < 1 || a.zoom > 16) {
+             usage_error("--zoom wants a number from 1 to 16");
+         }
+     }},
+    {"--trace", nullptr, "print every panel service call and callback",
+     [](Arguments& a, const std::string&) { a.trace = true; }},
+    {"--info", nullptr,
+     "print what the gauge declares: elements, mouse list, variables\nand bitmaps",
+     [](Arguments& a, const std::string&) { a.info = true; }},
+    {"--animate-frames", "<f>",
+     "draw every update pass and write the passes to f,\nfor the ./gaugeview script's --animate "
+     "<file.gif>",
+     [](Arguments& a, const std::string& v) { a.animate_frames = v; }},
+    {"--animate-every", "<n>", "keep every n-th pass only",
+     [](Arguments& a, const std::string& v) {
+         a.animate_every = whole_number(v, "--animate-every");
+         if (a.animate_every < 1) {
+             usage_error("--animate-every wants a number from 1 up");
+         }
+     }},
+    {"--window", nullptr,
+     "fly the gauge by hand in a live window (scenario at the\npanel's pace); keys and "
+     "controls: panel_host/README.md",
+     [](Arguments& a, const std::string&) { a.window = true; }},
+    {"--rate", "<n>", "with --window: update passes a second (default 18)",
+     [](Arguments& a, const std::string& v) {
+         a.rate = whole_number(v, "--rate");
+         if (*a.rate < 1 || *a.rate > 1000) {
+             usage_error("--rate wants a number of passes a second from 1 to 1000");
+         }
+     }},
+    {"--animate", "<file.gif>", "(the ./gaugeview script's; see there)",
+     [](Arguments&, const std::string&) {
+         usage_error("--animate <file.gif> is the ./gaugeview script's: it runs gaugeview.exe "
+                     "with --animate-frames and assembles the GIF");
+     }},
+};
+
+std::string usage() {
+    std::string text = "usage: gaugeview <file.gau> [scenario] [options]\n"
+                       "  Runs the gauge of a gauge library on a stand-in panel and draws it.\n"
+                       "  Without a scenario: installs the gauge, runs one update and writes one\n"
+                       "  frame (to --out, or <library name>.png in the current folder).\n"
+                       "options:\n";
+    constexpr std::size_t HELP_COLUMN = 25;
+    for (const Option& o : OPTIONS) {
+        std::string head = std::string("  ") + o.name + (o.value ? std::string(" ") + o.value : "");
+        head += std::string(head.size() < HELP_COLUMN ? HELP_COLUMN - head.size() : 1, ' ');
+        std::string help = o.help;
+        for (std::size_t at = 0; (at = help.find('\n', at)) != std::string::npos;
+             at += HELP_COLUMN + 1) {
+            help.insert(at + 1, HELP_COLUMN, ' ');
+        }
+        text += head + help + "\n";
+    }
+    text += "  --help                 print this text\n";
+    text += "or: gaugeview --panel-cfg <panel.cfg> [options]   (--panel-cfg --help)\n";
+    return text;
+}
+
+[[noreturn]] void usage_error(const std::string& problem) {
+    std::fprintf(stderr, "gaugeview: %s\n%s", problem.c_str(), usage().c_str());
+    std::fflush(nullptr);
+    std::exit(EXIT_BAD_INPUT);
+}
+
+// Options that the chosen mode would otherwise leave unused are errors: a
+// run that quietly ignores what it was asked gives a picture the user did
+// not ask for.
+void check_combinations(const Arguments& args) {
+    if (args.out && args.scenario) {
+        usage_error("--out names the one frame of a run without a scenario; a scenario names "
+                    "its frames in its 'draw' lines (--out-dir gives their folder)");
+    }
+    if (args.animate_frames && !args.scenario) {
+        usage_error("an animation needs a scenario to play");
+    }
+    if (args.at && !args.panel) {
+        usage_error("--at places the gauge on a --panel picture; without one the frame is the "
+                    "gauge itself");
+    }
+}
+
+Arguments parse_arguments(const std::vector<std::string>& argv) {
     Arguments args;
     std::vector<std::string> positional;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        auto value = [&]() -> std::string {
-            if (i + 1 >= argc) {
-                usage_error(a + " needs a value");
-            }
-            return argv[++i];
-        };
-        if (a == "--panel") {
-            args.panel = value();
-        } else if (a == "--out") {
-            args.out = value();
-        } else if (a == "--out-dir") {
-            args.out_dir = value();
-        } else if (a == "--at") {
-            const std::string v = value();
-            const auto comma = v.find(',');
-            if (comma == std::string::npos) {
-                usage_error("--at wants <x>,<y>, not '" + v + "'");
-            }
-            args.at_x = whole_number(v.substr(0, comma), "--at");
-            args.at_y = whole_number(v.substr(comma + 1), "--at");
-        } else if (a == "--zoom") {
-            args.zoom = whole_number(value(), "--zoom");
-            if (args.zoom < 1 || args.zoom > 16) {
-                usage_error("--zoom wants a number from 1 to 16");
-            }
-        } else if (a == "--animate-frames") {
-            args.animate_frames = value();
-        } else if (a == "--animate-every") {
-            args.animate_every = whole_number(value(), "--animate-every");
-            if (args.animate_every < 1) {
-                usage_error("--animate-every wants a number from 1 up");
-            }
-        } else if (a == "--animate") {
-            usage_error("--animate <file.gif> is the ./gaugeview script's: it runs gaugeview.exe "
-                        "with --animate-frames and assembles the GIF");
-        } else if (a == "--trace") {
-            args.trace = true;
-        } else if (a == "--info") {
-            args.info = true;
-        } else if (a == "--window") {
-            args.window = true;
-        } else if (a == "--rate") {
-            args.rate = whole_number(value(), "--rate");
-            if (*args.rate < 1 || *args.rate > 1000) {
-                usage_error("--rate wants a number of passes a second from 1 to 1000");
-            }
-        } else if (a == "--help" || a == "-h") {
-            std::fputs(USAGE, stdout);
+    std::set<std::string> seen;
+    for (std::size_t i = 0; i < argv.size(); ++i) {
+        const std::string& a = argv[i];
+        if (a == "--help" || a == "-h") {
+            std::fputs(usage().c_str(), stdout);
+            std::fflush(nullptr);
             std::exit(0);
+        }
+        const Option* option = nullptr;
+        for (const Option& o : OPTIONS) {
+            if (a == o.name) {
+                option = &o;
+            }
+        }
+        if (option != nullptr) {
+            if (!seen.insert(a).second) {
+                usage_error(a + " is given twice");
+            }
+            std::string value;
+            if (option->value != nullptr) {
+                if (i + 1 >= argv.size()) {
+                    usage_error(a + " needs a value, " + option->value);
+                }
+                value = argv[++i];
+            }
+            option->apply(args, value);
         } else if (a.size() > 1 && a[0] == '-') {
             usage_error("unknown option " + a);
         } else {
@@ -138,7 +208,9 @@ Arguments parse_arguments(int argc, char** argv) {
         }
     }
     if (positional.empty() || positional.size() > 2) {
-        usage_error(positional.empty() ? "no gauge library given" : "too many arguments");
+        usage_error(positional.empty() ? "no gauge library given"
+                                       : "too many arguments: '" + positional[2] +
+                                             "' (one gauge library and one scenario at most)");
     }
     if (args.rate && !args.window) {
         usage_error("--rate needs --window");
@@ -150,9 +222,7 @@ Arguments parse_arguments(int argc, char** argv) {
     if (positional.size() == 2) {
         args.scenario = positional[1];
     }
-    if (args.animate_frames && !args.scenario) {
-        usage_error("an animation needs a scenario to play");
-    }
+    check_combinations(args);
     return args;
 }
 
@@ -169,68 +239,155 @@ std::string default_frame_name(const std::string& library) {
     return name + ".png";
 }
 
-void print_info(const PanelHost& host) {
-    std::printf("gauge \"%s\", %d by %d pixels, default size %u\n", host.gauge_name().c_str(),
-                host.gauge_width(), host.gauge_height(), host.gauge().default_size);
-    const auto& elements = host.elements();
-    for (std::size_t i = 0; i < elements.size(); ++i) {
-        const ElementHeader* e = elements[i];
-        const char* kind = kind_name(e->kind);
-        std::printf("  element %zu: %s, bitmap 0x%X at (%d, %d), pivot (%d, %d), flags 0x%X", i,
-                    kind, e->bitmap_id, e->place_x, e->place_y, e->pivot_x, e->pivot_y,
-                    e->image_flags);
-        if (e->kind == ELEMENT_NEEDLE) {
-            const auto* n = reinterpret_cast<const NeedleElement*>(e);
-            std::printf(", variable %u, %u scale rows", n->source.token, n->scale_rows);
-        }
-        std::printf("\n");
+void bad_input(const std::string& problem) {
+    throw FileError(problem);
+}
+
+// The gauge must keep at least one pixel on the panel picture; one wholly off
+// it would draw nothing and take no click, and every frame would show only
+// the panel.
+void check_place(const PanelHost& host, const Arguments& args) {
+    if (!args.at) {
+        return;
+    }
+    const auto [x, y] = *args.at;
+    const int w = host.gauge_width();
+    const int h = host.gauge_height();
+    const int pw = host.panel_picture().width();
+    const int ph = host.panel_picture().height();
+    if (std::int64_t(x) + w <= 0 || x >= pw || std::int64_t(y) + h <= 0 || y >= ph) {
+        bad_input("--at " + std::to_string(x) + "," + std::to_string(y) + " puts the " +
+                  std::to_string(w) + " by " + std::to_string(h) + " gauge wholly outside the " +
+                  std::to_string(pw) + " by " + std::to_string(ph) +
+                  " panel picture, where nothing of it is drawn (x from " + std::to_string(1 - w) +
+                  " to " + std::to_string(pw - 1) + " and y from " + std::to_string(1 - h) +
+                  " to " + std::to_string(ph - 1) + " keep some of it on the panel)");
     }
 }
 
-int run(const Arguments& args) {
-    // The scenario is read first: a bad line is reported before anything runs.
+void check_zoom(const PanelHost& host, int zoom) {
+    const int w = host.panel_picture().width();
+    const int h = host.panel_picture().height();
+    const auto problem = picture_size_problem(std::int64_t(w) * zoom, std::int64_t(h) * zoom);
+    if (!problem) {
+        return;
+    }
+    int most = 1;
+    while (most < 16 &&
+           !picture_size_problem(std::int64_t(w) * (most + 1), std::int64_t(h) * (most + 1))) {
+        ++most;
+    }
+    bad_input("--zoom " + std::to_string(zoom) + ": " + *problem + "; for this " +
+              std::to_string(w) + " by " + std::to_string(h) + " frame use --zoom " +
+              std::to_string(most) + " at most");
+}
+
+Scenario read_scenario_file(const std::string& path) {
+    Scenario scenario = load_scenario(path);
+    if (scenario.commands.empty()) {
+        std::fprintf(stderr,
+                     "gaugeview: warning: %s holds no commands (it is empty or all "
+                     "comments): it checked nothing\n",
+                     path.c_str());
+    }
+    return scenario;
+}
+
+// The live window loads, checks and runs the library itself, and loads it
+// afresh on a restart so that the gauge's own state starts over. The checks a
+// headless run makes before anything runs are made here first, on a copy of
+// the library that is let go again before the window opens.
+int run_window(const Arguments& args, PanelHost::Options options) {
+    {
+        GauLibrary library(args.library);
+        PanelHost host(library.module(), options);
+        check_place(host, args);
+        check_zoom(host, args.zoom);
+    }
     std::optional<Scenario> scenario;
     if (args.scenario) {
-        scenario = load_scenario(*args.scenario);
+        scenario = read_scenario_file(*args.scenario);
     }
+    if (args.out_dir) {
+        make_folders(*args.out_dir);
+    }
+    void (*info)(const PanelHost&) = nullptr;
+    if (args.info) {
+        info = [](const PanelHost& h) { print_gauge_info(h, stdout); };
+    }
+    return run_live_window(LiveWindowOptions{args.library, std::move(scenario), std::move(options),
+                                             args.zoom, args.rate.value_or(18),
+                                             args.out_dir.value_or(""), info});
+}
+
+int run(const Arguments& args) {
+    // Names Windows takes for devices would hang a read or swallow a write:
+    // refused before anything is opened.
+    refuse_device_name(args.library, "the gauge library");
+    if (args.scenario) {
+        refuse_device_name(*args.scenario, "the scenario file");
+    }
+    if (args.panel) {
+        refuse_device_name(*args.panel, "the panel picture");
+    }
+    if (args.out) {
+        refuse_device_name(*args.out, "the frame");
+    }
+    if (args.out_dir) {
+        refuse_device_name(*args.out_dir, "the output folder");
+    }
+
+    // The library first: a library and a scenario given the other way round
+    // then reads as the text file that is no library.
     PanelHost::Options options;
     if (args.panel) {
         options.panel = read_png(*args.panel);
-        options.gauge_x = args.at_x;
-        options.gauge_y = args.at_y;
+        if (args.at) {
+            options.gauge_x = args.at->first;
+            options.gauge_y = args.at->second;
+        }
     }
     options.trace = args.trace ? stdout : nullptr;
 
     if (args.window) {
-        return run_live_window(LiveWindowOptions{
-            args.library, std::move(scenario), std::move(options), args.zoom,
-            args.rate.value_or(18), args.out_dir, args.info ? print_info : nullptr});
+        return run_window(args, std::move(options));
     }
 
     GauLibrary library(args.library);
     PanelHost host(library.module(), std::move(options));
-    if (args.info) {
-        print_info(host);
+    check_place(host, args);
+    check_zoom(host, args.zoom);
+
+    // The scenario is read whole before the gauge runs: a bad line is
+    // reported before anything happens.
+    Scenario scenario;
+    if (args.scenario) {
+        scenario = read_scenario_file(*args.scenario);
+    } else {
+        scenario = Scenario{"", {}};
+        scenario.commands.push_back(Command{0, "update", UpdateCommand{1}});
+        scenario.commands.push_back(Command{
+            0, "draw", DrawCommand{args.out ? *args.out : default_frame_name(args.library)}});
+    }
+    if (args.out_dir) {
+        make_folders(*args.out_dir);
     }
 
-    if (!scenario) {
-        Scenario one{args.library, {}};
-        one.commands.push_back(Command{0, "update", UpdateCommand{1}});
-        one.commands.push_back(Command{
-            0, "draw", DrawCommand{args.out ? *args.out : default_frame_name(args.library)}});
-        scenario = std::move(one);
-    }
     RunOptions run_options;
-    run_options.out_dir = args.scenario ? args.out_dir : "";
+    run_options.out_dir = args.out_dir.value_or("");
     run_options.zoom = args.zoom;
     run_options.log = stdout;
     run_options.errors = stderr;
+    if (args.info) {
+        run_options.on_installed = [](const PanelHost& h) { print_gauge_info(h, stdout); };
+    }
     std::optional<PassRecorder> recorder;
     if (args.animate_frames) {
+        refuse_device_name(*args.animate_frames, "the animation's passes");
         recorder.emplace(*args.animate_frames, args.animate_every, args.zoom);
         run_options.on_drawn_pass = [&recorder](const Picture& frame) { (*recorder)(frame); };
     }
-    const RunResult result = run_scenario(host, *scenario, run_options);
+    const RunResult result = run_scenario(host, scenario, run_options);
     if (recorder) {
         recorder->finish();
         if (recorder->frames() == 0) {
@@ -245,24 +402,62 @@ int run(const Arguments& args) {
         std::printf("%s: %d of %d expectations met, %d frame%s written\n", args.scenario->c_str(),
                     result.expectations - result.failures, result.expectations, result.frames,
                     result.frames == 1 ? "" : "s");
+        if (result.expectations == 0 && !scenario.commands.empty()) {
+            std::fflush(stdout);
+            std::fprintf(stderr,
+                         "gaugeview: warning: %s states no expectations: it checked nothing%s\n",
+                         args.scenario->c_str(), result.frames > 0 ? " (look at its frames)" : "");
+        }
     }
     return result.failures == 0 ? 0 : EXIT_EXPECTATIONS;
 }
 
+int report(const char* problem) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "gaugeview: %s\n", problem);
+    std::fflush(nullptr);
+    return EXIT_BAD_INPUT;
+}
+
 } // namespace
 
-int main(int argc, char** argv) {
-    if (const std::vector<std::string> all(argv + 1, argv + argc); wants_panel_window(all)) {
-        return run_panel_window(all);
-    }
-    const Arguments args = parse_arguments(argc, argv);
+int wmain(int argc, wchar_t** argv) {
+    // Lines end in "\n" alone, whatever reads them; text is UTF-8 bytes as
+    // they stand, shown right by a console set to UTF-8.
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
+    SetConsoleOutputCP(CP_UTF8);
     try {
+        std::vector<std::string> words;
+        for (int i = 1; i < argc; ++i) {
+            words.push_back(narrow(argv[i]));
+        }
+        if (wants_panel_window(words)) {
+            const int status = run_panel_window(words);
+            std::fflush(nullptr);
+            return status;
+        }
+        const Arguments args = parse_arguments(words);
         const int status = run(args);
         std::fflush(nullptr);
         return status;
-    } catch (const std::exception& error) {
-        std::fflush(stdout);
-        std::fprintf(stderr, "gaugeview: %s\n", error.what());
-        return EXIT_BAD_INPUT;
+    } catch (const HostError& error) {
+        return report(error.what());
+    } catch (const ScenarioError& error) {
+        return report(error.what());
+    } catch (const ImageFileError& error) {
+        return report(error.what());
+    } catch (const FileError& error) {
+        return report(error.what());
+    } catch (const PictureError& error) {
+        return report(error.what());
+    } catch (const PassStreamError& error) {
+        return report(error.what());
+    } catch (const std::bad_alloc&) {
+        return report("ran out of memory");
+    } catch (...) {
+        // Anything else is a fault of gaugeview's own; the library's text
+        // for it would tell a user nothing.
+        return report("an internal error stopped the run");
     }
 }

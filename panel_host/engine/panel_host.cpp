@@ -3,6 +3,8 @@
 
 #include "panel_host.h"
 
+#include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "click_rule.h"
@@ -97,6 +99,22 @@ std::optional<NeedleReading> PanelHost::needle(const ElementHeader* element) con
     return state->reading;
 }
 
+void PanelHost::clear_calls() {
+    calls_.clear();
+    call_counts_.clear();
+    services_kept_ = 0;
+    callbacks_kept_ = 0;
+    services_called_ = 0;
+}
+
+std::vector<PanelHost::MouseListView> PanelHost::mouse_lists() const {
+    std::vector<MouseListView> views;
+    for (const MouseList& list : mouse_lists_) {
+        views.push_back({list.rects, list.count + 1, list.width, list.height, list.registered});
+    }
+    return views;
+}
+
 bool PanelHost::mouse_active() const {
     for (const MouseList& list : mouse_lists_) {
         if (list.registered) {
@@ -131,7 +149,20 @@ void PanelHost::record(const char* name, bool callback, std::initializer_list<st
             call.args[i++] = a;
         }
     }
-    calls_.push_back(call);
+    std::size_t& kept = callback ? callbacks_kept_ : services_kept_;
+    if (kept < call_limit_) {
+        calls_.push_back(call);
+        ++kept;
+    }
+    services_called_ += callback ? 0 : 1;
+    auto count = std::find_if(call_counts_.begin(), call_counts_.end(), [name](const auto& c) {
+        return c.first == name || std::strcmp(c.first, name) == 0;
+    });
+    if (count == call_counts_.end()) {
+        call_counts_.emplace_back(name, 0);
+        count = call_counts_.end() - 1;
+    }
+    ++count->second;
     if (trace_ != nullptr) {
         std::fprintf(trace_, "trace: %s%s(", callback ? "-> " : "", name);
         for (int k = 0; k < call.arg_count; ++k) {

@@ -144,8 +144,18 @@ class PanelHost {
     // The panel picture with the gauge on it, as the last draw left it.
     const Picture& panel_picture() const { return panel_picture_; }
     std::vector<KeyEvent>& key_events() { return key_events_; }
+    // The calls since clear_calls(), in order. A long run makes millions, so
+    // only the first call_limit() services and the first call_limit()
+    // callbacks are kept; every call is still counted, by name.
     const std::vector<ServiceCall>& calls() const { return calls_; }
-    void clear_calls() { calls_.clear(); }
+    void clear_calls();
+    void set_call_limit(std::size_t limit) { call_limit_ = limit; }
+    std::size_t call_limit() const { return call_limit_; }
+    // Calls since clear_calls() by name, kept or not, in order of first call.
+    const std::vector<std::pair<const char*, std::uint64_t>>& call_counts() const {
+        return call_counts_;
+    }
+    std::uint64_t services_called() const { return services_called_; }
     bool mouse_active() const;
 
     // For a live view (host_view.cpp). The child rectangles that clicks can
@@ -155,6 +165,19 @@ class PanelHost {
     std::vector<MouseArea> mouse_areas() const;
     std::optional<MouseArea> area_at(int x, int y, std::uint32_t action) const;
     std::vector<std::uint32_t> tokens_read() const;
+    // What the gauge gave the panel, for --info: each mouse list that
+    // install_mouse_rects took (entries up to and with the end of the list),
+    // the variables it bound, and the bitmaps of its elements.
+    struct MouseListView {
+        const MouseRect* rects;
+        int entries; // with the end-of-list entry
+        int width;   // the parent area
+        int height;
+        bool registered;
+    };
+    std::vector<MouseListView> mouse_lists() const;
+    const std::vector<const ModuleVar*>& bound_variables() const { return bound_; }
+    const std::vector<std::pair<std::uint32_t, Picture>>& bitmaps() const { return pictures_; }
 
     static PanelHost* current() { return current_; }
 
@@ -224,6 +247,11 @@ class PanelHost {
     std::unordered_map<std::uint32_t, double> variables_;
     std::vector<KeyEvent> key_events_;
     std::vector<ServiceCall> calls_;
+    std::vector<std::pair<const char*, std::uint64_t>> call_counts_;
+    std::size_t call_limit_ = 4096;
+    std::size_t services_kept_ = 0;
+    std::size_t callbacks_kept_ = 0;
+    std::uint64_t services_called_ = 0;
     std::unique_ptr<PanelServices> services_;
     Picture background_;
     Picture panel_picture_;

@@ -10,8 +10,33 @@
 
 namespace gaugeview {
 
+std::optional<std::string> picture_size_problem(std::int64_t width, std::int64_t height) {
+    const std::string size = std::to_string(width) + " by " + std::to_string(height) + " pixels";
+    if (width < 0 || height < 0) {
+        return size + " is not a size";
+    }
+    if (width > MAX_PICTURE_SIDE || height > MAX_PICTURE_SIDE ||
+        width * height > MAX_PICTURE_PIXELS) {
+        return size + " is more than gaugeview makes: at most " +
+               std::to_string(MAX_PICTURE_PIXELS) + " pixels in all and " +
+               std::to_string(MAX_PICTURE_SIDE) + " to a side";
+    }
+    return std::nullopt;
+}
+
+namespace {
+
+std::size_t checked_area(int width, int height) {
+    if (const auto problem = picture_size_problem(width, height)) {
+        throw PictureError(*problem);
+    }
+    return std::size_t(width) * std::size_t(height);
+}
+
+} // namespace
+
 Picture::Picture(int width, int height, Pixel fill)
-    : width_(width), height_(height), pixels_(std::size_t(width) * std::size_t(height), fill) {}
+    : width_(width), height_(height), pixels_(checked_area(width, height), fill) {}
 
 Picture Picture::from_bitmap(const dib::Bitmap& bitmap) {
     Picture picture(bitmap.width, bitmap.rows());

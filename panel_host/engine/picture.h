@@ -9,6 +9,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace dib {
@@ -34,6 +37,22 @@ constexpr unsigned blue(Pixel p) {
 
 inline constexpr Pixel TRANSPARENT_COLOUR = 0; // pure black
 
+// The largest picture gaugeview makes, holds or writes. A 32-bit program has
+// 2 GiB of memory, and a frame exists several times over at once (panel,
+// frame, the written rows and their compressed copy), so the bound keeps the
+// largest run well inside it: 33,554,432 pixels in all, 16384 to a side.
+inline constexpr std::int64_t MAX_PICTURE_PIXELS = 33'554'432;
+inline constexpr std::int64_t MAX_PICTURE_SIDE = 16384;
+
+class PictureError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// What is wrong with a picture of this size ("19200 by 14400 pixels is more
+// than ..."), or nothing when gaugeview can make it.
+std::optional<std::string> picture_size_problem(std::int64_t width, std::int64_t height);
+
 // A half-open rectangle of destination pixels that drawing may touch.
 struct Clip {
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
@@ -42,6 +61,7 @@ struct Clip {
 class Picture {
   public:
     Picture() = default;
+    // Throws PictureError for a size that picture_size_problem refuses.
     Picture(int width, int height, Pixel fill = 0);
 
     // Colours of an 8-bit bitmap, top row first.

@@ -2,11 +2,13 @@
 
 #include "scenario.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <fstream>
+#include <cstdio>
 #include <sstream>
 
+#include "file_io.h"
 #include "frame/panel_codes.h"
 
 namespace gaugeview {
@@ -15,6 +17,10 @@ namespace {
 
 constexpr double METRES_PER_FOOT = 0.3048;
 constexpr int MAX_COUNT = 10'000'000;
+constexpr double DEFAULT_ANGLE_TOLERANCE = 0.05; // degrees
+// A scenario is a short text; anything near this size is some other file.
+constexpr std::size_t MAX_SCENARIO_BYTES = 16u << 20;
+constexpr std::size_t MAX_SHOWN_BYTES = 32;
 
 const std::vector<VariableName> NAMES = {
     {"altitude", ALTITUDE_TOKEN, "altitude, metres", 1.0},
@@ -175,13 +181,17 @@ Selector selector(Line& line) {
     line.fail("expected 'element N' or 'bitmap ID', found '" + how + "'");
 }
 
-double tolerance(Line& line) {
+// `within <tol>`: absent, no tolerance given (nullopt); 0 asks for an exact
+// match. A tolerance is a number of 0 or more, in every expectation.
+std::optional<double> tolerance(Line& line, std::optional<std::uint32_t> length_of = {}) {
     if (!line.accept("within")) {
-        return 0.0;
+        return std::nullopt;
     }
-    const double within = line.number("a tolerance");
+    const std::string text = line.peek();
+    const double within =
+        length_of ? length(line, *length_of, "a tolerance") : line.number("a tolerance");
     if (!(within >= 0.0)) {
-        line.fail("a tolerance cannot be negative");
+        line.fail("a tolerance is a number of 0 or more, not '" + text + "'");
     }
     return within;
 }
@@ -192,10 +202,7 @@ Action parse_expect(Line& line) {
         ExpectVariable e{};
         e.token = variable_token(line);
         e.value = length(line, e.token, "a value");
-        e.within = 0.0;
-        if (line.accept("within")) {
-            e.within = std::fabs(length(line, e.token, "a tolerance"));
-        }
+        e.within = tolerance(line, e.token).value_or(0.0);
         return e;
     }
     if (what == "needle") {
@@ -207,10 +214,7 @@ Action parse_expect(Line& line) {
         }
         e.angle = kind == "angle";
         e.expected = line.number(e.angle ? "an angle in degrees" : "a value");
-        e.within = tolerance(line);
-        if (e.angle && e.within == 0.0) {
-            e.within = 0.05;
-        }
+        e.within = tolerance(line).value_or(e.angle ? DEFAULT_ANGLE_TOLERANCE : 0.0);
         return e;
     }
     if (what == "shown" || what == "hidden") {
@@ -338,6 +342,12 @@ Action parse_command(Line& line) {
 
 } // namespace
 
+std::string token_text(std::uint32_t token) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%X", token);
+    return text;
+}
+
 const std::vector<VariableName>& variable_names() {
     return NAMES;
 }
@@ -345,10 +355,10 @@ const std::vector<VariableName>& variable_names() {
 std::string variable_label(std::uint32_t token) {
     for (const VariableName& n : NAMES) {
         if (n.token == token) {
-            return std::string(n.name) + " (variable " + std::to_string(token) + ")";
+            return std::string(n.name) + " (token " + token_text(token) + ")";
         }
     }
-    return "variable " + std::to_string(token);
+    return "token " + token_text(token);
 }
 
 const char* routine_name(Routine routine) {
@@ -373,7 +383,9 @@ const char* routine_name(Routine routine) {
 
 Scenario parse_scenario(const std::string& text, const std::string& file) {
     Scenario scenario{file, {}};
-    std::istringstream in(text);
+    // Editors on Windows like to start a UTF-8 text with a byte-order mark.
+    const std::string_view bom = "\xEF\xBB\xBF";
+    std::istringstream in(text.starts_with(bom) ? text.substr(bom.size()) : text);
     std::string raw;
     int number = 0;
     while (std::getline(in, raw)) {
@@ -381,7 +393,17 @@ Scenario parse_scenario(const std::string& text, const std::string& file) {
         if (!raw.empty() && raw.back() == '\r') {
             raw.pop_back();
         }
-        Line line(raw, file + ":" + std::to_string(number));
+        const std::string where = file + ":" + std::to_string(number);
+        if (!is_text(raw)) {
+            const bool library = number == 1 && raw.starts_with("MZ");
+            throw ScenarioError(where + ": this is not a line of text: it holds the bytes \"" +
+                                escaped(raw, MAX_SHOWN_BYTES) + "\" (" +
+                                (library ? "this is a Windows library, not a scenario: the gauge "
+                                           "library comes first, then the scenario"
+                                         : "a scenario is a text file of commands") +
+                                ")");
+        }
+        Line line(raw, where);
         if (line.empty()) {
             continue;
         }
@@ -393,13 +415,69 @@ Scenario parse_scenario(const std::string& text, const std::string& file) {
 }
 
 Scenario load_scenario(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        throw ScenarioError(path + ": cannot open the scenario file");
+    std::vector<std::uint8_t> bytes;
+    try {
+        bytes = read_file(path, "the scenario file", MAX_SCENARIO_BYTES);
+    } catch (const FileError& error) {
+        throw ScenarioError(error.what());
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return parse_scenario(text.str(), path);
+    return parse_scenario(std::string(bytes.begin(), bytes.end()), path);
+}
+
+bool is_text(std::string_view line) {
+    std::size_t i = 0;
+    while (i < line.size()) {
+        const auto c = static_cast<unsigned char>(line[i]);
+        if (c < 0x80) {
+            if ((c < 0x20 && c != '\t') || c == 0x7F) {
+                return false;
+            }
+            ++i;
+            continue;
+        }
+        // A UTF-8 sequence: its lead byte, then continuation bytes, shortest
+        // form only, no UTF-16 halves, nothing beyond U+10FFFF.
+        const int more = c >= 0xC2 && c <= 0xDF   ? 1
+                         : c >= 0xE0 && c <= 0xEF ? 2
+                         : c >= 0xF0 && c <= 0xF4 ? 3
+                                                  : -1;
+        if (more < 0 || line.size() - i <= std::size_t(more)) {
+            return false;
+        }
+        std::uint32_t code = c & (0x3F >> more);
+        for (int k = 1; k <= more; ++k) {
+            const auto next = static_cast<unsigned char>(line[i + k]);
+            if ((next & 0xC0) != 0x80) {
+                return false;
+            }
+            code = (code << 6) | (next & 0x3F);
+        }
+        const std::uint32_t least[] = {0, 0x80, 0x800, 0x10000};
+        if (code < least[more] || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF) {
+            return false;
+        }
+        i += std::size_t(more) + 1;
+    }
+    return true;
+}
+
+std::string escaped(std::string_view bytes, std::size_t max_bytes) {
+    std::string out;
+    const std::size_t shown = std::min(bytes.size(), max_bytes);
+    for (std::size_t i = 0; i < shown; ++i) {
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        if (c >= 0x20 && c < 0x7F && c != '\\' && c != '"') {
+            out += char(c);
+        } else {
+            char text[8];
+            std::snprintf(text, sizeof text, "\\x%02X", c);
+            out += text;
+        }
+    }
+    if (shown < bytes.size()) {
+        out += "...";
+    }
+    return out;
 }
 
 } // namespace gaugeview

@@ -9,6 +9,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -56,7 +57,7 @@ struct DrawCommand {
 struct ExpectVariable {
     std::uint32_t token;
     double value;
-    double within;
+    double within; // 0: exactly
 };
 struct ExpectNeedle {
     Selector element;
@@ -104,8 +105,14 @@ struct Scenario {
 // Parses a scenario; `file` names it in messages ("file:line: problem").
 Scenario parse_scenario(const std::string& text, const std::string& file);
 
-// Reads and parses a file.
+// Reads and parses a file (UTF-8 path); a missing, unreadable or device
+// file is a ScenarioError naming it.
 Scenario load_scenario(const std::string& path);
+
+// True when the line is text: UTF-8 with no control characters but tabs.
+bool is_text(std::string_view line);
+// The bytes as printable ASCII, others as \xNN, at most max_bytes of them.
+std::string escaped(std::string_view bytes, std::size_t max_bytes);
 
 // The simulator variables a scenario can name, and their units.
 struct VariableName {
@@ -115,7 +122,8 @@ struct VariableName {
     double per_metre; // native units per metre; 0 when lengths do not apply
 };
 const std::vector<VariableName>& variable_names();
-std::string variable_label(std::uint32_t token);
+std::string variable_label(std::uint32_t token); // "altitude (token 0x49)"
+std::string token_text(std::uint32_t token);     // "0x49", as the docs write tokens
 
 const char* routine_name(Routine routine);
 

@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <type_traits>
 
+#include "file_io.h"
 #include "png_io.h"
 
 namespace gaugeview {
@@ -47,6 +49,9 @@ class Runner {
             host_.install(0);
             host_.initialize();
         });
+        if (options_.on_installed) {
+            options_.on_installed(host_);
+        }
     }
 
     // Carries out lines up to and including the next update pass. Paced, an
@@ -61,8 +66,7 @@ class Runner {
             const Command& command = scenario_.commands[next_++];
             command_ = &command;
             if (!is_expectation(command.action)) {
-                host_.clear_calls();
-                command_calls_.clear();
+                begin_command(next_ - 1);
             }
             passed_ = false;
             guard([&] {
@@ -101,6 +105,20 @@ class Runner {
     const RunResult& result() const { return result_; }
 
   private:
+    // How many calls of command i the expectations after it can ask for: an
+    // `expect calls` of n services needs n + 1 of them kept to tell a match
+    // from a longer list; counts by name are kept for every call anyway.
+    std::size_t calls_to_keep(std::size_t i) const {
+        std::size_t keep = 0;
+        for (std::size_t k = i + 1;
+             k < scenario_.commands.size() && is_expectation(scenario_.commands[k].action); ++k) {
+            if (const auto* e = std::get_if<ExpectCalls>(&scenario_.commands[k].action)) {
+                keep = std::max(keep, e->services.size() + 1);
+            }
+        }
+        return keep;
+    }
+
     static bool is_expectation(const Action& action) {
         return !std::holds_alternative<SetCommand>(action) &&
                !std::holds_alternative<RampCommand>(action) &&
@@ -111,13 +129,15 @@ class Runner {
     }
 
     std::string where() const {
-        return command_ == nullptr || command_->line == 0
+        return command_ == nullptr || command_->line == 0 || scenario_.file.empty()
                    ? scenario_.file
                    : scenario_.file + ":" + std::to_string(command_->line);
     }
 
+    // A run without a scenario file has no place to name but the one in
+    // the problem itself.
     [[noreturn]] void fail(const std::string& problem) const {
-        throw ScenarioError(where() + ": " + problem);
+        throw ScenarioError(where().empty() ? problem : where() + ": " + problem);
     }
 
     // A gauge fault becomes a scenario error naming the line that led to it.
@@ -128,18 +148,50 @@ class Runner {
             fail(error.what());
         } catch (const ImageFileError& error) {
             fail(error.what());
+        } catch (const FileError& error) {
+            fail(error.what());
+        } catch (const PictureError& error) {
+            fail(error.what());
+        } catch (const std::bad_alloc&) {
+            fail("gaugeview ran out of memory");
         }
     }
 
     // The service calls a command makes are kept apart from those a live
     // view makes between its passes (its own draws), so `expect calls` sees
-    // the same list paced or not.
+    // the same list paced or not. Only as many as the expectations after the
+    // command can ask for are kept (a long run makes millions); every call is
+    // still counted, by name.
+    void begin_command(std::size_t index) {
+        keep_ = calls_to_keep(index);
+        command_calls_.clear();
+        command_services_kept_ = 0;
+        command_services_called_ = 0;
+        command_call_counts_.clear();
+    }
+
     template <typename Body> void collect(Body body) {
-        const std::size_t start = host_.calls().size();
+        host_.clear_calls();
+        host_.set_call_limit(keep_);
         body();
-        const auto& calls = host_.calls();
-        command_calls_.insert(command_calls_.end(), calls.begin() + std::ptrdiff_t(start),
-                              calls.end());
+        for (const ServiceCall& call : host_.calls()) {
+            if (!call.callback && command_services_kept_ < keep_) {
+                command_calls_.push_back(call);
+                ++command_services_kept_;
+            }
+        }
+        command_services_called_ += host_.services_called();
+        for (const auto& [name, count] : host_.call_counts()) {
+            auto it = std::find_if(command_call_counts_.begin(), command_call_counts_.end(),
+                                   [name = name](const auto& c) {
+                                       return c.first == name || std::strcmp(c.first, name) == 0;
+                                   });
+            if (it == command_call_counts_.end()) {
+                command_call_counts_.emplace_back(name, count);
+            } else {
+                it->second += count;
+            }
+        }
     }
 
     void check(bool ok, const std::string& what) {
@@ -282,7 +334,8 @@ class Runner {
         write_png(host_.panel_picture(), path, options_.zoom);
         ++result_.frames;
         if (options_.log != nullptr) {
-            std::fprintf(options_.log, "%s: wrote %s\n", where().c_str(), path.c_str());
+            std::fprintf(options_.log, "%s%swrote %s\n", where().c_str(),
+                         where().empty() ? "" : ": ", path.c_str());
         }
     }
 
@@ -359,6 +412,16 @@ class Runner {
                 got.push_back(call.name);
             }
         }
+        std::string beyond;
+        if (command_services_called_ > got.size()) {
+            beyond = " ... and " + std::to_string(command_services_called_ - got.size()) +
+                     " more (" + std::to_string(command_services_called_) +
+                     " service calls in all; calls by name:";
+            for (const auto& [name, count] : command_call_counts_) {
+                beyond += " " + std::string(name) + " " + std::to_string(count);
+            }
+            beyond += ")";
+        }
         auto join = [](const std::vector<std::string>& names) {
             std::string text;
             for (const std::string& n : names) {
@@ -366,7 +429,8 @@ class Runner {
             }
             return text.empty() ? std::string("none") : text;
         };
-        check(got == e.services, "service calls: " + join(e.services) + "; got: " + join(got));
+        check(got == e.services && beyond.empty(),
+              "service calls: " + join(e.services) + "; got: " + join(got) + beyond);
     }
 
     void carry_out(const ExpectReached& e) {
@@ -411,6 +475,10 @@ class Runner {
     bool passed_ = false;
     std::size_t keys_used_ = 0;
     std::vector<ServiceCall> command_calls_;
+    std::size_t keep_ = 0;
+    std::size_t command_services_kept_ = 0;
+    std::uint64_t command_services_called_ = 0;
+    std::vector<std::pair<const char*, std::uint64_t>> command_call_counts_;
 };
 
 } // namespace

@@ -27,6 +27,9 @@ struct RunOptions {
     // sees draw_elements).
     std::function<void(const Picture&)> on_drawn_pass;
     bool paced = false; // `update <n>` is n calls of ScenarioPlayer::advance
+    // Called once the gauge is installed and initialized, before the first
+    // command (gaugeview prints --info here, when the mouse lists are known).
+    std::function<void(const PanelHost&)> on_installed;
 };
 
 struct RunResult {

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <utility>
 
 #include "panel_host.h"
@@ -30,6 +31,8 @@ struct PanelHost::ServiceTable {
             if (h.fault_.empty()) {
                 body(h);
             }
+        } catch (const std::bad_alloc&) {
+            h.fault("the panel ran out of memory");
         } catch (const std::exception& e) {
             h.fault(e.what());
         } catch (...) {

@@ -6,33 +6,69 @@
 
 #include <windows.h>
 
+#include <string_view>
 #include <vector>
 
+#include "../engine/file_io.h"
 #include "../engine/panel_host.h"
+#include "../engine/scenario.h"
 
 namespace gaugeview {
 
 namespace {
 
 std::string system_message(DWORD error) {
-    char* text = nullptr;
-    const DWORD length = FormatMessageA(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, error, 0, reinterpret_cast<char*>(&text), 0, nullptr);
-    std::string message = length > 0 && text != nullptr ? std::string(text, length) : "";
-    if (text != nullptr) {
-        LocalFree(text);
-    }
-    while (!message.empty() && (message.back() == '\n' || message.back() == '\r' ||
-                                message.back() == ' ' || message.back() == '.')) {
-        message.pop_back();
-    }
+    std::string message = windows_reason(error);
     // Messages with an insert name the file; this one is named already.
     const auto insert = message.find("%1");
     if (insert != std::string::npos) {
         message.replace(insert, 2, "the file");
     }
-    return "error " + std::to_string(error) + (message.empty() ? "" : ": " + message);
+    return "error " + std::to_string(error) + ": " + message;
+}
+
+// Why a file that Windows will not load is no library, from its first bytes:
+// a library starts with "MZ"; a text there is most likely the scenario,
+// given first.
+std::string not_loadable(const std::wstring& path, DWORD error) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    char start[512];
+    DWORD got = 0;
+    if (file != INVALID_HANDLE_VALUE) {
+        if (ReadFile(file, start, sizeof start, &got, nullptr) == 0) {
+            got = 0;
+        }
+        CloseHandle(file);
+    }
+    const std::string_view head(start, got);
+    if (got == 0) {
+        return "it is empty";
+    }
+    if (!head.starts_with("MZ")) {
+        // A cut UTF-8 sequence at the end of what was read is still text.
+        std::string_view whole = head;
+        while (!whole.empty() && (static_cast<unsigned char>(whole.back()) & 0x80) != 0 &&
+               head.size() - whole.size() < 3) {
+            whole.remove_suffix(1);
+        }
+        bool text = true;
+        std::size_t line = 0;
+        while (text && line < whole.size()) {
+            std::size_t end = whole.find('\n', line);
+            end = end == std::string_view::npos ? whole.size() : end;
+            std::string_view one = whole.substr(line, end - line);
+            if (one.ends_with('\r')) {
+                one.remove_suffix(1);
+            }
+            text = is_text(one);
+            line = end + 1;
+        }
+        return text ? "it is a text file (the gauge library comes first on the command line, "
+                      "then the scenario)"
+                    : "it is not a Windows library (those start with \"MZ\")";
+    }
+    return "Windows cannot load it (" + system_message(error) + ")";
 }
 
 // The image as the loader mapped it, from its own PE headers.
@@ -112,7 +148,13 @@ struct GauLibrary::Parts {
 
 GauLibrary::GauLibrary(const std::string& path) : parts_(std::make_unique<Parts>()) {
     module_.file = path;
-    const DWORD attributes = GetFileAttributesA(path.c_str());
+    try {
+        refuse_device_name(path, "the gauge library");
+    } catch (const FileError& error) {
+        throw HostError(error.what());
+    }
+    const std::wstring wide = widen(path);
+    const DWORD attributes = GetFileAttributesW(wide.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         throw HostError(path + ": cannot open the gauge library: no such file");
     }
@@ -120,16 +162,19 @@ GauLibrary::GauLibrary(const std::string& path) : parts_(std::make_unique<Parts>
         throw HostError(path + ": cannot open the gauge library: it is a folder");
     }
     // A full path, so the loader never goes looking elsewhere for the name.
-    char full[MAX_PATH * 2];
-    const DWORD length = GetFullPathNameA(path.c_str(), sizeof full, full, nullptr);
-    if (length == 0 || length >= sizeof full) {
-        throw HostError(path + ": cannot open the gauge library: the path is too long");
+    const DWORD needed = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+    std::wstring full(needed, L'\0');
+    const DWORD length =
+        needed == 0 ? 0 : GetFullPathNameW(wide.c_str(), needed, full.data(), nullptr);
+    if (length == 0 || length >= needed) {
+        throw HostError(path +
+                        ": cannot open the gauge library: " + system_message(GetLastError()));
     }
+    full.resize(length);
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
-    parts_->module = LoadLibraryA(full);
+    parts_->module = LoadLibraryW(full.c_str());
     if (parts_->module == nullptr) {
-        throw HostError(path + ": not a library that Windows can load (" +
-                        system_message(GetLastError()) + ")");
+        throw HostError(path + ": not a gauge library: " + not_loadable(full, GetLastError()));
     }
     parts_->memory = std::make_unique<ImageMemory>(parts_->module);
     parts_->bitmaps = std::make_unique<ResourceBitmaps>(parts_->module);

@@ -36,7 +36,7 @@ TEST(ScenarioParser, NamesTheFileAndLineOfABadLine) {
         {"set altitude high", "expected a value, found 'high'"},
         {"set speed 3",
          "unknown variable 'speed' (use altitude, ground, flaps or a token number such as 0x49)"},
-        {"set flaps 3 ft", "the unit 'ft' does not apply to flaps (variable 330)"},
+        {"set flaps 3 ft", "the unit 'ft' does not apply to flaps (token 0x14A)"},
         {"set altitude 3 km", "unexpected 'km' at the end of the line"},
         {"set altitude 1e999", "expected a value, found '1e999'"},
         {"ramp altitude 0 over 5", "expected 'to', found '0'"},
@@ -60,7 +60,21 @@ TEST(ScenarioParser, NamesTheFileAndLineOfABadLine) {
         {"expect shown", "expected 'element N' or 'bitmap ID' after 'shown'"},
         {"expect hidden lamp", "expected 'element N' or 'bitmap ID', found 'lamp'"},
         {"expect needle element 1 speed 3", "expected 'value' or 'angle', found 'speed'"},
-        {"expect needle element 1 angle 3 within -1", "a tolerance cannot be negative"},
+        // A tolerance is a number of 0 or more in every expectation.
+        {"expect needle element 1 angle 3 within -1",
+         "a tolerance is a number of 0 or more, not '-1'"},
+        {"expect needle element 1 angle 3 within nan",
+         "a tolerance is a number of 0 or more, not 'nan'"},
+        {"expect needle element 1 value 3 within -0.5",
+         "a tolerance is a number of 0 or more, not '-0.5'"},
+        {"expect needle element 1 value 3 within wide", "expected a tolerance, found 'wide'"},
+        {"expect var altitude 3 within -1 ft", "a tolerance is a number of 0 or more, not '-1'"},
+        {"expect var flaps 3 within -1", "a tolerance is a number of 0 or more, not '-1'"},
+        {"expect var flaps 3 within -nan", "a tolerance is a number of 0 or more, not '-nan'"},
+        {"expect var flaps 3 within some", "expected a tolerance, found 'some'"},
+        {"expect var flaps 3 within", "expected a tolerance after 'within'"},
+        {"expect pixel 1 2 3 4 5 within -1", "a tolerance -1 is out of range (0 to 255)"},
+        {"expect pixel 1 2 3 4 5 within x", "expected a tolerance (a whole number), found 'x'"},
         {"expect key 0x1002C", "expected a key event value after '0x1002C'"},
         {"expect no keys", "expected 'key', found 'keys'"},
         {"expect calls", "expected the names of services, or 'none'"},
@@ -108,6 +122,77 @@ TEST(ScenarioParser, ReadsNumbersUnitsAndComments) {
     EXPECT_EQ(s.commands[8].line, 9);
 }
 
+TEST(ScenarioParser, WithinZeroAsksForAnExactMatch) {
+    const Scenario s = parse_scenario("expect needle element 1 angle 244 within 0\n"
+                                      "expect needle element 1 angle 244\n"
+                                      "expect needle element 1 value 3 within 0\n"
+                                      "expect var flaps 3 within 0 \n",
+                                      "s.txt");
+    ASSERT_EQ(s.commands.size(), 4u);
+    EXPECT_EQ(std::get<ExpectNeedle>(s.commands[0].action).within, 0.0);
+    EXPECT_EQ(std::get<ExpectNeedle>(s.commands[1].action).within, 0.05);
+    EXPECT_EQ(std::get<ExpectNeedle>(s.commands[2].action).within, 0.0);
+    EXPECT_EQ(std::get<ExpectVariable>(s.commands[3].action).within, 0.0);
+}
+
+TEST(ScenarioParser, SkipsAByteOrderMark) {
+    const Scenario s = parse_scenario("\xEF\xBB\xBFupdate 2\nupdate\n", "s.txt");
+    ASSERT_EQ(s.commands.size(), 2u);
+    EXPECT_EQ(std::get<UpdateCommand>(s.commands[0].action).count, 2);
+    // Only at the very start: elsewhere the mark is no part of a command.
+    EXPECT_EQ(parse_error("update\n\xEF\xBB\xBFupdate\n"),
+              "s.txt:2: unknown command '\xEF\xBB\xBFupdate' (set, ramp, update, click, call, "
+              "draw, expect)");
+}
+
+TEST(ScenarioParser, BytesThatAreNotTextAreShownEscaped) {
+    struct Case {
+        std::string text;
+        std::string message;
+    } cases[] = {
+        {std::string("MZ\x90\x00\x03\x00", 6),
+         "s.txt:1: this is not a line of text: it holds the bytes \"MZ\\x90\\x00\\x03\\x00\" "
+         "(this is a Windows library, not a scenario: the gauge library comes first, then the "
+         "scenario)"},
+        {"update\nset flaps \x1B[31m3\n",
+         "s.txt:2: this is not a line of text: it holds the bytes \"set flaps \\x1B[31m3\" (a "
+         "scenario is a text file of commands)"},
+        // Latin-1, not UTF-8; and a UTF-8 sequence cut short.
+        {"set h\xF6he 3\n", "s.txt:1: this is not a line of text: it holds the bytes \"set "
+                            "h\\xF6he 3\" (a scenario is a text file of commands)"},
+        {"draw \xE9\xA3", "s.txt:1: this is not a line of text: it holds the bytes \"draw "
+                          "\\xE9\\xA3\" (a scenario is a text file of commands)"},
+        {std::string(40, '\x01'), "s.txt:1: this is not a line of text: it holds the bytes \"" +
+                                      [] {
+                                          std::string s;
+                                          for (int i = 0; i < 32; ++i) {
+                                              s += "\\x01";
+                                          }
+                                          return s;
+                                      }() +
+                                      "...\" (a scenario is a text file of commands)"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(parse_error(c.text), c.message) << c.text;
+    }
+    // UTF-8 text is text, tabs too: a file name in Chinese or with accents.
+    const Scenario s = parse_scenario(
+        "draw \xE9\xA3\x9E\xE6\x9C\xBA/caf\xC3\xA9.png\t# \xF0\x9F\x9B\xA9\n", "s.txt");
+    ASSERT_EQ(s.commands.size(), 1u);
+    EXPECT_EQ(std::get<DrawCommand>(s.commands[0].action).path,
+              "\xE9\xA3\x9E\xE6\x9C\xBA/caf\xC3\xA9.png");
+}
+
+TEST(ScenarioParser, OverlongAndSurrogateSequencesAreNotText) {
+    for (const char* bytes : {"\xC0\xAF", "\xE0\x80\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80",
+                              "\xF8\x88\x80\x80\x80", "\x7F"}) {
+        EXPECT_FALSE(is_text(bytes)) << escaped(bytes, 8);
+    }
+    for (const char* bytes : {"\xC2\xA0", "\xE2\x82\xAC", "\xF4\x8F\xBF\xBF", "a\tb"}) {
+        EXPECT_TRUE(is_text(bytes)) << escaped(bytes, 8);
+    }
+}
+
 TEST(ScenarioParser, ShippedExamplesParse) {
     for (const char* name : {"approach.txt", "flap_lights.txt", "pedestal.txt"}) {
         const std::string path = std::string(EXAMPLES_DIR) + "/" + name;
@@ -120,7 +205,7 @@ TEST(ScenarioParser, MissingFileIsNamed) {
         load_scenario("no/such/scenario.txt");
         FAIL();
     } catch (const ScenarioError& e) {
-        EXPECT_STREQ(e.what(), "no/such/scenario.txt: cannot open the scenario file");
+        EXPECT_STREQ(e.what(), "no/such/scenario.txt: cannot open the scenario file: no such file");
     }
 }
 
@@ -246,12 +331,61 @@ TEST_F(RunnerTest, CommandsThatCannotBeCarriedOutStopTheRun) {
          "s.txt:2: cannot update: the gauge is not installed (add 'call install' first)"},
         {"call install\n",
          "s.txt:1: cannot install: the gauge is installed already (add 'call kill' first)"},
-        {"draw no/such/folder/x.png\n", "s.txt:1: no/such/folder/x.png: cannot write the picture"},
+        {"draw no/such/folder/x.png\n",
+         "s.txt:1: no/such/folder/x.png: cannot write the frame: no such folder"},
+        {"draw /dev/full\n", "s.txt:1: /dev/full: cannot write the frame: No space left on device"},
+        {"draw aux.png\n", "s.txt:1: aux.png: cannot use this name for the frame: Windows takes "
+                           "aux.png for its device AUX whatever the folder or extension, not "
+                           "for a file; choose another name"},
+        {"draw " FRAMES_DIR "\n",
+         "s.txt:1: " FRAMES_DIR ": cannot write the frame: it is a folder"},
     };
     for (const Case& c : cases) {
         SetUp();
         EXPECT_EQ(run_error(c.text), c.message) << c.text;
     }
+}
+
+TEST_F(RunnerTest, AFrameThatIsNotWrittenIsNotCounted) {
+    EXPECT_NE(run_error("draw /dev/full\n"), "(ran)");
+    // The run stopped before counting it; a written one is counted.
+    const RunResult r = run("draw " + std::string(FRAMES_DIR) + "/counted.png\n");
+    EXPECT_EQ(r.frames, 1);
+}
+
+TEST_F(RunnerTest, ALongRunKeepsOnlyTheCallsItsExpectationsCanAskFor) {
+    // Ten million updates would keep 20 million records (update_elements,
+    // read_variable) and more than a 32-bit program's memory.
+    const RunResult r = run("update 10000000\n"
+                            "expect calls update_elements read_variable\n"
+                            "update\n"
+                            "expect calls update_elements read_variable\n");
+    // Kept: the last update's three calls and the final kill's.
+    EXPECT_LT(host->calls().size(), 10u);
+    EXPECT_EQ(r.expectations, 2);
+    EXPECT_EQ(r.failures, 1);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], "s.txt:2: expected service calls: update_elements read_variable; got: "
+                         "update_elements read_variable update_elements ... and 19999997 more "
+                         "(20000000 service calls in all; calls by name: update_elements "
+                         "10000000 value_fn 10000000 read_variable 10000000)\n");
+}
+
+TEST_F(RunnerTest, CallsAreCountedByNameBeyondTheOnesKept) {
+    host->module_start();
+    host->install(0);
+    host->clear_calls();
+    host->set_call_limit(2);
+    for (int i = 0; i < 1000; ++i) {
+        host->update();
+    }
+    EXPECT_EQ(host->calls().size(), 4u); // two services and two value callbacks
+    EXPECT_EQ(host->services_called(), 2000u);
+    ASSERT_EQ(host->call_counts().size(), 3u);
+    EXPECT_STREQ(host->call_counts()[0].first, "update_elements");
+    EXPECT_EQ(host->call_counts()[0].second, 1000u);
+    EXPECT_EQ(host->call_counts()[1].second, 1000u);
+    EXPECT_EQ(host->call_counts()[2].second, 1000u);
 }
 
 TEST_F(RunnerTest, AGaugeFaultNamesTheLineThatLedToIt) {

@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <regex>
+#include <string>
+
+#include "engine/gauge_info.h"
 #include "engine/needle_dial.h"
 #include "module_host.h"
 #include "radar_altimeter/dial_scales.h"
@@ -157,6 +162,64 @@ TEST_F(VexloHost, KillUnregistersTheKnob) {
     h.kill();
     EXPECT_EQ(h.click(RAISE_X, KNOB_Y, MOUSE_LEFT_PRESS).entry, 0);
     EXPECT_EQ(vexlo::decision_height_ft, 0);
+}
+
+// --info: the whole declaration, with the numbers scenarios use. Addresses
+// depend on where the module lies, so they are compared as ADDR.
+TEST_F(VexloHost, InfoListsElementsMouseEntriesVariablesAndBitmaps) {
+    std::FILE* sink = std::tmpfile();
+    print_gauge_info(**host, sink);
+    std::rewind(sink);
+    std::string text;
+    char line[512];
+    while (std::fgets(line, sizeof line, sink) != nullptr) {
+        text += line;
+    }
+    std::fclose(sink);
+    text = std::regex_replace(text, std::regex("at 0x[0-9A-F]{8}"), "at ADDR");
+    EXPECT_EQ(text,
+              "gauge \"Pemry Brannic Vexlo Radar Altimeter\", 302 by 302 pixels, default size 57\n"
+              "elements (drawing order, root first; a scenario names them 'element N'):\n"
+              "  element 0: static image, bitmap 0x1000 at (0, 0), pivot (0, 0), flags 0x5 "
+              "(shown), 5 children\n"
+              "  element 1: needle, bitmap 0x2000 at (151, 151), pivot (24, 24), flags 0x7 "
+              "(shown), variable altitude (token 0x49), value routine at ADDR, 11 scale rows at "
+              "ADDR\n"
+              "  element 2: needle, bitmap 0x2003 at (151, 151), pivot (24, 24), flags 0x7 "
+              "(shown), variable ground (token 0x2), value routine at ADDR, no scale table\n"
+              "  element 3: needle, bitmap 0x2006 at (151, 151), pivot (0, 8), flags 0x7 (shown), "
+              "no variable (token 0), value routine at ADDR, 51 scale rows at ADDR\n"
+              "  element 4: icon, bitmap 0x2012 at (215, 130), pivot (0, 0), flags 0x6 (shown)\n"
+              "  element 5: icon, bitmap 0x2009 at (215, 130), pivot (0, 0), flags 0x6 (shown)\n"
+              "mouse list at ADDR, 7 entries, parent area 302 by 302\n"
+              "  (entries are numbered from 1 in list order, as 'expect reached' gives them;\n"
+              "  entry 1 is the parent, so the first clickable area is entry 2; a click goes\n"
+              "  to the first area in list order that holds it and takes its action)\n"
+              "  entry 1: parent, box (0, 0) 0 by 0, pointer shape none (-1), event mask 0x0, "
+              "no routine\n"
+              "  entry 2: area, box (0, 210) 33 by 45 (x 0 to 32, y 210 to 254), pointer shape "
+              "2, event mask 0x20200000 (left, held), routine at ADDR\n"
+              "  entry 3: area, box (30, 210) 33 by 45 (x 30 to 62, y 210 to 254), pointer "
+              "shape 1, event mask 0x20200000 (left, held), routine at ADDR\n"
+              "  entry 4: area, box (30, 195) 26 by 15 (x 30 to 55, y 195 to 209), pointer "
+              "shape 1, event mask 0x20200000 (left, held), routine at ADDR\n"
+              "  entry 5: area, box (43, 258) 26 by 15 (x 43 to 68, y 258 to 272), pointer "
+              "shape 2, event mask 0x20200000 (left, held), routine at ADDR\n"
+              "  entry 6: end of parent, box (0, 0) 0 by 0, pointer shape none (-1), event mask "
+              "0x0, no routine\n"
+              "  entry 7: end of list, box (0, 0) 0 by 0, pointer shape none (-1), event mask "
+              "0x0, no routine\n"
+              "variables read (by token; a scenario sets them by name or token):\n"
+              "  token 0x49 altitude (altitude, metres): the source of element 1 (needle)\n"
+              "  token 0x2 ground (ground elevation, 1/256 metre): the source of element 2 "
+              "(needle)\n"
+              "bitmaps (resource id: size):\n"
+              "  0x1000: 302 by 302 pixels, shown by element 0\n"
+              "  0x2000: 125 by 49 pixels, shown by element 1\n"
+              "  0x2003: 125 by 49 pixels, shown by element 2\n"
+              "  0x2006: 128 by 17 pixels, shown by element 3\n"
+              "  0x2012: 19 by 19 pixels, shown by element 4\n"
+              "  0x2009: 19 by 19 pixels, shown by element 5\n");
 }
 
 } // namespace
