@@ -77,7 +77,7 @@ wine_test(gaugeview_error_missing_library
     COMMAND ${run} --exit 2 --message "gaugeview: ${FRAMES_DIR}/nothing_here.gau: cannot open the gauge library: no such file"
             -- ${FRAMES_DIR}/nothing_here.gau)
 wine_test(gaugeview_error_not_a_library
-    COMMAND ${run} --exit 2 --message "${FRAMES_DIR}/not_a_library.gau: not a library that Windows can load"
+    COMMAND ${run} --exit 2 --message "${FRAMES_DIR}/not_a_library.gau: not a gauge library: it is a text file"
             -- ${FRAMES_DIR}/not_a_library.gau)
 wine_test(gaugeview_error_no_exports
     COMMAND ${run} --exit 2 --message "fixture_no_exports.gau: not a gauge library: it exports no record named Linkage"
@@ -113,6 +113,168 @@ wine_test(gaugeview_error_failed_expectations
             -- ${DIST_DIR}/Vexlo.gau ${scenarios}/failing.txt)
 wine_test(gaugeview_error_usage
     COMMAND ${run} --exit 2 --message "gaugeview: no gauge library given" --)
+
+# ---------------------------------------------------------------- bad input, as a user meets it
+# The inputs: copies of the real libraries under names outside ASCII, and
+# scenarios that are empty, binary, or ask the impossible (prepare_inputs.sh).
+set(inputs ${CMAKE_CURRENT_BINARY_DIR}/inputs)
+add_test(NAME gaugeview_inputs
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/prepare_inputs.sh ${inputs} ${DIST_DIR})
+set_tests_properties(gaugeview_inputs PROPERTIES FIXTURES_SETUP gaugeview_inputs)
+set(big_panel ${FRAMES_DIR}/panel_1600x1200.png)
+add_test(NAME gaugeview_big_panel COMMAND test_panel_picture ${big_panel} 1600 1200)
+set_tests_properties(gaugeview_big_panel PROPERTIES FIXTURES_SETUP gaugeview_big_panel)
+
+# gaugeview_case(<name> <exit status> <checks>... -- <arguments>...): one row
+# of the tables below, run in the inputs folder; the checks are those of
+# run_gaugeview.sh, and every run also must end within a minute and print no
+# carriage return.
+function(gaugeview_case name status)
+    wine_test(gaugeview_${name} NEEDS "gaugeview_inputs;gaugeview_panel;gaugeview_big_panel"
+        COMMAND ${run} --exit ${status} --in ${inputs} ${ARGN})
+endfunction()
+set(V ${DIST_DIR}/Vexlo.gau)
+set(F ${DIST_DIR}/ferrow_LE_lights.gau)
+set(P ${DIST_DIR}/Ostrel_PedestalLights.gau)
+set(device "whatever the folder or extension, not for a file")
+
+# Names Windows takes for devices, for every file gaugeview reads or writes.
+gaugeview_case(device_scenario_aux 2
+    --message "aux.txt: cannot use this name for the scenario file: Windows takes aux.txt for its device AUX ${device}"
+    -- ${F} aux.txt)
+gaugeview_case(device_scenario_com1 2 --message "for its device COM1" -- ${F} com1.txt)
+gaugeview_case(device_scenario_nul 2 --message "for its device NUL" -- ${F} NUL.txt)
+gaugeview_case(device_scenario_in_folder 2
+    --message "${inputs}/frames/Lpt1.txt: cannot use this name for the scenario file" -- ${F} ${inputs}/frames/Lpt1.txt)
+gaugeview_case(device_library 2
+    --message "aux.gau: cannot use this name for the gauge library: Windows takes aux.gau for its device AUX"
+    -- aux.gau)
+gaugeview_case(device_panel 2
+    --message "con.png: cannot use this name for the panel picture" -- ${F} --panel con.png)
+gaugeview_case(device_out 2 --message "aux.png: cannot use this name for the frame"
+    --not "wrote" -- ${F} --out aux.png)
+gaugeview_case(device_out_extensions 2 --message "for its device LPT9"
+    --not "wrote" -- ${F} --out ${inputs}/frames/lpt9.tar.png)
+gaugeview_case(device_out_dir 2 --message "${inputs}/nul: cannot use this name for the output folder"
+    -- ${F} draw.txt --out-dir ${inputs}/nul)
+gaugeview_case(device_draw 2
+    --message "draw_aux.txt:2: aux.png: cannot use this name for the frame: Windows takes aux.png for its device AUX"
+    --not "wrote" -- ${F} draw_aux.txt)
+gaugeview_case(device_draw_in_folder 2 --message "draw_com3.txt:2: frames/Com3.PNG: cannot use this name for the frame"
+    -- ${F} draw_com3.txt)
+
+# A frame is reported written only when it was.
+gaugeview_case(write_device_full 2 --message "/dev/full: cannot write the frame: No space left on device"
+    --not "wrote" -- ${F} --out /dev/full)
+gaugeview_case(write_over_folder 2 --message "${inputs}/frames: cannot write the frame: it is a folder"
+    -- ${F} --out ${inputs}/frames)
+gaugeview_case(write_missing_folder 2 --message "${inputs}/none/x.png: cannot write the frame: no such folder"
+    --no-file ${inputs}/none/x.png -- ${F} --out ${inputs}/none/x.png)
+
+# Paths outside ASCII: a library, a scenario and frames in a folder named in
+# Chinese; an accented library and frame.
+gaugeview_case(path_chinese 0
+    --stdout "${inputs}/飞机/场景.txt:3: wrote ${inputs}/飞机/帧/帧.png"
+    --stdout "${inputs}/飞机/场景.txt: 1 of 1 expectations met, 1 frame written"
+    --file ${inputs}/飞机/帧/帧.png
+    -- ${inputs}/飞机/Vexlo.gau ${inputs}/飞机/场景.txt --out-dir ${inputs}/飞机/帧)
+gaugeview_case(path_accented 0 --stdout "wrote ${inputs}/café/é.png" --file ${inputs}/café/é.png
+    -- ${inputs}/café/Vexlo_é.gau --out ${inputs}/café/é.png)
+
+# Output options: a missing folder is made; options a mode would ignore are
+# errors or are honoured.
+gaugeview_case(out_dir_made 0 --file ${inputs}/made/two/levels/frame.png
+    -- ${F} draw.txt --out-dir ${inputs}/made/two/levels)
+gaugeview_case(out_dir_blocked 2
+    --message "${inputs}/plain/sub: cannot make the output folder: ${inputs}/plain is a file, not a folder"
+    -- ${F} draw.txt --out-dir ${inputs}/plain/sub)
+gaugeview_case(out_dir_without_scenario 0 --file ${inputs}/alone/ferrow_LE_lights.png
+    -- ${F} --out-dir ${inputs}/alone)
+gaugeview_case(out_with_scenario 2
+    --message "gaugeview: --out names the one frame of a run without a scenario" -- ${F} draw.txt --out x.png)
+gaugeview_case(at_without_panel 2
+    --message "gaugeview: --at places the gauge on a --panel picture" -- ${V} --at 10,10)
+gaugeview_case(at_outside_right 2
+    --message "--at 800,0 puts the 302 by 302 gauge wholly outside the 800 by 600 panel picture, where nothing of it is drawn (x from -301 to 799 and y from -301 to 599 keep some of it on the panel)"
+    -- ${V} --panel ${panel} --at 800,0)
+gaugeview_case(at_outside_above 2 --message "--at 0,-302 puts the 302 by 302 gauge wholly outside"
+    -- ${V} --panel ${panel} --at 0,-302)
+gaugeview_case(at_partly_outside 0 --file ${inputs}/partly.png
+    -- ${V} --panel ${panel} --at -301,599 --out ${inputs}/partly.png)
+gaugeview_case(option_twice 2 --message "gaugeview: --zoom is given twice" -- ${V} --zoom 2 --zoom 3)
+
+# Scenario text.
+gaugeview_case(scenario_bom 0 --stdout "bom.txt: 1 of 1 expectations met" -- ${V} bom.txt)
+gaugeview_case(scenario_junk 2
+    --message "junk.txt:2: this is not a line of text: it holds the bytes \"\\x01\\x02\\x03\\xFF\\xFEjunk\\x1B\" (a scenario is a text file of commands)"
+    -- ${V} junk.txt)
+gaugeview_case(scenario_empty 0
+    --message "gaugeview: warning: empty.txt holds no commands (it is empty or all comments): it checked nothing"
+    -- ${V} empty.txt)
+gaugeview_case(scenario_comments_only 0 --message "comments.txt holds no commands" -- ${V} comments.txt)
+gaugeview_case(scenario_no_expectations 0
+    --message "gaugeview: warning: no_expectations.txt states no expectations: it checked nothing (look at its frames)"
+    -- ${V} no_expectations.txt)
+gaugeview_case(scenario_before_library 2
+    --message "draw.txt: not a gauge library: it is a text file (the gauge library comes first on the command line, then the scenario)"
+    --not "draw.txt:1" -- draw.txt ${V})
+gaugeview_case(library_as_scenario 2
+    --message "ferrow_LE_lights.gau:1: this is not a line of text: it holds the bytes \"MZ\\x90\\x00"
+    --message "(this is a Windows library, not a scenario: the gauge library comes first, then the scenario)"
+    -- ${V} ${F})
+
+# Tolerances: within 0 is exact; a negative or non-number one is an error.
+gaugeview_case(tolerance_zero_is_exact 1
+    --message "within_zero.txt:2: expected the needle of element 1 at 356.32 degrees within 0, got 356.3086"
+    -- ${V} within_zero.txt)
+gaugeview_case(tolerance_negative_var 2
+    --message "negative_var_tolerance.txt:2: a tolerance is a number of 0 or more, not '-1'"
+    -- ${V} negative_var_tolerance.txt)
+gaugeview_case(tolerance_negative_needle 2
+    --message "negative_needle_tolerance.txt:2: a tolerance is a number of 0 or more, not '-0.5'"
+    -- ${V} negative_needle_tolerance.txt)
+gaugeview_case(tolerance_word 2 --message "word_tolerance.txt:2: expected a tolerance, found 'lots'"
+    -- ${V} word_tolerance.txt)
+
+# Limits: the longest run a scenario allows, and a frame too large to make.
+gaugeview_case(limit_ten_million_updates 0 --stdout "long_run.txt: 2 of 2 expectations met"
+    --not "std::" -- ${V} long_run.txt)
+gaugeview_case(limit_zoomed_frame 2
+    --message "gaugeview: --zoom 12: 19200 by 14400 pixels is more than gaugeview makes: at most 33554432 pixels in all and 16384 to a side"
+    --message "for this 1600 by 1200 frame use --zoom 4 at most"
+    --not "std::" -- ${V} --panel ${big_panel} --zoom 12)
+gaugeview_case(limit_largest_zoom 0 --file ${inputs}/zoom4.png
+    -- ${V} --panel ${big_panel} --zoom 4 --out ${inputs}/zoom4.png)
+
+# --info: the whole declaration, with the numbers scenarios use.
+gaugeview_case(info_vexlo 0
+    --stdout "gauge \"Pemry Brannic Vexlo Radar Altimeter\", 302 by 302 pixels, default size 57"
+    --stdout "  element 1: needle, bitmap 0x2000 at (151, 151), pivot (24, 24), flags 0x7 (shown), variable altitude (token 0x49), value routine at 0x"
+    --stdout ", 7 entries, parent area 302 by 302"
+    --stdout "  entry 1 is the parent, so the first clickable area is entry 2"
+    --stdout "  entry 2: area, box (0, 210) 33 by 45 (x 0 to 32, y 210 to 254), pointer shape 2, event mask 0x20200000 (left, held), routine at 0x"
+    --stdout "  entry 3: area, box (30, 210) 33 by 45 (x 30 to 62, y 210 to 254), pointer shape 1, event mask 0x20200000 (left, held), routine at 0x"
+    --stdout "  entry 5: area, box (43, 258) 26 by 15 (x 43 to 68, y 258 to 272), pointer shape 2"
+    --stdout "  entry 7: end of list, box (0, 0) 0 by 0, pointer shape none (-1), event mask 0x0, no routine"
+    --stdout "  token 0x49 altitude (altitude, metres): the source of element 1 (needle)"
+    --stdout "  token 0x2 ground (ground elevation, 1/256 metre): the source of element 2 (needle)"
+    --stdout "  0x2006: 128 by 17 pixels, shown by element 3"
+    --stdout "  0x2012: 19 by 19 pixels, shown by element 4"
+    -- ${V} --info --out ${inputs}/info_vexlo.png)
+gaugeview_case(info_flap_lights 0
+    --stdout "gauge \"Ferrow_LE_flap_lights\", 37 by 15 pixels, default size 36"
+    --stdout "mouse list: none (the gauge takes no clicks)"
+    --stdout "  token 0x14A flaps (flap variable): bound at 0x"
+    --stdout "  0x1000: 37 by 15 pixels, shown by element 0"
+    --stdout "  0x2000: 37 by 15 pixels, shown by element 1"
+    -- ${F} --info --out ${inputs}/info_flap.png)
+gaugeview_case(info_pedestal 0
+    --stdout "gauge \"Ostrel_PedestalLights by Tavimak\", 800 by 600 pixels, default size 800"
+    --stdout ", 3 entries, parent area 800 by 600"
+    --stdout "  entry 2: end of parent"
+    --stdout "  none"
+    --stdout "  0x1000: 800 by 600 pixels, shown by element 0"
+    -- ${P} --info --out ${inputs}/info_pedestal.png)
 
 # The pixels of the frames written above, measured natively.
 add_executable(panel_pixel_test pixel_test.cpp)
