@@ -33,8 +33,12 @@ struct PanelHost::ServiceTable {
             }
         } catch (const std::bad_alloc&) {
             h.fault("the panel ran out of memory");
-        } catch (const std::exception& e) {
+        } catch (const PictureError& e) {
             h.fault(e.what());
+        } catch (const std::exception&) {
+            // The library's own text ("vector::reserve") says nothing to a
+            // user; the fault names the routine and the scenario line.
+            h.fault("an internal error in the panel service");
         } catch (...) {
             h.fault("unexpected failure in a panel service");
         }
