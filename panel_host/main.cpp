@@ -282,6 +282,20 @@ void check_zoom(const PanelHost& host, int zoom) {
               std::to_string(most) + " at most");
 }
 
+// A text file where the library should be is most often a scenario given
+// first: the message says which comes first.
+void open_library(std::optional<GauLibrary>& library, const Arguments& args) {
+    try {
+        library.emplace(args.library);
+    } catch (const TextFileError& error) {
+        throw HostError(error.what() + std::string(args.scenario
+                                                       ? " (the gauge library comes first "
+                                                         "on the command line, then the "
+                                                         "scenario)"
+                                                       : ""));
+    }
+}
+
 Scenario read_scenario_file(const std::string& path) {
     Scenario scenario = load_scenario(path);
     if (scenario.commands.empty()) {
@@ -299,8 +313,9 @@ Scenario read_scenario_file(const std::string& path) {
 // the library that is let go again before the window opens.
 int run_window(const Arguments& args, PanelHost::Options options) {
     {
-        GauLibrary library(args.library);
-        PanelHost host(library.module(), options);
+        std::optional<GauLibrary> library;
+        open_library(library, args);
+        PanelHost host(library->module(), options);
         check_place(host, args);
         check_zoom(host, args.zoom);
     }
@@ -353,8 +368,9 @@ int run(const Arguments& args) {
         return run_window(args, std::move(options));
     }
 
-    GauLibrary library(args.library);
-    PanelHost host(library.module(), std::move(options));
+    std::optional<GauLibrary> library;
+    open_library(library, args);
+    PanelHost host(library->module(), std::move(options));
     check_place(host, args);
     check_zoom(host, args.zoom);
 

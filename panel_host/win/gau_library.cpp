@@ -64,9 +64,7 @@ std::string not_loadable(const std::wstring& path, DWORD error) {
             text = is_text(one);
             line = end + 1;
         }
-        return text ? "it is a text file (the gauge library comes first on the command line, "
-                      "then the scenario)"
-                    : "it is not a Windows library (those start with \"MZ\")";
+        return text ? "it is a text file" : "it is not a Windows library (those start with \"MZ\")";
     }
     return "Windows cannot load it (" + system_message(error) + ")";
 }
@@ -174,7 +172,12 @@ GauLibrary::GauLibrary(const std::string& path) : parts_(std::make_unique<Parts>
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
     parts_->module = LoadLibraryW(full.c_str());
     if (parts_->module == nullptr) {
-        throw HostError(path + ": not a gauge library: " + not_loadable(full, GetLastError()));
+        const std::string why = not_loadable(full, GetLastError());
+        const std::string message = path + ": not a gauge library: " + why;
+        if (why == "it is a text file") {
+            throw TextFileError(message);
+        }
+        throw HostError(message);
     }
     parts_->memory = std::make_unique<ImageMemory>(parts_->module);
     parts_->bitmaps = std::make_unique<ResourceBitmaps>(parts_->module);

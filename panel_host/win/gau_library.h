@@ -7,8 +7,16 @@
 #include <string>
 
 #include "../engine/loaded_module.h"
+#include "../engine/panel_host.h"
 
 namespace gaugeview {
+
+// The file given as a library is a text (most likely a scenario, given in
+// the library's place).
+class TextFileError : public HostError {
+  public:
+    using HostError::HostError;
+};
 
 class GauLibrary {
   public:

@@ -176,7 +176,7 @@ class Broken(unittest.TestCase):
         self.assertIn(cfg + ":5: gauge02=ferrow_LE_lights!Some other gauge, 300, 80: ", err)
         self.assertIn("holds the gauge \"Ferrow_LE_flap_lights\", not \"Some other gauge\"", err)
         self.assertIn(cfg + ":6: gauge03=text, 250, 500: ", err)
-        self.assertIn("not a library that Windows can load", err)
+        self.assertIn("text.gau: not a gauge library: it is a text file\n", err)
         frame = rgb(out)
         e = Expected(self, "broken", rgb(os.path.join(folder, "panel.bmp")))
         want = e.gauge("Vexlo", 470, 150)
