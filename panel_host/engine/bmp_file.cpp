@@ -3,6 +3,7 @@
 
 #include "bmp_file.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -10,31 +11,24 @@
 #include "file_names.h"
 #include "png_io.h"
 #include "tools/dib/dib_reader.h"
+#include "tools/formats/dib_format.h"
 
 namespace gaugeview {
 
 namespace {
 
-constexpr std::size_t FILE_HEADER_SIZE = 14;
-constexpr std::size_t INFO_HEADER_SIZE = 40;
+namespace df = dib::format;
+
+constexpr std::size_t FILE_HEADER_SIZE = sizeof(df::FileHeader);
+constexpr std::size_t INFO_HEADER_SIZE = sizeof(df::InfoHeader);
 constexpr std::int64_t MAX_SIDE = 16384;
 
-std::uint32_t u32(const std::uint8_t* p) {
-    return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) |
-           (std::uint32_t(p[3]) << 24);
-}
-std::uint16_t u16(const std::uint8_t* p) {
-    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
-}
-
 Picture decode_24bit(const std::uint8_t* data, std::size_t size, std::uint32_t pixels_at,
-                     const std::string& what) {
-    const std::uint8_t* info = data + FILE_HEADER_SIZE;
-    const std::int64_t width = static_cast<std::int32_t>(u32(info + 4));
-    const std::int64_t height = static_cast<std::int32_t>(u32(info + 8));
-    const std::uint32_t compression = u32(info + 16);
-    if (compression != 0) {
-        throw ImageFileError(what + ": compression " + std::to_string(compression) +
+                     const df::InfoHeader& info, const std::string& what) {
+    const std::int64_t width = info.biWidth;
+    const std::int64_t height = info.biHeight;
+    if (info.biCompression != df::COMPRESSION_NONE) {
+        throw ImageFileError(what + ": compression " + std::to_string(info.biCompression) +
                              "; a 24-bit background must be uncompressed");
     }
     const std::int64_t rows = height < 0 ? -height : height;
@@ -43,7 +37,7 @@ Picture decode_24bit(const std::uint8_t* data, std::size_t size, std::uint32_t p
                              " pixels is no picture size (1 to " + std::to_string(MAX_SIDE) +
                              " a side)");
     }
-    const std::int64_t stride = (width * 3 + 3) / 4 * 4;
+    const auto stride = static_cast<std::int64_t>(df::row_stride(std::uint64_t(width), 24));
     if (std::int64_t(pixels_at) > std::int64_t(size) ||
         stride * rows > std::int64_t(size) - std::int64_t(pixels_at)) {
         throw ImageFileError(what + ": the file is cut short: its rows need " +
@@ -62,18 +56,17 @@ Picture decode_24bit(const std::uint8_t* data, std::size_t size, std::uint32_t p
 }
 
 Picture decode_8bit(const std::uint8_t* data, std::size_t size, std::uint32_t pixels_at,
-                    const std::string& what) {
-    const std::uint8_t* info = data + FILE_HEADER_SIZE;
-    if (u32(info) != INFO_HEADER_SIZE) {
+                    const df::InfoHeader& info, const std::string& what) {
+    if (info.biSize != INFO_HEADER_SIZE) {
         throw ImageFileError(what +
                              ": an 8-bit background needs the 40-byte information "
                              "header, this one has " +
-                             std::to_string(u32(info)) + " bytes");
+                             std::to_string(info.biSize) + " bytes");
     }
-    const std::uint32_t used = u32(info + 32);
-    const std::size_t entries = used == 0 ? 256 : used;
+    const std::size_t entries = info.biClrUsed == 0 ? df::TABLE_ENTRIES_8BIT : info.biClrUsed;
     const std::size_t table_end =
-        FILE_HEADER_SIZE + INFO_HEADER_SIZE + 4 * std::min<std::size_t>(entries, 256);
+        FILE_HEADER_SIZE + INFO_HEADER_SIZE +
+        sizeof(df::ColourEntry) * std::min<std::size_t>(entries, df::TABLE_ENTRIES_8BIT);
     if (table_end > size || pixels_at < table_end || pixels_at > size) {
         throw ImageFileError(what +
                              ": the colour table and the rows overlap or lie beyond the "
@@ -100,25 +93,25 @@ Picture decode_bmp(const std::uint8_t* data, std::size_t size, const std::string
         throw ImageFileError(what + ": too short for a BMP file (" + std::to_string(size) +
                              " bytes)");
     }
-    if (data[0] != 'B' || data[1] != 'M') {
+    const auto file = formats::load<df::FileHeader>(data);
+    if (file.bfType != df::FILE_SIGNATURE) {
         throw ImageFileError(what + ": not a BMP file (it does not start with \"BM\")");
     }
-    const std::uint32_t pixels_at = u32(data + 10);
-    const std::uint8_t* info = data + FILE_HEADER_SIZE;
-    if (u32(info) < INFO_HEADER_SIZE) {
-        throw ImageFileError(what + ": its information header has " + std::to_string(u32(info)) +
+    const auto info = formats::load<df::InfoHeader>(data + FILE_HEADER_SIZE);
+    if (info.biSize < INFO_HEADER_SIZE) {
+        throw ImageFileError(what + ": its information header has " + std::to_string(info.biSize) +
                              " bytes; a Windows BMP has at least 40");
     }
-    if (u16(info + 12) != 1) {
-        throw ImageFileError(what + ": " + std::to_string(u16(info + 12)) + " planes; a BMP has 1");
+    if (info.biPlanes != 1) {
+        throw ImageFileError(what + ": " + std::to_string(info.biPlanes) + " planes; a BMP has 1");
     }
-    switch (u16(info + 14)) {
+    switch (info.biBitCount) {
     case 8:
-        return decode_8bit(data, size, pixels_at, what);
+        return decode_8bit(data, size, file.bfOffBits, info, what);
     case 24:
-        return decode_24bit(data, size, pixels_at, what);
+        return decode_24bit(data, size, file.bfOffBits, info, what);
     default:
-        throw ImageFileError(what + ": " + std::to_string(u16(info + 14)) +
+        throw ImageFileError(what + ": " + std::to_string(info.biBitCount) +
                              " bits a pixel; a background is read as an 8-bit or a 24-bit BMP");
     }
 }

@@ -7,12 +7,14 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/bmp_file.h"
 #include "engine/panel_cfg.h"
 #include "engine/pass_stream.h"
 #include "engine/png_io.h"
+#include "tools/formats/dib_format.h"
 
 namespace gaugeview {
 namespace {
@@ -120,59 +122,37 @@ TEST(PanelCfg, OneNumberTwiceAndNoSuchSection) {
 
 // ------------------------------------------------------------ BMP
 
-void put16(std::vector<std::uint8_t>& b, std::size_t at, unsigned v) {
-    b[at] = std::uint8_t(v);
-    b[at + 1] = std::uint8_t(v >> 8);
-}
-void put32(std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t v) {
-    put16(b, at, v & 0xFFFF);
-    put16(b, at + 2, v >> 16);
-}
+namespace df = dib::format;
 
 // A 3 by 2 BMP: 24-bit, or 8-bit with a 4-entry table and `gap` bytes
 // between the table and the rows. Row 0 (top) is red green blue, row 1
 // white black grey.
 std::vector<std::uint8_t> bmp(int bits, bool top_down, std::size_t gap = 0) {
-    const Pixel colours[2][3] = {{rgb(255, 0, 0), rgb(0, 255, 0), rgb(0, 0, 255)},
-                                 {rgb(255, 255, 255), rgb(0, 0, 0), rgb(128, 128, 128)}};
-    const std::size_t table = bits == 8 ? 4 * 4 : 0;
-    const std::size_t stride = bits == 8 ? 4 : 12;
-    const std::size_t offset = 14 + 40 + table + gap;
-    std::vector<std::uint8_t> b(offset + 2 * stride, 0);
-    b[0] = 'B';
-    b[1] = 'M';
-    put32(b, 2, std::uint32_t(b.size()));
-    put32(b, 10, std::uint32_t(offset));
-    put32(b, 14, 40);
-    put32(b, 18, 3);
-    put32(b, 22, std::uint32_t(top_down ? -2 : 2));
-    put16(b, 26, 1);
-    put16(b, 28, unsigned(bits));
-    if (bits == 8) {
-        put32(b, 46, 4);
-        const Pixel table_colours[4] = {rgb(0, 0, 0), rgb(255, 0, 0), rgb(0, 255, 0),
-                                        rgb(0, 0, 255)};
-        for (int i = 0; i < 4; ++i) {
-            b[54 + 4 * i] = std::uint8_t(blue(table_colours[i]));
-            b[55 + 4 * i] = std::uint8_t(green(table_colours[i]));
-            b[56 + 4 * i] = std::uint8_t(red(table_colours[i]));
-        }
-        const std::uint8_t rows[2][3] = {{1, 2, 3}, {3, 0, 1}};
-        for (int y = 0; y < 2; ++y) {
-            const int stored = top_down ? y : 1 - y;
-            std::memcpy(&b[offset + stored * stride], rows[y], 3);
-        }
-        return b;
+    if (bits == 24) {
+        const df::ColourEntry pixels[6] = {df::colour(255, 0, 0), df::colour(0, 255, 0),
+                                           df::colour(0, 0, 255), df::colour(255, 255, 255),
+                                           df::colour(0, 0, 0),   df::colour(128, 128, 128)};
+        return df::encode_file(df::Picture24{3, 2, pixels, top_down});
     }
-    for (int y = 0; y < 2; ++y) {
-        const int stored = top_down ? y : 1 - y;
-        for (int x = 0; x < 3; ++x) {
-            std::uint8_t* p = &b[offset + stored * stride + 3 * x];
-            p[0] = std::uint8_t(blue(colours[y][x]));
-            p[1] = std::uint8_t(green(colours[y][x]));
-            p[2] = std::uint8_t(red(colours[y][x]));
-        }
-    }
+    const df::ColourEntry table[4] = {df::colour(0, 0, 0), df::colour(255, 0, 0),
+                                      df::colour(0, 255, 0), df::colour(0, 0, 255)};
+    const std::uint8_t indices[6] = {1, 2, 3, 3, 0, 1};
+    std::vector<std::uint8_t> b = df::encode_file(df::Picture8{3, 2, table, indices, 4, top_down});
+    auto file = formats::load<df::FileHeader>(b.data());
+    b.insert(b.begin() + file.bfOffBits, gap, 0);
+    file.bfOffBits += std::uint32_t(gap);
+    file.bfSize += std::uint32_t(gap);
+    formats::store(b, 0, file);
+    return b;
+}
+
+// `b` with its file header or its information header changed by `change`.
+template <class Header, class Change>
+std::vector<std::uint8_t> changed(std::vector<std::uint8_t> b, Change change) {
+    const std::size_t at = std::is_same_v<Header, df::FileHeader> ? 0 : sizeof(df::FileHeader);
+    auto header = formats::load<Header>(b.data() + at);
+    change(header);
+    formats::store(b, at, header);
     return b;
 }
 
@@ -211,33 +191,33 @@ TEST(BmpFile, RefusesWhatIsNoBackground) {
     };
     std::vector<Case> cases;
     cases.push_back({"empty", {}, "too short for a BMP file (0 bytes)"});
+    using File = df::FileHeader;
+    using Info = df::InfoHeader;
+    cases.push_back({"magic", changed<File>(bmp(24, false), [](File& h) { h.bfType = 0x4D50; }),
+                     "not a BMP file"});
+    cases.push_back({"16 bits", changed<Info>(bmp(24, false), [](Info& h) { h.biBitCount = 16; }),
+                     "16 bits a pixel"});
+    cases.push_back({"compressed",
+                     changed<Info>(bmp(24, false), [](Info& h) { h.biCompression = 1; }),
+                     "compression 1"});
     auto b = bmp(24, false);
-    b[0] = 'P';
-    cases.push_back({"magic", b, "not a BMP file"});
-    b = bmp(24, false);
-    put16(b, 28, 16);
-    cases.push_back({"16 bits", b, "16 bits a pixel"});
-    b = bmp(24, false);
-    put32(b, 30, 1);
-    cases.push_back({"compressed", b, "compression 1"});
-    b = bmp(24, false);
     b.resize(b.size() - 1);
     cases.push_back({"cut short", b, "the file is cut short: its rows need 78 bytes, it has 77"});
-    b = bmp(24, false);
-    put32(b, 18, 0);
-    cases.push_back({"no width", b, "0 by 2 pixels is no picture size"});
-    b = bmp(24, false);
-    put32(b, 10, 0xFFFFFFF0u);
-    cases.push_back({"rows far out", b, "the file is cut short"});
+    cases.push_back({"no width", changed<Info>(bmp(24, false), [](Info& h) { h.biWidth = 0; }),
+                     "0 by 2 pixels is no picture size"});
+    cases.push_back({"rows far out",
+                     changed<File>(bmp(24, false), [](File& h) { h.bfOffBits = 0xFFFFFFF0u; }),
+                     "the file is cut short"});
+    cases.push_back({"rows inside the table",
+                     changed<File>(bmp(8, false), [](File& h) { h.bfOffBits = 20; }),
+                     "overlap or lie beyond"});
     b = bmp(8, false);
-    put32(b, 10, 20);
-    cases.push_back({"rows inside the table", b, "overlap or lie beyond"});
-    b = bmp(8, false);
-    b[54 + 16 + 4] = 9; // an index past the 4-entry table
+    // An index past the 4-entry table, in the second stored row.
+    b[formats::load<File>(b.data()).bfOffBits + df::row_stride(3)] = 9;
     cases.push_back({"index out of table", b, "t.bmp: "});
-    b = bmp(8, false);
-    put32(b, 14, 108);
-    cases.push_back({"8-bit with a larger header", b, "needs the 40-byte information header"});
+    cases.push_back({"8-bit with a larger header",
+                     changed<Info>(bmp(8, false), [](Info& h) { h.biSize = 108; }),
+                     "needs the 40-byte information header"});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         try {

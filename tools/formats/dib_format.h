@@ -1,6 +1,7 @@
 // dib_format.h - the records of a device-independent bitmap (the 40-byte
 // information header, the colour table entry and the 14-byte header of a .bmp
-// file), and the one encoder of the 8-bit pictures this project writes.
+// file), and the one encoder of the pictures this project writes: 8-bit ones
+// with a colour table, and (for the panel host's backgrounds) 24-bit ones.
 //
 // A bitmap resource is an information header, a colour table and the pixel
 // rows, each row padded to 4 bytes; a .bmp file puts a file header in front.
@@ -80,9 +81,10 @@ static_assert(offsetof(ColourEntry, rgbGreen) == 1);
 static_assert(offsetof(ColourEntry, rgbRed) == 2);
 static_assert(offsetof(ColourEntry, rgbReserved) == 3);
 
-// Bytes of one stored row of an 8-bit picture `width` pixels wide.
-constexpr std::uint64_t row_stride(std::uint64_t width) {
-    return (width + 3) & ~std::uint64_t(3);
+// Bytes of one stored row of a picture `width` pixels wide: its pixels,
+// padded to 4 bytes.
+constexpr std::uint64_t row_stride(std::uint64_t width, unsigned bits_per_pixel = 8) {
+    return (width * bits_per_pixel / 8 + 3) & ~std::uint64_t(3);
 }
 
 // Bytes of an 8-bit bitmap resource: header, table, rows.
@@ -108,60 +110,111 @@ struct Picture8 {
     bool top_down = false;
 };
 
-// The bitmap resource of `p`: information header, colour table, rows padded
-// with zeros to 4 bytes. Throws std::invalid_argument for a picture that has
-// no such encoding (sizes that do not match, a table beyond 256 entries).
-inline std::vector<std::uint8_t> encode(const Picture8& p) {
-    if (p.width <= 0 || p.height <= 0 ||
-        p.indices.size() != std::size_t(p.width) * std::size_t(p.height))
-        throw std::invalid_argument(
-            "an 8-bit picture of " + std::to_string(p.width) + " x " + std::to_string(p.height) +
-            " pixels needs as many indices, not " + std::to_string(p.indices.size()));
-    if (p.table.empty() || p.table.size() > TABLE_ENTRIES_8BIT)
-        throw std::invalid_argument("an 8-bit colour table holds 1 to 256 entries, not " +
-                                    std::to_string(p.table.size()));
-    const std::uint64_t stride = row_stride(std::uint64_t(p.width));
-    const std::uint64_t pixel_bytes = stride * std::uint64_t(p.height);
+// What the encoder writes for a 24-bit picture: no colour table, each pixel
+// stored as blue, green, red (the entries' fourth byte is not stored).
+struct Picture24 {
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::span<const ColourEntry> pixels; // width * height, top row first
+    bool top_down = false;
+};
+
+namespace detail {
+
+// Refuses a picture whose pixel list is not width * height long.
+inline void check_size(std::int32_t width, std::int32_t height, std::size_t pixels,
+                       const char* picture, const char* pixel) {
+    if (width <= 0 || height <= 0 || pixels != std::size_t(width) * std::size_t(height))
+        throw std::invalid_argument(std::string(picture) + " of " + std::to_string(width) + " x " +
+                                    std::to_string(height) + " pixels needs as many " + pixel +
+                                    ", not " + std::to_string(pixels));
+}
+
+// Information header, colour table and the rows, each stored row written by
+// `put_row(out, y)` for picture row `y` and padded with zeros to 4 bytes.
+template <class PutRow>
+std::vector<std::uint8_t> encode(std::int32_t width, std::int32_t height, bool top_down,
+                                 std::uint16_t bits, std::span<const ColourEntry> table,
+                                 std::uint32_t colours_used, PutRow put_row) {
+    const std::uint64_t stride = row_stride(std::uint64_t(width), bits);
+    const std::uint64_t pixel_bytes = stride * std::uint64_t(height);
     InfoHeader h{};
     h.biSize = sizeof(InfoHeader);
-    h.biWidth = p.width;
-    h.biHeight = p.top_down ? -p.height : p.height;
+    h.biWidth = width;
+    h.biHeight = top_down ? -height : height;
     h.biPlanes = 1;
-    h.biBitCount = 8;
+    h.biBitCount = bits;
     h.biCompression = COMPRESSION_NONE;
     h.biSizeImage = static_cast<std::uint32_t>(pixel_bytes);
-    h.biClrUsed = p.colours_used;
-    h.biClrImportant = p.colours_used;
+    h.biClrUsed = colours_used;
+    h.biClrImportant = colours_used;
 
     std::vector<std::uint8_t> out;
-    out.reserve(static_cast<std::size_t>(
-        resource_size(std::uint64_t(p.width), std::uint64_t(p.height), p.table.size())));
+    out.reserve(
+        static_cast<std::size_t>(sizeof h + table.size() * sizeof(ColourEntry) + pixel_bytes));
     formats::append(out, h);
-    for (const ColourEntry& c : p.table)
+    for (const ColourEntry& c : table)
         formats::append(out, c);
-    for (std::int32_t stored = 0; stored < p.height; ++stored) {
-        const std::int32_t y = p.top_down ? stored : p.height - 1 - stored;
-        const auto row =
-            p.indices.subspan(std::size_t(y) * std::size_t(p.width), std::size_t(p.width));
-        out.insert(out.end(), row.begin(), row.end());
-        out.insert(out.end(), static_cast<std::size_t>(stride) - row.size(), 0);
+    for (std::int32_t stored = 0; stored < height; ++stored) {
+        const std::size_t row_start = out.size();
+        put_row(out, top_down ? stored : height - 1 - stored);
+        out.insert(out.end(), static_cast<std::size_t>(stride) - (out.size() - row_start), 0);
     }
     return out;
 }
 
-// The .bmp file of `p`: a file header, then its bitmap resource.
-inline std::vector<std::uint8_t> encode_file(const Picture8& p) {
-    const std::vector<std::uint8_t> resource = encode(p);
+// A file header, then the bitmap resource of a picture with `table_entries`
+// colours in its table.
+inline std::vector<std::uint8_t> file_of(const std::vector<std::uint8_t>& resource,
+                                         std::size_t table_entries) {
     FileHeader f{};
     f.bfType = FILE_SIGNATURE;
     f.bfSize = static_cast<std::uint32_t>(sizeof(FileHeader) + resource.size());
     f.bfOffBits = static_cast<std::uint32_t>(sizeof(FileHeader) + sizeof(InfoHeader) +
-                                             p.table.size() * sizeof(ColourEntry));
+                                             table_entries * sizeof(ColourEntry));
     std::vector<std::uint8_t> out;
     out.reserve(sizeof f + resource.size());
     formats::append(out, f);
     out.insert(out.end(), resource.begin(), resource.end());
     return out;
+}
+
+} // namespace detail
+
+// The bitmap resource of `p`: information header, colour table, rows padded
+// with zeros to 4 bytes. Throws std::invalid_argument for a picture that has
+// no such encoding (sizes that do not match, a table beyond 256 entries).
+inline std::vector<std::uint8_t> encode(const Picture8& p) {
+    detail::check_size(p.width, p.height, p.indices.size(), "an 8-bit picture", "indices");
+    if (p.table.empty() || p.table.size() > TABLE_ENTRIES_8BIT)
+        throw std::invalid_argument("an 8-bit colour table holds 1 to 256 entries, not " +
+                                    std::to_string(p.table.size()));
+    return detail::encode(p.width, p.height, p.top_down, 8, p.table, p.colours_used,
+                          [&p](std::vector<std::uint8_t>& out, std::int32_t y) {
+                              const auto row = p.indices.subspan(
+                                  std::size_t(y) * std::size_t(p.width), std::size_t(p.width));
+                              out.insert(out.end(), row.begin(), row.end());
+                          });
+}
+
+// The bitmap of a 24-bit picture: information header and rows, no table.
+inline std::vector<std::uint8_t> encode(const Picture24& p) {
+    detail::check_size(p.width, p.height, p.pixels.size(), "a 24-bit picture", "colours");
+    return detail::encode(p.width, p.height, p.top_down, 24, {}, 0,
+                          [&p](std::vector<std::uint8_t>& out, std::int32_t y) {
+                              for (const ColourEntry& c : p.pixels.subspan(
+                                       std::size_t(y) * std::size_t(p.width), std::size_t(p.width)))
+                                  out.insert(out.end(), {c.rgbBlue, c.rgbGreen, c.rgbRed});
+                          });
+}
+
+// The .bmp file of `p`: a file header, then its bitmap resource.
+inline std::vector<std::uint8_t> encode_file(const Picture8& p) {
+    return detail::file_of(encode(p), p.table.size());
+}
+
+inline std::vector<std::uint8_t> encode_file(const Picture24& p) {
+    return detail::file_of(encode(p), 0);
 }
 
 } // namespace dib::format
