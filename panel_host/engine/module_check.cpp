@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "frame/record_names.h"
 #include "host_text.h"
 #include "tools/dib/dib_reader.h"
 
@@ -279,16 +280,8 @@ bool pivot_in_bitmap(const ElementHeader& element, const Picture& picture) {
 }
 
 const char* kind_name(std::uint32_t kind) {
-    switch (kind) {
-    case ELEMENT_STATIC_IMAGE:
-        return "static image";
-    case ELEMENT_NEEDLE:
-        return "needle";
-    case ELEMENT_ICON:
-        return "icon";
-    default:
-        return "element";
-    }
+    const char* name = element_kind_name(kind);
+    return name != nullptr ? name : "element";
 }
 
 } // namespace gaugeview

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "frame/panel_codes.h"
+#include "frame/record_names.h"
 #include "tools/dib/dib_reader.h"
 
 namespace pe {
@@ -25,12 +26,6 @@ constexpr std::uint32_t MAX_SCALE_ROWS = 4096;
 constexpr std::uint32_t MAX_MOUSE_ENTRIES = 256;
 constexpr std::uint32_t MAX_NAME = 256;
 constexpr std::uint32_t MAX_ROUTINE_BYTES = 4096;
-
-std::string hex(std::uint64_t v) {
-    char buf[24];
-    std::snprintf(buf, sizeof buf, "0x%llX", static_cast<unsigned long long>(v));
-    return buf;
-}
 
 // A range of addresses that a record takes.
 struct Span {
@@ -140,17 +135,19 @@ class GaugeReader {
         e.depth = depth;
         e.parent = parent;
         e.header = r_.record<ElementHeader>(va, what);
+        const char* kind = element_kind_name(e.header.kind);
+        const std::string named = kind != nullptr ? what + " (" + kind + ")" : what;
         switch (e.header.kind) {
         case ELEMENT_STATIC_IMAGE:
-            e.static_image = r_.record<StaticImageElement>(va, what + " (static image)");
+            e.static_image = r_.record<StaticImageElement>(va, named);
             known_.push_back(span_of<StaticImageElement>(va));
             break;
         case ELEMENT_NEEDLE:
-            e.needle = r_.record<NeedleElement>(va, what + " (needle)");
+            e.needle = r_.record<NeedleElement>(va, named);
             known_.push_back(span_of<NeedleElement>(va));
             break;
         case ELEMENT_ICON:
-            e.icon = r_.record<IconElement>(va, what + " (icon)");
+            e.icon = r_.record<IconElement>(va, named);
             known_.push_back(span_of<IconElement>(va));
             break;
         default:

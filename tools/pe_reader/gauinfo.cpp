@@ -6,6 +6,7 @@
 //   gauinfo --sizes <file.gau>...  one line each: total bytes, bitmap bytes, the rest
 //   gauinfo --help
 
+#include "frame/record_names.h"
 #include "tools/dib/dib_reader.h"
 #include "tools/pe_reader/gauge_declaration.h"
 #include "tools/pe_reader/pe_reader.h"
@@ -33,29 +34,14 @@ std::string version_text(const std::uint16_t (&v)[4]) {
 }
 
 const char* kind_name(std::uint32_t kind) {
-    switch (kind) {
-    case ELEMENT_STATIC_IMAGE:
-        return "static image";
-    case ELEMENT_NEEDLE:
-        return "needle";
-    case ELEMENT_ICON:
-        return "icon";
-    default:
-        return "unknown kind";
-    }
+    const char* name = element_kind_name(kind);
+    return name != nullptr ? name : "unknown kind";
 }
 
+// The reader refuses a list that holds any other role.
 const char* role_name(std::uint32_t role) {
-    switch (role) {
-    case RECT_PARENT:
-        return "parent";
-    case RECT_CHILD:
-        return "child";
-    case RECT_END_OF_PARENT:
-        return "end of parent";
-    default:
-        return "end of list";
-    }
+    const char* name = mouse_rect_role_name(role);
+    return name != nullptr ? name : "end of list";
 }
 
 std::string token_text(std::uint32_t token) {
