@@ -21,11 +21,15 @@ constexpr std::uint32_t MAX_EXPORTS = 65536;
 constexpr std::uint32_t MAX_IMPORT_DLLS = 4096;
 constexpr std::uint32_t MAX_RESOURCES = 65536;
 
+} // namespace
+
 std::string hex(std::uint64_t v) {
     char buf[24];
     std::snprintf(buf, sizeof buf, "0x%llX", static_cast<unsigned long long>(v));
     return buf;
 }
+
+namespace {
 
 // Bounds-checked little-endian access to a byte range; every failure names
 // the file and what was being read.

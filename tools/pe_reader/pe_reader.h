@@ -160,6 +160,10 @@ inline constexpr std::uint16_t OPTIONAL_MAGIC_PE32 = format::PE32_MAGIC;
 inline constexpr std::uint32_t RT_BITMAP_TYPE = 2;
 inline constexpr std::uint32_t RT_VERSION_TYPE = 16;
 
+// A number or address as the reader's messages write it: "0x" and upper-case
+// hex digits.
+std::string hex(std::uint64_t v);
+
 // UTF-16LE code units to UTF-8; unpaired surrogates become U+FFFD.
 std::string utf16_to_utf8(const std::vector<std::uint16_t>& units);
 
