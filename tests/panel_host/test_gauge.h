@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/loaded_module.h"
-#include "frame/gauge_records.h"
+#include "frame/gauge_frame.h"
 #include "test_bitmaps.h"
 
 namespace test_gauge {
@@ -97,27 +97,12 @@ inline constexpr gaugeview::Pixel NEAR_BLACK = gaugeview::rgb(1, 1, 1);
 inline MouseRect child(int x, int y, int w, int h, std::uint32_t mask, ClickFn fn) {
     return MouseRect{RECT_CHILD, x, y, w, h, 1, 0, mask, 0, fn, 0};
 }
-inline MouseRect marker(std::uint32_t role) {
-    return MouseRect{role, 0, 0, 0, 0, -1, 0, 0, 0, nullptr, 0};
-}
 
 inline void reset() {
     imports = ImportTableRecord{{{PANEL_SERVICES_ID, nullptr}, {0, nullptr}}};
-    header = GaugeHeader{GAUGE_FORMAT_VERSION,
-                         "test gauge",
-                         &root_ref,
-                         query,
-                         install,
-                         initialize,
-                         update,
-                         generate,
-                         draw,
-                         kill,
-                         0,
-                         20,
-                         {}};
-    linkage =
-        LinkageRecord{MODULE_KIND, module_routine, module_routine, {0, 0, 0}, {&header, nullptr}};
+    header = frame::gauge_header("test gauge", &root_ref, query, install, initialize, update,
+                                 generate, draw, kill, 20);
+    linkage = frame::linkage(module_routine, module_routine, &header);
     root_ref = &root.header;
     children[0] = &needle.header;
     children[1] = &icon.header;
@@ -142,12 +127,12 @@ inline void reset() {
     icon.header = ElementHeader{ELEMENT_ICON, 0x2001, 16,      1,       {0, 0}, 0,     0,
                                 &header,      0,      nullptr, nullptr, 6,      {0, 0}};
     icon.fixed_70 = ICON_FIXED_70;
-    rects[0] = marker(RECT_PARENT);
+    rects[0] = frame::rect_marker(RECT_PARENT);
     rects[1] = child(0, 0, 10, 6, CLICK_EVENT_MASK, click_a); // overlaps b in x 6..9
     rects[2] = child(6, 0, 10, 6, CLICK_EVENT_MASK, click_b);
     rects[3] = child(0, 6, 20, 6, MOUSE_LEFT_HELD, click_c); // only the held bit
-    rects[4] = marker(RECT_END_OF_PARENT);
-    rects[5] = marker(RECT_END_OF_LIST);
+    rects[4] = frame::rect_marker(RECT_END_OF_PARENT);
+    rects[5] = frame::rect_marker(RECT_END_OF_LIST);
     lamp_var = ModuleVar{LAMP_TOKEN, 0, 0, 0.0, {0, 0}};
     clicks_a.clear();
     clicks_b.clear();
