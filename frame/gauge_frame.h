@@ -65,32 +65,31 @@ constexpr ScaleTable<N> scale_table(const Point (&points)[N]) {
     return table;
 }
 
+// The needle record of both builders below: `rows` rows of scale table at
+// `scale_rows`, or none.
+constexpr NeedleElement needle_record(ElementHeader header, std::uint32_t token, ValueFn value_fn,
+                                      NonlinearityPoint* scale_rows, std::uint32_t rows) {
+    return NeedleElement{header,
+                         ModuleVar{token, 0, 0, 0.0, {0, 0}},
+                         value_fn,
+                         {0, 0, 0},
+                         NEEDLE_FIXED_68,
+                         NEEDLE_FIXED_6C,
+                         scale_rows,
+                         rows,
+                         {}};
+}
+
 // A needle placed through its scale table, whose row count the table gives;
 // without a table the panel system takes the value as degrees.
 template <std::size_t N>
 constexpr NeedleElement needle(ElementHeader header, std::uint32_t token, ValueFn value_fn,
                                ScaleTable<N>& scale) {
-    return NeedleElement{header,
-                         ModuleVar{token, 0, 0, 0.0, {0, 0}},
-                         value_fn,
-                         {0, 0, 0},
-                         NEEDLE_FIXED_68,
-                         NEEDLE_FIXED_6C,
-                         scale.rows,
-                         std::uint32_t{N},
-                         {}};
+    return needle_record(header, token, value_fn, scale.rows, std::uint32_t{N});
 }
 
 constexpr NeedleElement needle(ElementHeader header, std::uint32_t token, ValueFn value_fn) {
-    return NeedleElement{header,
-                         ModuleVar{token, 0, 0, 0.0, {0, 0}},
-                         value_fn,
-                         {0, 0, 0},
-                         NEEDLE_FIXED_68,
-                         NEEDLE_FIXED_6C,
-                         nullptr,
-                         0,
-                         {}};
+    return needle_record(header, token, value_fn, nullptr, 0);
 }
 
 constexpr IconElement icon(ElementHeader header) {
