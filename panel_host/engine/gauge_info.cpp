@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "module_check.h"
 #include "scenario.h"
 
 namespace gaugeview {
@@ -21,19 +22,6 @@ std::string address(const void* p) {
     char text[16];
     std::snprintf(text, sizeof text, "0x%08X", unsigned(reinterpret_cast<std::uintptr_t>(p)));
     return text;
-}
-
-const char* kind_name(std::uint32_t kind) {
-    switch (kind) {
-    case ELEMENT_STATIC_IMAGE:
-        return "static image";
-    case ELEMENT_NEEDLE:
-        return "needle";
-    case ELEMENT_ICON:
-        return "icon";
-    default:
-        return "element";
-    }
 }
 
 std::string role_name(std::uint32_t role) {

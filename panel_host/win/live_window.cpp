@@ -23,6 +23,7 @@
 #include <memory>
 #include <vector>
 
+#include "../engine/module_check.h"
 #include "../engine/scenario_runner.h"
 #include "frame/panel_codes.h"
 #include "gau_library.h"
@@ -95,12 +96,6 @@ double seconds_now() {
     LARGE_INTEGER t;
     QueryPerformanceCounter(&t);
     return double(t.QuadPart) * period;
-}
-
-const char* kind_name(std::uint32_t kind) {
-    return kind == ELEMENT_STATIC_IMAGE ? "static image"
-           : kind == ELEMENT_NEEDLE     ? "needle"
-                                        : "icon";
 }
 
 // The pointer shapes: 1 (raise, arm) an up arrow, 2 (lower, disarm) a down
