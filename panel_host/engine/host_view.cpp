@@ -42,17 +42,11 @@ std::vector<MouseArea> PanelHost::mouse_areas() const {
 
 // The rule click() follows, without calling the routine.
 std::optional<MouseArea> PanelHost::area_at(int x, int y, std::uint32_t action) const {
-    for (const MouseList& list : mouse_lists_) {
-        if (!list.registered) {
-            continue;
-        }
-        const ClickTarget target =
-            click_target(list.rects, list.count, list.width, list.height, x, y, action);
-        if (target) {
-            return area_of(list.rects[target.index], target.index + 1);
-        }
+    const MouseHit hit = mouse_hit(x, y, action);
+    if (hit.list == nullptr) {
+        return std::nullopt;
     }
-    return std::nullopt;
+    return area_of(hit.list->rects[hit.target.index], hit.target.index + 1);
 }
 
 std::vector<std::uint32_t> PanelHost::tokens_read() const {

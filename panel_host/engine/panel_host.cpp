@@ -459,7 +459,7 @@ void PanelHost::unregister_mouse_rects(MouseRect* rects, GaugeHeader* gauge) {
     list->registered = false;
 }
 
-ClickOutcome PanelHost::click(int x, int y, std::uint32_t action) {
+PanelHost::MouseHit PanelHost::mouse_hit(int x, int y, std::uint32_t action) const {
     for (const MouseList& list : mouse_lists_) {
         if (!list.registered) {
             continue;
@@ -467,15 +467,23 @@ ClickOutcome PanelHost::click(int x, int y, std::uint32_t action) {
         const ClickTarget target =
             click_target(list.rects, list.count, list.width, list.height, x, y, action);
         if (target) {
-            ClickOutcome outcome{target.index + 1, 0};
-            run_routine("mouse", [&] {
-                record("click_fn", true, {target.point, target.action});
-                outcome.result = target.routine(target.point, target.action);
-            });
-            return outcome;
+            return MouseHit{&list, target};
         }
     }
-    return ClickOutcome{};
+    return MouseHit{};
+}
+
+ClickOutcome PanelHost::click(int x, int y, std::uint32_t action) {
+    const ClickTarget target = mouse_hit(x, y, action).target;
+    if (!target) {
+        return ClickOutcome{};
+    }
+    ClickOutcome outcome{target.index + 1, 0};
+    run_routine("mouse", [&] {
+        record("click_fn", true, {target.point, target.action});
+        outcome.result = target.routine(target.point, target.action);
+    });
+    return outcome;
 }
 
 // ------------------------------------------------------------ key events and variables

@@ -36,6 +36,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "click_rule.h"
 #include "loaded_module.h"
 #include "module_check.h"
 #include "picture.h"
@@ -227,6 +228,13 @@ class PanelHost {
 
     void update_needle(ElementState& state, bool call_back);
     void draw_element(ElementHeader* element, int depth);
+    // The child of a registered list that a mouse action at (x, y) reaches, by
+    // the shared click rule, with the list it lies in; none when no child does.
+    struct MouseHit {
+        const MouseList* list = nullptr;
+        ClickTarget target;
+    };
+    MouseHit mouse_hit(int x, int y, std::uint32_t action) const;
     MouseList* mouse_list(MouseRect* rects);
     Clip gauge_area() const; // where the gauge lies on the panel picture
 
