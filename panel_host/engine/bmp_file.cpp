@@ -4,11 +4,9 @@
 #include "bmp_file.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
-#include "file_names.h"
+#include "file_io.h"
 #include "png_io.h"
 #include "tools/dib/dib_reader.h"
 #include "tools/formats/dib_format.h"
@@ -117,14 +115,12 @@ Picture decode_bmp(const std::uint8_t* data, std::size_t size, const std::string
 }
 
 Picture read_bmp(const std::string& path) {
-    std::ifstream in(file_path(path), std::ios::binary);
-    if (!in) {
-        throw ImageFileError(path + ": cannot open the background bitmap: no such file");
-    }
-    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                          std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        throw ImageFileError(path + ": cannot read the background bitmap");
+    std::vector<std::uint8_t> bytes;
+    try {
+        // At most 16384 by 16384 pixels of 24 bits, with their headers.
+        bytes = read_file(path, "the background bitmap", (std::size_t(3) << 28) + 4096);
+    } catch (const FileError& error) {
+        throw ImageFileError(error.what());
     }
     return decode_bmp(bytes.data(), bytes.size(), path);
 }

@@ -265,6 +265,71 @@ void write_file(const std::string& path, std::span<const std::uint8_t> bytes,
     }
 }
 
+FileWriter::FileWriter(const std::string& path, const std::string& what)
+    : path_(path), what_(what) {
+    refuse_device_name(path, what);
+    if (path.empty()) {
+        throw FileError("cannot write " + what + ": the file name is empty");
+    }
+    if (path_kind(path) == PathKind::folder) {
+        throw FileError(path + ": cannot write " + what + ": it is a folder");
+    }
+    errno = 0;
+    file_ = open(path, "wb");
+    if (file_ == nullptr) {
+        throw FileError(path + ": cannot write " + what + ": " +
+                        (errno == ENOENT ? "no such folder" : reason(errno)));
+    }
+}
+
+FileWriter::~FileWriter() {
+    if (file_ != nullptr) {
+        std::fclose(file_);
+        file_ = nullptr;
+        if (path_kind(path_) == PathKind::file) {
+            remove_file(path_);
+        }
+    }
+}
+
+void FileWriter::fail(int error) {
+    if (file_ != nullptr) {
+        std::fclose(file_);
+        file_ = nullptr;
+    }
+    if (path_kind(path_) == PathKind::file) {
+        remove_file(path_);
+    }
+    throw FileError(path_ + ": cannot write " + what_ + ": " + reason(error ? error : EIO));
+}
+
+void FileWriter::write(std::span<const std::uint8_t> bytes) {
+    if (file_ == nullptr) {
+        throw FileError(path_ + ": cannot write " + what_ + ": it is closed already");
+    }
+    errno = 0;
+    if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) {
+        fail(errno);
+    }
+}
+
+void FileWriter::close() {
+    if (file_ == nullptr) {
+        return;
+    }
+    errno = 0;
+    int error = std::fflush(file_) == 0 ? 0 : (errno ? errno : EIO);
+    std::FILE* f = file_;
+    file_ = nullptr;
+    // Closing writes what is still buffered, so it can fail too.
+    if (std::fclose(f) != 0 && error == 0) {
+        error = errno ? errno : EIO;
+    }
+    if (error != 0) {
+        fail(error);
+    }
+}
+
 void make_folders(const std::string& path) {
     refuse_device_name(path, "the output folder");
     const PathKind kind = path_kind(path);

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <span>
 #include <stdexcept>
@@ -41,6 +42,29 @@ std::vector<std::uint8_t> read_file(const std::string& path, const std::string& 
 // and then removes what was left of the file when it is a plain file.
 void write_file(const std::string& path, std::span<const std::uint8_t> bytes,
                 const std::string& what);
+
+// A file written a piece at a time, for output too large to hold whole (the
+// drawn passes of a long run). Opening refuses what write_file refuses;
+// write() and close() throw FileError with the system's reason. A file that
+// is not closed, or whose writing failed, is removed when it is a plain
+// file: a cut-short file is never left to pass for a whole one.
+class FileWriter {
+  public:
+    FileWriter(const std::string& path, const std::string& what);
+    ~FileWriter();
+    FileWriter(const FileWriter&) = delete;
+    FileWriter& operator=(const FileWriter&) = delete;
+
+    void write(std::span<const std::uint8_t> bytes);
+    void close();
+    bool is_open() const { return file_ != nullptr; }
+
+  private:
+    [[noreturn]] void fail(int error);
+    std::string path_;
+    std::string what_;
+    std::FILE* file_ = nullptr;
+};
 
 // Creates the folder and any missing folders above it; throws FileError with
 // the system's reason when it cannot, or when the path names a file.

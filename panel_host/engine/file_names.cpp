@@ -21,12 +21,15 @@ bool same_name(std::string_view a, std::string_view b) {
                                               [](char x, char y) { return lower(x) == lower(y); });
 }
 
+// Names are UTF-8 throughout; the path's own narrow form would be the system
+// code page's on Windows, which cannot spell most names.
 std::filesystem::path file_path(const std::string& name) {
-    return std::filesystem::path(name);
+    return std::filesystem::path(std::u8string(name.begin(), name.end()));
 }
 
 std::string shown(const std::filesystem::path& path) {
-    return path.generic_string();
+    const std::u8string text = path.generic_u8string();
+    return std::string(text.begin(), text.end());
 }
 
 std::optional<std::filesystem::path> find_entry(const std::filesystem::path& folder,
@@ -41,7 +44,7 @@ std::optional<std::filesystem::path> find_entry(const std::filesystem::path& fol
         if (error) {
             return std::nullopt;
         }
-        const std::string entry = it->path().filename().string();
+        const std::string entry = shown(it->path().filename());
         if (entry == name) {
             return it->path();
         }

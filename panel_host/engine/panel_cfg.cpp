@@ -4,9 +4,8 @@
 
 #include <algorithm>
 #include <charconv>
-#include <fstream>
-#include <iterator>
 
+#include "file_io.h"
 #include "file_names.h"
 
 namespace gaugeview {
@@ -14,6 +13,8 @@ namespace gaugeview {
 namespace {
 
 constexpr int MAX_COORDINATE = 100000;
+// A panel.cfg of a whole aircraft is some kilobytes.
+constexpr std::size_t MAX_CFG_BYTES = 16u << 20;
 
 std::string_view trim(std::string_view s) {
     const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\f'; };
@@ -189,14 +190,13 @@ PanelWindow parse_panel_window(std::string_view text, const std::string& cfg_fil
 }
 
 PanelWindow load_panel_window(const std::string& cfg_path, const std::string& section) {
-    std::ifstream in(file_path(cfg_path), std::ios::binary);
-    if (!in) {
-        throw PanelCfgError(cfg_path + ": cannot open the panel.cfg: no such file");
+    std::vector<std::uint8_t> bytes;
+    try {
+        bytes = read_file(cfg_path, "the panel.cfg", MAX_CFG_BYTES);
+    } catch (const FileError& error) {
+        throw PanelCfgError(error.what());
     }
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        throw PanelCfgError(cfg_path + ": cannot read the panel.cfg");
-    }
+    const std::string text(bytes.begin(), bytes.end());
     return parse_panel_window(text, cfg_path, section);
 }
 

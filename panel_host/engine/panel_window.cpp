@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "bmp_file.h"
+#include "file_io.h"
 #include "file_names.h"
 #include "marker.h"
 #include "png_io.h"
@@ -80,6 +81,14 @@ std::optional<Picture> read_background(const PanelWindow& window,
                               ": file=" + *window.background;
     std::string name = *window.background;
     std::replace(name.begin(), name.end(), '\\', '/');
+    // Refused by name, whether or not a file of that name lies there: Windows
+    // would read the device, not the file.
+    try {
+        refuse_device_name(name, "the background bitmap");
+    } catch (const FileError& error) {
+        problems.push_back(where + ": " + error.what());
+        return std::nullopt;
+    }
     const std::filesystem::path wanted = file_path(window.cfg_file).parent_path() / file_path(name);
     const auto found =
         find_entry(wanted.parent_path().empty() ? std::filesystem::path(".") : wanted.parent_path(),
@@ -110,6 +119,16 @@ WindowFrame compose_window(const PanelWindow& window, GaugeLibraries& libraries,
         p.line = &line;
         const char* what = "NOT A GAUGE";
         try {
+            // No library can be found under a name Windows takes for a
+            // device, in the simulator as here.
+            if (device_name(line.library + ".gau")) {
+                what = "DEVICE NAME";
+                try {
+                    refuse_device_name(line.library + ".gau", "a gauge library");
+                } catch (const FileError& error) {
+                    throw HostError(error.what());
+                }
+            }
             const LoadedModule& module = libraries.open(line);
             PanelHost probe(module, PanelHost::Options{});
             p.native_width = probe.gauge_width();

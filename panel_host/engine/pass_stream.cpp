@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "file_io.h"
+
 namespace gaugeview {
 
 namespace {
@@ -13,6 +15,10 @@ constexpr char MAGIC[8] = {'G', 'V', 'P', 'A', 'S', 'S', 'E', 'S'};
 constexpr std::uint32_t FORMAT = 1;
 constexpr int MAX_SIDE = 16384;
 constexpr int MAX_EVERY = 100000;
+// Far more than any run's passes; a file larger than this is no stream of
+// ours, and a 32-bit reader could not hold it.
+constexpr std::size_t MAX_STREAM_BYTES = std::size_t(1) << 30;
+constexpr const char* WHAT = "the drawn passes";
 
 void put_u32(std::uint8_t* p, std::uint32_t v) {
     p[0] = std::uint8_t(v);
@@ -41,15 +47,23 @@ PassStreamWriter::PassStreamWriter(const std::string& path, int every)
     if (every < 1 || every > MAX_EVERY) {
         throw PassStreamError("passes per frame must be 1 to " + std::to_string(MAX_EVERY));
     }
-    file_ = std::fopen(path.c_str(), "wb");
-    if (file_ == nullptr) {
-        throw PassStreamError(path + ": cannot write the passes");
+    try {
+        file_ = std::make_unique<FileWriter>(path, WHAT);
+    } catch (const FileError& error) {
+        throw PassStreamError(error.what());
     }
 }
 
-PassStreamWriter::~PassStreamWriter() {
-    if (file_ != nullptr) {
-        std::fclose(file_);
+// A writer dropped before finish() (the run stopped) takes its cut-short
+// file with it.
+PassStreamWriter::~PassStreamWriter() = default;
+
+void PassStreamWriter::put(std::span<const std::uint8_t> bytes) {
+    try {
+        file_->write(bytes);
+    } catch (const FileError& error) {
+        file_.reset();
+        throw PassStreamError(error.what());
     }
 }
 
@@ -60,13 +74,11 @@ void PassStreamWriter::put_words(std::initializer_list<std::uint32_t> words) {
         put_u32(bytes + n, w);
         n += 4;
     }
-    if (std::fwrite(bytes, 1, n, file_) != n) {
-        throw PassStreamError(path_ + ": cannot write the passes (disk full?)");
-    }
+    put({bytes, n});
 }
 
 void PassStreamWriter::add(int pass, const std::uint32_t* pixels, int width, int height) {
-    if (file_ == nullptr) {
+    if (!file_) {
         throw PassStreamError(path_ + ": the passes are closed already");
     }
     if (frames_ == 0) {
@@ -76,9 +88,7 @@ void PassStreamWriter::add(int pass, const std::uint32_t* pixels, int width, int
         }
         width_ = width;
         height_ = height;
-        if (std::fwrite(MAGIC, 1, sizeof MAGIC, file_) != sizeof MAGIC) {
-            throw PassStreamError(path_ + ": cannot write the passes");
-        }
+        put({reinterpret_cast<const std::uint8_t*>(MAGIC), sizeof MAGIC});
         put_words({FORMAT, std::uint32_t(width), std::uint32_t(height), std::uint32_t(every_),
                    std::uint32_t(PANEL_PASSES_PER_SECOND), 0});
     } else if (width != width_ || height != height_) {
@@ -127,39 +137,31 @@ void PassStreamWriter::add(int pass, const std::uint32_t* pixels, int width, int
             row[3 * i + 1] = std::uint8_t(p[i] >> 8);
             row[3 * i + 2] = std::uint8_t(p[i]);
         }
-        if (std::fwrite(row.data(), 1, row.size(), file_) != row.size()) {
-            throw PassStreamError(path_ + ": cannot write the passes (disk full?)");
-        }
+        put(row);
     }
     last_.assign(pixels, pixels + std::size_t(width) * height);
     ++frames_;
 }
 
 void PassStreamWriter::finish() {
-    if (file_ == nullptr) {
+    if (!file_) {
         return;
     }
-    std::FILE* f = file_;
-    file_ = nullptr;
-    if (std::fclose(f) != 0) {
-        throw PassStreamError(path_ + ": cannot write the passes (disk full?)");
+    try {
+        file_->close();
+    } catch (const FileError& error) {
+        file_.reset();
+        throw PassStreamError(error.what());
     }
+    file_.reset();
 }
 
 PassStream read_pass_stream(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
-        throw PassStreamError(path + ": cannot open the passes: no such file");
-    }
     std::vector<std::uint8_t> bytes;
-    std::uint8_t chunk[65536];
-    for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, file)) > 0;) {
-        bytes.insert(bytes.end(), chunk, chunk + n);
-    }
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (failed) {
-        throw PassStreamError(path + ": cannot read the passes");
+    try {
+        bytes = read_file(path, WHAT, MAX_STREAM_BYTES);
+    } catch (const FileError& error) {
+        throw PassStreamError(error.what());
     }
     const auto fail = [&path](const std::string& problem) {
         return PassStreamError(path + ": " + problem);

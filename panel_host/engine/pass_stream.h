@@ -13,12 +13,15 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
+#include <memory>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace gaugeview {
+
+class FileWriter;
 
 inline constexpr int PANEL_PASSES_PER_SECOND = 18;
 
@@ -51,8 +54,9 @@ class PassStreamWriter {
 
   private:
     void put_words(std::initializer_list<std::uint32_t> words);
+    void put(std::span<const std::uint8_t> bytes);
     std::string path_;
-    std::FILE* file_ = nullptr;
+    std::unique_ptr<FileWriter> file_;
     int every_ = 1;
     int width_ = 0;
     int height_ = 0;

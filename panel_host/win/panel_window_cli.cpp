@@ -11,6 +11,7 @@
 #include <optional>
 #include <system_error>
 
+#include "../engine/file_io.h"
 #include "../engine/file_names.h"
 #include "../engine/panel_window.h"
 #include "../engine/png_io.h"
@@ -107,9 +108,8 @@ class FolderLibraries final : public GaugeLibraries {
 
     const LoadedModule& open(const PanelGaugeLine& line) override {
         const std::string file = line.library + ".gau";
-        std::error_code error;
         const auto found = find_entry(folder_, file);
-        if (!found || !std::filesystem::is_regular_file(*found, error)) {
+        if (!found || path_kind(shown(*found)) != PathKind::file) {
             throw GaugeMissing("no gauge library " + file + " in " + shown_);
         }
         const std::string path = shown(*found);
@@ -127,14 +127,17 @@ class FolderLibraries final : public GaugeLibraries {
 };
 
 int run(const Arguments& a) {
+    const std::string out = a.out ? *a.out : a.section + ".png";
+    // Before any gauge runs: a frame that cannot be written is bad input.
+    refuse_device_name(out, "the frame");
     const PanelWindow window = load_panel_window(a.cfg, a.section);
     std::filesystem::path folder;
     std::string folder_shown;
     if (a.gauges) {
+        refuse_device_name(*a.gauges, "the folder of gauge libraries");
         folder = file_path(*a.gauges);
         folder_shown = *a.gauges;
-        std::error_code error;
-        if (!std::filesystem::is_directory(folder, error)) {
+        if (path_kind(*a.gauges) != PathKind::folder) {
             throw PanelCfgError(*a.gauges + ": no such folder of gauge libraries");
         }
     } else {
@@ -143,7 +146,6 @@ int run(const Arguments& a) {
     }
     FolderLibraries libraries(folder, folder_shown);
     const WindowFrame result = compose_window(window, libraries, a.trace ? stdout : nullptr);
-    const std::string out = a.out ? *a.out : a.section + ".png";
     write_png(result.frame, out, a.zoom);
     std::fflush(stdout);
     for (const std::string& problem : result.problems) {

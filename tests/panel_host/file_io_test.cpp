@@ -107,6 +107,42 @@ TEST(Files, AWriteCountsOnlyWhenTheFileIsClosedWhole) {
                          "gaugeview reads");
 }
 
+TEST(Files, AFileWrittenPieceByPieceIsKeptOnlyWhenClosedWhole) {
+    const std::string path = FRAMES_DIR "/file_writer_test.bin";
+    const std::uint8_t one[] = {1, 2};
+    const std::uint8_t two[] = {3};
+    {
+        FileWriter w(path, "the drawn passes");
+        w.write(one);
+        w.write(two);
+        w.close();
+        EXPECT_FALSE(w.is_open());
+    }
+    EXPECT_EQ(read_file(path, "the drawn passes", 3), (std::vector<std::uint8_t>{1, 2, 3}));
+    // Dropped before its close (the run stopped): the cut-short file goes.
+    {
+        FileWriter w(path, "the drawn passes");
+        w.write(one);
+    }
+    EXPECT_EQ(path_kind(path), PathKind::missing);
+    EXPECT_EQ(error_of([] {
+                  FileWriter w("/dev/full", "the drawn passes");
+                  const std::uint8_t b[] = {1};
+                  w.write(b);
+                  w.close();
+              }),
+              "/dev/full: cannot write the drawn passes: No space left on device");
+    EXPECT_EQ(path_kind("/dev/full"), PathKind::other);
+    EXPECT_EQ(error_of([] { FileWriter w(FRAMES_DIR "/x/lpt2.bin", "the drawn passes"); }),
+              FRAMES_DIR "/x/lpt2.bin: cannot use this name for the drawn passes: Windows takes "
+                         "lpt2.bin for its device LPT2 whatever the folder or extension, not for "
+                         "a file; choose another name");
+    EXPECT_EQ(error_of([] { FileWriter w(FRAMES_DIR, "the drawn passes"); }),
+              FRAMES_DIR ": cannot write the drawn passes: it is a folder");
+    EXPECT_EQ(error_of([] { FileWriter w(FRAMES_DIR "/no/such/p.bin", "the drawn passes"); }),
+              FRAMES_DIR "/no/such/p.bin: cannot write the drawn passes: no such folder");
+}
+
 TEST(Files, MakesMissingFoldersOrSaysWhyNot) {
     const std::string top = FRAMES_DIR "/made";
     std::remove((top + "/a/b").c_str());

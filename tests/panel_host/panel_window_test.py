@@ -91,11 +91,18 @@ def differences(a, b):
                                                         first // a.width)
 
 
+_example_frame = []
+
+
 def example_expected(test, name):
-    e = Expected(test, name, rgb(os.path.join(EXAMPLE, "panel.bmp")))
-    e.gauge("Vexlo", 470, 150)
-    e.gauge("ferrow_LE_lights", 300, 80, (74, 30))
-    return e.gauge("Ostrel_PedestalLights", 0, 0)
+    """The example window's expected frame, built once for every test that
+    draws that window."""
+    if not _example_frame:
+        e = Expected(test, name, rgb(os.path.join(EXAMPLE, "panel.bmp")))
+        e.gauge("Vexlo", 470, 150)
+        e.gauge("ferrow_LE_lights", 300, 80, (74, 30))
+        _example_frame.append(e.gauge("Ostrel_PedestalLights", 0, 0))
+    return _example_frame[0]
 
 
 def write_cfg(folder, body, name="panel.cfg"):
@@ -149,6 +156,29 @@ class Example(unittest.TestCase):
         status, _, err = gaugeview("--panel-cfg", cfg, "--out", out)
         self.assertEqual(status, 0, err)
         self.assertIsNone(differences(rgb(out), example_expected(self, "sim")))
+
+    def test_names_outside_ascii(self):
+        # The panel.cfg, its background and the gauge libraries in folders
+        # named in Chinese, the background too: found, read and drawn alike.
+        top = os.path.join(SCRATCH, "飞机")
+        shutil.rmtree(top, ignore_errors=True)
+        panel = os.path.join(top, "面板")
+        gauges = os.path.join(top, "仪表")
+        os.makedirs(panel)
+        os.makedirs(gauges)
+        for library in ["Vexlo", "ferrow_LE_lights", "Ostrel_PedestalLights"]:
+            shutil.copy(os.path.join(DIST, library + ".gau"), gauges)
+        shutil.copy(os.path.join(EXAMPLE, "panel.bmp"), os.path.join(panel, "背景.bmp"))
+        with open(os.path.join(EXAMPLE, "panel.cfg"), encoding="utf-8") as f:
+            body = f.read().replace("file=panel.bmp", "file=背景.bmp")
+        cfg = write_cfg(panel, body)
+        out = os.path.join(panel, "窗口.png")
+        status, stdout, err = gaugeview("--panel-cfg", cfg, "--gauges", gauges, "--out", out)
+        self.assertEqual(status, 0, err)
+        self.assertEqual(err, "")
+        self.assertIn("wrote %s: [Window00] of %s, 800 by 600 pixels, 3 of 3 gauges drawn"
+                      % (out, cfg), stdout)
+        self.assertIsNone(differences(rgb(out), example_expected(self, "outside_ascii")))
 
 
 class Broken(unittest.TestCase):

@@ -29,3 +29,17 @@ printf 'update\nexpect var flaps 0 within lots\n' >"$dir/word_tolerance.txt"
 printf 'update 10000000\nexpect needle element 1 value 0\nupdate\nexpect calls update_elements\n' \
     >"$dir/long_run.txt"
 printf 'a plain file where a folder would go\n' >"$dir/plain"
+
+# Panel windows whose panel.cfg, background or gauge line names a device,
+# each with a real file of that name beside it, so that only the name can be
+# what refuses it.
+demo=$(cd "$(dirname "$0")/../../examples/demo_panel" && pwd)
+mkdir -p "$dir/devices/gauges"
+cp "$demo/panel.bmp" "$dir/devices/panel.bmp"
+cp "$demo/panel.bmp" "$dir/devices/nul.bmp"
+cp "$dist/Vexlo.gau" "$dir/devices/gauges/com1.gau"
+cp "$dist/ferrow_LE_lights.gau" "$dir/devices/gauges/ferrow_LE_lights.gau"
+printf '[Window00]\nfile=panel.bmp\ngauge00=ferrow_LE_lights, 300, 80\n' >"$dir/devices/aux.cfg"
+printf '[Window00]\nfile=nul.bmp\ngauge00=ferrow_LE_lights, 300, 80\n' >"$dir/devices/nul_background.cfg"
+printf '[Window00]\nfile=panel.bmp\ngauge00=com1, 10, 10\ngauge01=ferrow_LE_lights, 300, 80\n' \
+    >"$dir/devices/com1_gauge.cfg"

@@ -163,6 +163,39 @@ gaugeview_case(device_draw 2
 gaugeview_case(device_draw_in_folder 2 --message "draw_com3.txt:2: frames/Com3.PNG: cannot use this name for the frame"
     -- ${F} draw_com3.txt)
 
+# A panel window's files: the panel.cfg, its background, its gauge libraries,
+# the folder of libraries and the frame. The background and the library are
+# listed (the frame is still written, status 1); the others stop the run.
+set(dev ${inputs}/devices)
+gaugeview_case(panel_cfg_device_aux 2
+    --message "${dev}/aux.cfg: cannot use this name for the panel.cfg: Windows takes aux.cfg for its device AUX ${device}"
+    --no-file ${dev}/aux_window.png
+    -- --panel-cfg ${dev}/aux.cfg --gauges ${dev}/gauges --out ${dev}/aux_window.png)
+gaugeview_case(panel_cfg_device_background 1
+    --message "${dev}/nul_background.cfg:2: file=nul.bmp: nul.bmp: cannot use this name for the background bitmap: Windows takes nul.bmp for its device NUL ${device}"
+    --stdout "1 of 1 gauges drawn" --file ${dev}/nul_window.png
+    -- --panel-cfg ${dev}/nul_background.cfg --gauges ${dev}/gauges --out ${dev}/nul_window.png)
+gaugeview_case(panel_cfg_device_gauge 1
+    --message "${dev}/com1_gauge.cfg:3: gauge00=com1, 10, 10: com1.gau: cannot use this name for a gauge library: Windows takes com1.gau for its device COM1 ${device}"
+    --stdout "1 of 2 gauges drawn" --file ${dev}/com1_window.png
+    -- --panel-cfg ${dev}/com1_gauge.cfg --gauges ${dev}/gauges --out ${dev}/com1_window.png)
+gaugeview_case(panel_cfg_device_gauges_folder 2
+    --message "${dev}/Con: cannot use this name for the folder of gauge libraries"
+    -- --panel-cfg ${dev}/com1_gauge.cfg --gauges ${dev}/Con --out ${dev}/con_window.png)
+gaugeview_case(panel_cfg_device_out 2
+    --message "${dev}/prn.png: cannot use this name for the frame" --not "wrote"
+    -- --panel-cfg ${dev}/com1_gauge.cfg --gauges ${dev}/gauges --out ${dev}/prn.png)
+
+# The drawn passes of --animate-frames: a path outside ASCII, a device, a
+# write that fails.
+gaugeview_case(passes_chinese 0 --stdout "animation: 1 passes drawn, 1 kept"
+    --file ${inputs}/飞机/帧.passes -- ${V} bom.txt --animate-frames ${inputs}/飞机/帧.passes)
+gaugeview_case(passes_device 2 --message "com2.passes: cannot use this name for the animation's passes"
+    -- ${V} bom.txt --animate-frames com2.passes)
+gaugeview_case(passes_device_full 2
+    --message "/dev/full: cannot write the drawn passes: No space left on device"
+    --not "animation:" -- ${V} bom.txt --animate-frames /dev/full)
+
 # A frame is reported written only when it was.
 gaugeview_case(write_device_full 2 --message "/dev/full: cannot write the frame: No space left on device"
     --not "wrote" -- ${F} --out /dev/full)
