@@ -144,6 +144,11 @@ class PanelHost {
 
     // The panel picture with the gauge on it, as the last draw left it.
     const Picture& panel_picture() const { return panel_picture_; }
+    // For a window of several gauges, where the panel under this gauge
+    // changes as the gauges drawn before it change: the gauge's area of
+    // `panel` (a picture of this panel's size) becomes what the next draw
+    // restores before the gauge draws over it.
+    void set_panel_under(const Picture& panel);
     std::vector<KeyEvent>& key_events() { return key_events_; }
     // The calls since clear_calls(), in order. A long run makes millions, so
     // only the first call_limit() services and the first call_limit()

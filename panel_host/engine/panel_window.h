@@ -16,9 +16,14 @@
 // that cannot be read, the window then being a grey panel with a grid.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "loaded_module.h"
@@ -42,14 +47,98 @@ class GaugeLibraries {
     virtual const LoadedModule& open(const PanelGaugeLine& line) = 0;
 };
 
+// One gauge line of a running window.
+struct WindowGauge {
+    const PanelGaugeLine* line = nullptr;
+    const LoadedModule* module = nullptr; // null: it cannot be drawn
+    std::unique_ptr<PanelHost> host;      // once started
+    bool faulted = false;                 // stopped by a fault; shown as its outline
+    std::string label;                    // the outline's text when it is not drawn
+    int native_width = 0;                 // the gauge's own size, once known
+    int native_height = 0;
+    int x = 0, y = 0;          // its place on the window
+    int width = 0, height = 0; // the size it is drawn at there
+
+    bool running() const { return host != nullptr && !faulted; }
+    bool scaled() const { return line->width.has_value(); }
+    // The gauge pixel shown at window pixel (wx, wy), scaled back as the
+    // drawing scales; false outside the gauge's place.
+    bool gauge_point(int wx, int wy, int& gx, int& gy) const;
+    // The window columns (or rows) showing gauge columns [from, to): the
+    // first is at place + returned.first, the end at place + returned.second.
+    std::pair<int, int> window_span(int from, int to, bool horizontal) const;
+};
+
+// A panel window whose gauges run together, pass after pass, as the panel
+// system runs a window: each gauge installed once, every pass each gauge's
+// update, then the window composed afresh (the background, then each gauge
+// drawn in turn over what the gauges before it left, by its own routines).
+// A library holding several gauges of the window is started once and
+// stopped once. A gauge that faults is listed and shown as its outline from
+// then on; the others go on. The gauges share one simulation: a variable set
+// is set for all of them.
+class RunningWindow {
+  public:
+    // Opens every library and reads the background; throws nothing for a
+    // gauge or background that cannot be drawn (those are listed).
+    RunningWindow(const PanelWindow& window, GaugeLibraries& libraries, std::FILE* trace = nullptr);
+    ~RunningWindow();
+    RunningWindow(const RunningWindow&) = delete;
+    RunningWindow& operator=(const RunningWindow&) = delete;
+
+    void start();   // module start (once a library), install, initialize
+    void pass();    // each running gauge's update, then compose()
+    void compose(); // the window drawn afresh from the gauges' draw routines
+    void stop();    // kill each installed gauge, module stop once a library
+
+    const PanelWindow& window() const { return window_; }
+    const Picture& frame() const { return frame_; }
+    std::vector<WindowGauge>& gauges() { return gauges_; }
+    const std::vector<WindowGauge>& gauges() const { return gauges_; }
+    // Problems in the order found: "<panel.cfg>:<line>: ..." each.
+    const std::vector<std::string>& problems() const { return problems_; }
+    int gauges_drawn() const;
+
+    void set_variable(std::uint32_t token, double value);
+    double variable(std::uint32_t token) const;
+
+    // Where a mouse action at window pixel (wx, wy) goes: the topmost gauge
+    // (the last drawn) with a mouse area there that takes the action, by the
+    // click rule, the point in that gauge's pixels. Gauges with no such area
+    // there let it through to the gauges beneath, as a see-through overlay
+    // lets the clicks through to the knobs under it.
+    struct Reach {
+        int gauge = -1; // index in gauges()
+        int x = 0, y = 0;
+        MouseArea area;
+    };
+    std::optional<Reach> reach(int wx, int wy, std::uint32_t action) const;
+    // The action sent to that gauge's mouse list; nothing when none is reached.
+    // A fault of the gauge is thrown as HostError once the gauge is marked.
+    std::optional<Reach> click(int wx, int wy, std::uint32_t action);
+
+  private:
+    template <typename Body> bool guarded(WindowGauge& gauge, Body body);
+    void fault(WindowGauge& gauge, const std::string& message);
+
+    const PanelWindow& window_;
+    std::FILE* trace_ = nullptr;
+    Picture background_;
+    Picture frame_;
+    std::vector<WindowGauge> gauges_;
+    std::vector<std::string> problems_;
+    std::vector<const LoadedModule*> started_;
+    std::unordered_map<std::uint32_t, double> variables_;
+};
+
 struct WindowFrame {
     Picture frame;
     std::vector<std::string> problems; // "<panel.cfg>:<line>: ..." each
     int gauges_drawn = 0;
 };
 
-// Composes the window. The background is looked up beside the panel.cfg
-// without regard to case.
+// Composes the window: its gauges started, updated once, drawn and stopped.
+// The background is looked up beside the panel.cfg without regard to case.
 WindowFrame compose_window(const PanelWindow& window, GaugeLibraries& libraries,
                            std::FILE* trace = nullptr);
 
