@@ -1,5 +1,6 @@
-// live_window.cpp - the live window. The gauge's frame, drawn by the engine
-// exactly as the headless frames are, is put at the client area's top-left,
+// live_window.cpp - the live window. The gauge's frame (or a panel window's,
+// composed of its gauges), drawn by the engine exactly as the headless
+// frames are, is put at the client area's top-left,
 // enlarged pixel for pixel; the readout and the controls lie to its right
 // (or below it when the screen is too narrow). A timer runs the update
 // passes at the panel's pace; every pass is an update and a draw through the
@@ -165,11 +166,24 @@ class LiveWindow {
 
   private:
     // ------------------------------------------------------------ the gauge
+    // A gauge the window shows: the one gauge, or each running gauge of a
+    // panel window; `prefix` starts its log lines ("" for the one gauge).
+    struct View {
+        PanelHost* host;
+        std::string prefix;
+        std::size_t index; // into logged_
+    };
+    bool panel_mode() const { return options_.panel_window != nullptr; }
+    std::vector<View> views() const;
+    const Picture* frame() const;
+    double variable(std::uint32_t token) const;
+    void report_problems();
     void load();
     void unload();
     void restart();
     template <typename Body> bool guarded(Body body);
     void do_pass(double now);
+    void count_pass(double now);
     void after_change();
     void set_variable(std::uint32_t token, double value, const char* how);
     void nudge(std::uint32_t token, double step_units);
@@ -178,17 +192,22 @@ class LiveWindow {
     static LRESULT CALLBACK window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
     LRESULT handle(UINT msg, WPARAM wp, LPARAM lp);
     void create_window();
+    std::string window_title() const;
     void layout();
     void on_timer();
     void on_key(WPARAM key);
     void on_button(bool down, LPARAM lp);
     bool gauge_point(int cx, int cy, int& gx, int& gy) const;
     void click(int gx, int gy, std::uint32_t action, const char* name);
+    void click_panel(int wx, int wy, std::uint32_t action, const char* name);
+    std::optional<MouseArea> area_under(int cx, int cy) const;
     void update_cursor();
     void paint();
     void paint_gauge(HDC dc);
     void paint_panel(HDC dc);
     std::vector<std::string> readout_lines() const;
+    std::vector<std::pair<std::string, COLORREF>> gauge_lines(const View& view) const;
+    int readout_b_lines() const;
     void log_changes();
     void sync_sliders();
 
@@ -198,6 +217,10 @@ class LiveWindow {
     std::unique_ptr<GauLibrary> library_;
     std::unique_ptr<PanelHost> host_;
     std::unique_ptr<ScenarioPlayer> player_;
+    std::unique_ptr<GaugeLibraries> libraries_; // a panel window's
+    std::unique_ptr<RunningWindow> running_;
+    std::size_t problems_reported_ = 0;
+    bool panel_problems_ = false; // a gauge of the panel window was not drawn or faulted
 
     HWND hwnd_ = nullptr;
     HFONT font_ = nullptr;
@@ -235,17 +258,98 @@ class LiveWindow {
     int held_entry_ = 0;
     int last_entry_ = -1; // the last click's mouse list entry; -1 for none yet
     int last_click_x_ = 0, last_click_y_ = 0;
+    std::string last_gauge_; // a panel window's: the gauge the last click reached
     int pointer_entry_ = -2; // the area under the pointer, for the log
+    int pointer_gauge_ = -2;
+    mutable int pointer_gauge_now_ = -1; // the gauge area_under() found
 
-    // What the log has shown, to print changes only.
-    std::vector<double> logged_needles_;
-    std::vector<int> logged_shown_;
-    std::size_t logged_keys_ = 0;
+    // What the log has shown of each gauge, to print changes only.
+    struct Logged {
+        std::vector<double> needles;
+        std::vector<int> shown;
+        std::size_t keys = 0;
+    };
+    std::vector<Logged> logged_;
 };
 
 // ------------------------------------------------------------ the gauge
 
+std::vector<LiveWindow::View> LiveWindow::views() const {
+    std::vector<View> views;
+    if (running_) {
+        const auto& gauges = running_->gauges();
+        for (std::size_t i = 0; i < gauges.size(); ++i) {
+            if (gauges[i].running()) {
+                views.push_back({gauges[i].host.get(),
+                                 gauges[i].line->key + " " + gauges[i].line->library + ": ", i});
+            }
+        }
+    } else if (host_) {
+        views.push_back({host_.get(), "", 0});
+    }
+    return views;
+}
+
+const Picture* LiveWindow::frame() const {
+    return running_ ? &running_->frame() : host_ ? &host_->panel_picture() : nullptr;
+}
+
+double LiveWindow::variable(std::uint32_t token) const {
+    return running_ ? running_->variable(token) : host_ ? host_->variable(token) : 0.0;
+}
+
+// A panel window's problems as they are found, on the console as
+// --panel-cfg lists them.
+void LiveWindow::report_problems() {
+    if (!running_) {
+        return;
+    }
+    const auto& problems = running_->problems();
+    for (; problems_reported_ < problems.size(); ++problems_reported_) {
+        panel_problems_ = true;
+        std::fflush(stdout);
+        std::fprintf(stderr, "%s\n", problems[problems_reported_].c_str());
+        std::fflush(stderr);
+        say("not drawn: %s", problems[problems_reported_].c_str());
+    }
+}
+
 void LiveWindow::load() {
+    if (panel_mode()) {
+        libraries_ = options_.open_libraries();
+        running_ =
+            std::make_unique<RunningWindow>(*options_.panel_window, *libraries_, options_.trace);
+        problems_reported_ = 0;
+        const int w = running_->frame().width();
+        const int h = running_->frame().height();
+        const int z = options_.zoom;
+        if (const auto problem = picture_size_problem(std::int64_t(w) * z, std::int64_t(h) * z)) {
+            int most = 1;
+            while (most < z && !picture_size_problem(std::int64_t(w) * (most + 1),
+                                                     std::int64_t(h) * (most + 1))) {
+                ++most;
+            }
+            throw HostError("--zoom " + std::to_string(z) + ": " + *problem + "; for this " +
+                            std::to_string(w) + " by " + std::to_string(h) + " window use --zoom " +
+                            std::to_string(most) + " at most");
+        }
+        running_->start();
+        running_->pass();
+        report_problems();
+        frame_w_ = running_->frame().width();
+        frame_h_ = running_->frame().height();
+        passes_ = 0;
+        scenario_done_ = true;
+        run_start_ = seconds_now();
+        next_due_ = run_start_ + 1.0 / options_.rate;
+        logged_.assign(running_->gauges().size(), Logged{});
+        for (const View& v : views()) {
+            logged_[v.index].needles.assign(v.host->elements().size(), std::nan(""));
+            logged_[v.index].shown.assign(v.host->elements().size(), -1);
+        }
+        last_entry_ = -1;
+        return;
+    }
     library_ = std::make_unique<GauLibrary>(options_.library);
     PanelHost::Options panel = options_.panel;
     host_ = std::make_unique<PanelHost>(library_->module(), std::move(panel));
@@ -261,14 +365,20 @@ void LiveWindow::load() {
     scenario_done_ = false;
     run_start_ = seconds_now();
     next_due_ = run_start_ + 1.0 / options_.rate;
-    logged_needles_.assign(host_->elements().size(), std::nan(""));
-    logged_shown_.assign(host_->elements().size(), -1);
-    logged_keys_ = 0;
+    logged_.assign(1, Logged{});
+    logged_[0].needles.assign(host_->elements().size(), std::nan(""));
+    logged_[0].shown.assign(host_->elements().size(), -1);
     last_entry_ = -1;
 }
 
 // Stops the gauge as the end of a headless run does, unless it faulted.
 void LiveWindow::unload() {
+    if (running_) {
+        running_->stop();
+        report_problems();
+    }
+    running_.reset();
+    libraries_.reset();
     if (player_ && !fault_) {
         guarded([&] { player_->finish(); });
     }
@@ -311,7 +421,32 @@ template <typename Body> bool LiveWindow::guarded(Body body) {
     }
 }
 
+// A panel window's pass: a held button's action, then every gauge's update
+// and the window composed afresh.
 void LiveWindow::do_pass(double now) {
+    if (running_) {
+        if (fault_) {
+            return;
+        }
+        int wx = 0, wy = 0;
+        if (left_down_ && now - press_time_ >= HOLD_DELAY_S &&
+            gauge_point(mouse_x_, mouse_y_, wx, wy)) {
+            try {
+                const auto reached = running_->click(wx, wy, MOUSE_LEFT_HELD);
+                if (reached) {
+                    ++held_actions_;
+                    held_entry_ = reached->area.entry;
+                }
+            } catch (const HostError&) {
+                // listed with the gauge's line below; the other gauges go on
+            }
+        }
+        running_->pass();
+        ++passes_;
+        report_problems();
+        count_pass(now);
+        return;
+    }
     if (fault_ || !host_) {
         return;
     }
@@ -347,6 +482,10 @@ void LiveWindow::do_pass(double now) {
             host_->draw();
         }
     });
+    count_pass(now);
+}
+
+void LiveWindow::count_pass(double now) {
     ++total_passes_;
     recent_passes_.push_back(now);
     while (!recent_passes_.empty() && recent_passes_.front() < now - 2.0) {
@@ -355,10 +494,13 @@ void LiveWindow::do_pass(double now) {
 }
 
 void LiveWindow::set_variable(std::uint32_t token, double value, const char* how) {
-    if (!host_) {
+    if (running_) {
+        running_->set_variable(token, value); // for every gauge: one simulation
+    } else if (host_) {
+        host_->set_variable(token, value);
+    } else {
         return;
     }
-    host_->set_variable(token, value);
     if (token == ALTITUDE) {
         say("altitude %.1f ft (%.2f m) %s", value / METRES_PER_FOOT, value, how);
     } else if (token == GROUND) {
@@ -375,10 +517,10 @@ void LiveWindow::set_variable(std::uint32_t token, double value, const char* how
 // A key's step: feet for the two heights, units for the flaps. Heights are
 // kept to a thousandth of a foot so that steps add up to round figures.
 void LiveWindow::nudge(std::uint32_t token, double step) {
-    if (!host_) {
+    if (!host_ && !running_) {
         return;
     }
-    const double value = host_->variable(token);
+    const double value = variable(token);
     double next = value + step;
     if (token == ALTITUDE) {
         const double ft = std::round((value / METRES_PER_FOOT + step) * 1000.0) / 1000.0 + 0.0;
@@ -395,6 +537,10 @@ void LiveWindow::nudge(std::uint32_t token, double step) {
 // draw routine (so a lamp a click switched shows at once), follow the
 // variables with the sliders, log what changed and repaint.
 void LiveWindow::after_change() {
+    if (running_ && !fault_) {
+        running_->compose();
+        report_problems();
+    }
     if (host_ && host_->installed() && !fault_) {
         guarded([&] { host_->draw(); });
     }
@@ -407,31 +553,34 @@ void LiveWindow::after_change() {
 }
 
 void LiveWindow::log_changes() {
-    if (!host_) {
-        return;
-    }
-    const auto& elements = host_->elements();
-    for (std::size_t i = 0; i < elements.size(); ++i) {
-        const ElementHeader* e = elements[i];
-        const int shown = (e->image_flags & NOT_DRAWN) == 0 ? 1 : 0;
-        if (shown != logged_shown_[i]) {
-            logged_shown_[i] = shown;
-            say("element %zu (%s, bitmap 0x%X) %s", i, kind_name(e->kind), e->bitmap_id,
-                shown ? "shown" : "hidden");
-        }
-        if (const auto reading = host_->needle(e)) {
-            const double v = reading->value;
-            if (!(v == logged_needles_[i]) && !(std::isnan(v) && std::isnan(logged_needles_[i]))) {
-                logged_needles_[i] = v;
-                say("needle element %zu (bitmap 0x%X) value %.17g, %.2f degrees", i, e->bitmap_id,
-                    v, reading->direction);
+    for (const View& view : views()) {
+        PanelHost& host = *view.host;
+        Logged& logged = logged_[view.index];
+        const char* prefix = view.prefix.c_str();
+        const auto& elements = host.elements();
+        for (std::size_t i = 0; i < elements.size(); ++i) {
+            const ElementHeader* e = elements[i];
+            const int shown = (e->image_flags & NOT_DRAWN) == 0 ? 1 : 0;
+            if (shown != logged.shown[i]) {
+                logged.shown[i] = shown;
+                say("%selement %zu (%s, bitmap 0x%X) %s", prefix, i, kind_name(e->kind),
+                    e->bitmap_id, shown ? "shown" : "hidden");
+            }
+            if (const auto reading = host.needle(e)) {
+                const double v = reading->value;
+                if (!(v == logged.needles[i]) &&
+                    !(std::isnan(v) && std::isnan(logged.needles[i]))) {
+                    logged.needles[i] = v;
+                    say("%sneedle element %zu (bitmap 0x%X) value %.17g, %.2f degrees", prefix, i,
+                        e->bitmap_id, v, reading->direction);
+                }
             }
         }
-    }
-    const auto& keys = host_->key_events();
-    for (; logged_keys_ < keys.size(); ++logged_keys_) {
-        say("key event 0x%X value %u received (%zu in all)", keys[logged_keys_].event,
-            keys[logged_keys_].value, logged_keys_ + 1);
+        const auto& keys = host.key_events();
+        for (; logged.keys < keys.size(); ++logged.keys) {
+            say("%skey event 0x%X value %u received (%zu in all)", prefix, keys[logged.keys].event,
+                keys[logged.keys].value, logged.keys + 1);
+        }
     }
 }
 
@@ -466,6 +615,9 @@ int LiveWindow::run() {
     std::fflush(nullptr);
     if (fault_) {
         return 2;
+    }
+    if (panel_mode()) {
+        return panel_problems_ ? 1 : 0;
     }
     return result.failures == 0 ? 0 : 1;
 }
@@ -515,7 +667,7 @@ void LiveWindow::create_window() {
     const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
     RECT r{0, 0, client_w_, client_h_};
     AdjustWindowRect(&r, style, FALSE);
-    const std::string title = host_->gauge_name();
+    const std::string title = panel_mode() ? window_title() : host_->gauge_name();
     hwnd_ = CreateWindowExA(0, wc.lpszClassName, title.c_str(), style, CW_USEDEFAULT, CW_USEDEFAULT,
                             r.right - r.left, r.bottom - r.top, nullptr, nullptr, instance, this);
     if (hwnd_ == nullptr) {
@@ -544,8 +696,15 @@ void LiveWindow::create_window() {
     say("opened \"%s\": client area at (%ld, %ld) on the screen, %d by %d; gauge area %d by %d "
         "(frame %d by %d, zoom %d, gauge at %d,%d of it); readout at (%d, %d); %d passes a second",
         title.c_str(), origin.x, origin.y, client_w_, client_h_, frame_w_ * options_.zoom,
-        frame_h_ * options_.zoom, frame_w_, frame_h_, options_.zoom, host_->gauge_x(),
-        host_->gauge_y(), panel_x_, panel_y_, options_.rate);
+        frame_h_ * options_.zoom, frame_w_, frame_h_, options_.zoom, host_ ? host_->gauge_x() : 0,
+        host_ ? host_->gauge_y() : 0, panel_x_, panel_y_, options_.rate);
+    if (running_) {
+        for (const WindowGauge& g : running_->gauges()) {
+            say("%s %s at (%d, %d), %d by %d (its own %d by %d)%s", g.line->key.c_str(),
+                g.line->library.c_str(), g.x, g.y, g.width, g.height, g.native_width,
+                g.native_height, g.running() ? "" : ", not drawn");
+        }
+    }
     for (const Slider& s : sliders_) {
         RECT r;
         GetWindowRect(s.control, &r);
@@ -557,6 +716,16 @@ void LiveWindow::create_window() {
     running_since_ = seconds_now();
     next_due_ = running_since_ + 1.0 / options_.rate;
     SetTimer(hwnd_, TIMER_ID, TICK_MS, nullptr);
+}
+
+// A panel window's title: its section and its panel.cfg's file name.
+std::string LiveWindow::window_title() const {
+    std::string file = options_.panel_window->cfg_file;
+    const auto slash = file.find_last_of("/\\");
+    if (slash != std::string::npos) {
+        file = file.substr(slash + 1);
+    }
+    return "[" + options_.panel_window->section + "] of " + file;
 }
 
 // The readout goes to the right of the gauge area, unless that would make
@@ -572,7 +741,7 @@ void LiveWindow::layout() {
         y += line_height_ + SLIDER_HEIGHT + 4;
     }
     block_b_y_ = y + 4;
-    const int lines_b = 12 + int(host_->elements().size()) + 6;
+    const int lines_b = readout_b_lines();
     const int panel_h = block_b_y_ + lines_b * line_height_ + MARGIN;
     const int screen_w = GetSystemMetrics(SM_CXSCREEN);
     const bool right = gw + PANEL_WIDTH <= screen_w - 16 || gw <= gh;
@@ -594,14 +763,14 @@ void LiveWindow::layout() {
 }
 
 void LiveWindow::sync_sliders() {
-    if (!host_) {
+    if (!host_ && !running_) {
         return;
     }
     for (const Slider& s : sliders_) {
         if (s.control == nullptr || GetCapture() == s.control) {
             continue;
         }
-        const double v = host_->variable(s.token);
+        const double v = variable(s.token);
         double pos = s.token == ALTITUDE ? v / METRES_PER_FOOT / SLIDER_FT_STEP
                      : s.token == GROUND ? v / 256.0 / METRES_PER_FOOT / SLIDER_FT_STEP
                                          : v;
@@ -683,7 +852,7 @@ LRESULT LiveWindow::handle(UINT msg, WPARAM wp, LPARAM lp) {
                                  : s.token == GROUND
                                      ? pos * SLIDER_FT_STEP * METRES_PER_FOOT * 256.0
                                      : pos;
-            if (host_ && host_->variable(s.token) != value) {
+            if ((host_ || running_) && variable(s.token) != value) {
                 set_variable(s.token, value, "(slider)");
             }
         }
@@ -805,7 +974,17 @@ void LiveWindow::on_key(WPARAM key) {
     }
 }
 
+// The gauge pixel under client pixel (cx, cy); for a panel window, the
+// window pixel.
 bool LiveWindow::gauge_point(int cx, int cy, int& gx, int& gy) const {
+    if (running_) {
+        if (cx < 0 || cy < 0 || cx >= frame_w_ * options_.zoom || cy >= frame_h_ * options_.zoom) {
+            return false;
+        }
+        gx = cx / options_.zoom;
+        gy = cy / options_.zoom;
+        return true;
+    }
     if (!host_ || cx < 0 || cy < 0 || cx >= frame_w_ * options_.zoom ||
         cy >= frame_h_ * options_.zoom) {
         return false;
@@ -815,7 +994,35 @@ bool LiveWindow::gauge_point(int cx, int cy, int& gx, int& gy) const {
     return true;
 }
 
+void LiveWindow::click_panel(int wx, int wy, std::uint32_t action, const char* name) {
+    std::optional<RunningWindow::Reach> reached;
+    try {
+        reached = running_->click(wx, wy, action);
+    } catch (const HostError&) {
+        report_problems(); // the gauge is listed and outlined; the others go on
+        after_change();
+        return;
+    }
+    last_click_x_ = wx;
+    last_click_y_ = wy;
+    if (reached) {
+        const WindowGauge& g = running_->gauges()[std::size_t(reached->gauge)];
+        last_entry_ = reached->area.entry;
+        last_gauge_ = g.line->key + " " + g.line->library;
+        say("click at window (%d, %d) %s: %s at gauge (%d, %d): mouse list entry %d", wx, wy, name,
+            last_gauge_.c_str(), reached->x, reached->y, reached->area.entry);
+    } else {
+        last_entry_ = 0;
+        say("click at window (%d, %d) %s: no mouse area", wx, wy, name);
+    }
+    after_change();
+}
+
 void LiveWindow::click(int gx, int gy, std::uint32_t action, const char* name) {
+    if (running_ && !fault_) {
+        click_panel(gx, gy, action, name);
+        return;
+    }
     if (!host_ || fault_) {
         return;
     }
@@ -863,15 +1070,30 @@ void LiveWindow::on_button(bool down, LPARAM lp) {
     }
 }
 
+// The mouse area a left press at client pixel (cx, cy) would reach, by the
+// rule a click follows (for a panel window, of the topmost gauge with one).
+std::optional<MouseArea> LiveWindow::area_under(int cx, int cy) const {
+    int gx = 0, gy = 0;
+    pointer_gauge_now_ = -1;
+    if (!gauge_point(cx, cy, gx, gy)) {
+        return std::nullopt;
+    }
+    if (running_) {
+        const auto reached = running_->reach(gx, gy, MOUSE_LEFT_PRESS);
+        if (!reached) {
+            return std::nullopt;
+        }
+        pointer_gauge_now_ = reached->gauge;
+        return reached->area;
+    }
+    return host_ ? host_->area_at(gx, gy, MOUSE_LEFT_PRESS) : std::nullopt;
+}
+
 void LiveWindow::update_cursor() {
     POINT p;
     GetCursorPos(&p);
     ScreenToClient(hwnd_, &p);
-    int gx = 0, gy = 0;
-    std::optional<MouseArea> area;
-    if (gauge_point(p.x, p.y, gx, gy) && host_) {
-        area = host_->area_at(gx, gy, MOUSE_LEFT_PRESS);
-    }
+    const std::optional<MouseArea> area = area_under(p.x, p.y);
     const int shape = area ? area->pointer_shape : -1;
     HCURSOR cursor = shape == -1  ? arrow_
                      : shape == 1 ? up_arrow_
@@ -879,13 +1101,18 @@ void LiveWindow::update_cursor() {
                                   : hand_;
     SetCursor(cursor);
     const int entry = area ? area->entry : 0;
-    if (entry != pointer_entry_) {
+    if (entry != pointer_entry_ || pointer_gauge_ != pointer_gauge_now_) {
         pointer_entry_ = entry;
+        pointer_gauge_ = pointer_gauge_now_;
         const char* name = cursor == up_arrow_     ? "up arrow"
                            : cursor == down_arrow_ ? "down arrow"
                            : cursor == hand_       ? "hand"
                                                    : "arrow";
-        if (area) {
+        if (area && running_) {
+            const WindowGauge& g = running_->gauges()[std::size_t(pointer_gauge_)];
+            say("pointer over %s %s mouse list entry %d: shape %d, %s", g.line->key.c_str(),
+                g.line->library.c_str(), entry, shape, name);
+        } else if (area) {
             say("pointer over mouse list entry %d: shape %d, %s", entry, shape, name);
         } else {
             say("pointer over no mouse area: arrow");
@@ -904,10 +1131,10 @@ void LiveWindow::paint() {
 }
 
 void LiveWindow::paint_gauge(HDC dc) {
-    if (!host_) {
+    if (frame() == nullptr) {
         return;
     }
-    const Picture& frame = host_->panel_picture();
+    const Picture& frame = *this->frame();
     const int z = options_.zoom;
     const int gw = frame.width() * z;
     const int gh = frame.height() * z;
@@ -931,13 +1158,32 @@ void LiveWindow::paint_gauge(HDC dc) {
         HGDIOBJ old_font = SelectObject(memory, font_);
         SetBkMode(memory, TRANSPARENT);
         SetTextColor(memory, OUTLINE);
-        for (const MouseArea& a : host_->mouse_areas()) {
-            const int left = (host_->gauge_x() + a.x) * z;
-            const int top = (host_->gauge_y() + a.y) * z;
-            RECT r{left, top, left + a.width * z, top + a.height * z};
-            FrameRect(memory, &r, brush);
-            const std::string label = std::to_string(a.entry);
-            TextOutA(memory, left + 2, top + 1, label.c_str(), int(label.size()));
+        if (host_) {
+            for (const MouseArea& a : host_->mouse_areas()) {
+                const int left = (host_->gauge_x() + a.x) * z;
+                const int top = (host_->gauge_y() + a.y) * z;
+                RECT r{left, top, left + a.width * z, top + a.height * z};
+                FrameRect(memory, &r, brush);
+                const std::string label = std::to_string(a.entry);
+                TextOutA(memory, left + 2, top + 1, label.c_str(), int(label.size()));
+            }
+        }
+        // A panel window's: each gauge's areas where the window shows them,
+        // labelled with the gauge's number and the entry ("0:3").
+        for (const View& v : running_ ? views() : std::vector<View>{}) {
+            const WindowGauge& g = running_->gauges()[v.index];
+            for (const MouseArea& a : v.host->mouse_areas()) {
+                const auto [x0, x1] = g.window_span(a.x, a.x + a.width, true);
+                const auto [y0, y1] = g.window_span(a.y, a.y + a.height, false);
+                RECT r{(g.x + x0) * z, (g.y + y0) * z, (g.x + x1) * z, (g.y + y1) * z};
+                if (r.right <= r.left || r.bottom <= r.top) {
+                    continue;
+                }
+                FrameRect(memory, &r, brush);
+                const std::string label =
+                    std::to_string(g.line->number) + ":" + std::to_string(a.entry);
+                TextOutA(memory, r.left + 2, r.top + 1, label.c_str(), int(label.size()));
+            }
         }
         SelectObject(memory, old_font);
         DeleteObject(brush);
@@ -950,6 +1196,25 @@ void LiveWindow::paint_gauge(HDC dc) {
 
 std::vector<std::string> LiveWindow::readout_lines() const {
     std::vector<std::string> lines;
+    if (running_) {
+        const double held = recent_passes_.size() > 1
+                                ? (recent_passes_.size() - 1) /
+                                      std::max(1e-9, recent_passes_.back() - recent_passes_.front())
+                                : 0.0;
+        lines.push_back(window_title());
+        lines.push_back(text("%d of %zu gauges drawn, zoom %d, frame %d by %d",
+                             running_->gauges_drawn(), running_->gauges().size(), options_.zoom,
+                             frame_w_, frame_h_));
+        lines.push_back(text("pass %ld, %.1f passes a second (pace %d)  %s", passes_, held,
+                             options_.rate,
+                             fault_    ? "STOPPED"
+                             : paused_ ? "PAUSED"
+                                       : "running"));
+        lines.push_back("panel window: flown by hand, one simulation for all");
+        lines.push_back(panel_problems_ ? "not all drawn: the console lists why" : "");
+        lines.push_back(fault_ ? "stopped: " + fault_message_ : "");
+        return lines;
+    }
     if (!host_) {
         lines.push_back(fault_ ? "stopped: " + fault_message_ : "no gauge");
         return lines;
@@ -982,6 +1247,64 @@ std::vector<std::string> LiveWindow::readout_lines() const {
     return lines;
 }
 
+// What the readout shows of one gauge: the variables it reads, its elements
+// with the needles' values, the key events it sent.
+std::vector<std::pair<std::string, COLORREF>> LiveWindow::gauge_lines(const View& view) const {
+    std::vector<std::pair<std::string, COLORREF>> lines;
+    const PanelHost& host = *view.host;
+    auto put = [&](const std::string& line, COLORREF colour = TEXT_COLOUR) {
+        lines.emplace_back(line, colour);
+    };
+    if (running_) {
+        put(view.prefix + host.gauge_name());
+    }
+    put("variables the gauge reads:");
+    for (std::uint32_t token : host.tokens_read()) {
+        const double v = host.variable(token);
+        if (token == ALTITUDE) {
+            put(text("  altitude (0x49): %.2f m = %.1f ft", v, v / METRES_PER_FOOT));
+        } else if (token == GROUND) {
+            put(text("  ground (2): %.0f = %.2f m = %.1f ft", v, v / 256.0,
+                     v / 256.0 / METRES_PER_FOOT));
+        } else {
+            put(text("  %s: %.17g", variable_label(token).c_str(), v));
+        }
+    }
+    put("elements (needles: last value, direction):");
+    const auto& elements = host.elements();
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+        const ElementHeader* e = elements[i];
+        std::string line = text("  %zu %s 0x%X: %s", i, kind_name(e->kind), e->bitmap_id,
+                                (e->image_flags & NOT_DRAWN) ? "hidden" : "shown");
+        if (const auto reading = host.needle(e)) {
+            line += text(", value %.6g, %.2f deg", reading->value, reading->direction);
+        }
+        put(line);
+    }
+    auto& keys = const_cast<PanelHost&>(host).key_events();
+    if (keys.empty()) {
+        put("key events: none");
+    } else {
+        put(text("key events: %zu, last 0x%X value %u", keys.size(), keys.back().event,
+                 keys.back().value),
+            ALERT_COLOUR);
+    }
+    return lines;
+}
+
+// Lines of the readout below the sliders, for the window's height.
+int LiveWindow::readout_b_lines() const {
+    if (!running_) {
+        return 12 + int(host_->elements().size()) + 6;
+    }
+    int lines = 12;
+    for (const WindowGauge& g : running_->gauges()) {
+        lines +=
+            g.running() ? 5 + int(g.host->tokens_read().size() + g.host->elements().size()) : 1;
+    }
+    return lines;
+}
+
 void LiveWindow::paint_panel(HDC dc) {
     const int width = client_w_ - panel_x_;
     const int height = client_h_ - panel_y_;
@@ -1006,9 +1329,9 @@ void LiveWindow::paint_panel(HDC dc) {
         put(y, block_a[i], fault_ && i + 1 == block_a.size() ? ALERT_COLOUR : TEXT_COLOUR);
         y += line_height_;
     }
-    if (host_) {
+    if (host_ || running_) {
         for (const Slider& s : sliders_) {
-            const double v = host_->variable(s.token);
+            const double v = variable(s.token);
             std::string label;
             if (s.token == ALTITUDE) {
                 label =
@@ -1022,50 +1345,33 @@ void LiveWindow::paint_panel(HDC dc) {
             put(s.y, label);
         }
         y = block_b_y_;
-        put(y, "variables the gauge reads:");
-        y += line_height_;
-        for (std::uint32_t token : host_->tokens_read()) {
-            const double v = host_->variable(token);
-            std::string line;
-            if (token == ALTITUDE) {
-                line = text("  altitude (0x49): %.2f m = %.1f ft", v, v / METRES_PER_FOOT);
-            } else if (token == GROUND) {
-                line = text("  ground (2): %.0f = %.2f m = %.1f ft", v, v / 256.0,
-                            v / 256.0 / METRES_PER_FOOT);
-            } else {
-                line = text("  %s: %.17g", variable_label(token).c_str(), v);
+        const std::vector<View> shown = views();
+        for (std::size_t n = 0; n < shown.size(); ++n) {
+            for (const auto& [line, colour] : gauge_lines(shown[n])) {
+                put(y, line, colour);
+                y += line_height_;
             }
-            put(y, line);
-            y += line_height_;
-        }
-        put(y, "elements (needles: last value, direction):");
-        y += line_height_;
-        const auto& elements = host_->elements();
-        for (std::size_t i = 0; i < elements.size(); ++i) {
-            const ElementHeader* e = elements[i];
-            std::string line = text("  %zu %s 0x%X: %s", i, kind_name(e->kind), e->bitmap_id,
-                                    (e->image_flags & NOT_DRAWN) ? "hidden" : "shown");
-            if (const auto reading = host_->needle(e)) {
-                line += text(", value %.6g, %.2f deg", reading->value, reading->direction);
+            if (n + 1 < shown.size()) {
+                y += line_height_ / 2;
             }
-            put(y, line);
-            y += line_height_;
         }
-        const auto& keys = host_->key_events();
-        if (keys.empty()) {
-            put(y, "key events: none");
-        } else {
-            put(y,
-                text("key events: %zu, last 0x%X value %u", keys.size(), keys.back().event,
-                     keys.back().value),
-                ALERT_COLOUR);
+        if (running_) {
+            for (const WindowGauge& g : running_->gauges()) {
+                if (!g.running()) {
+                    put(y, g.line->key + " " + g.line->library + ": " + g.label, ALERT_COLOUR);
+                    y += line_height_;
+                }
+            }
         }
+        y -= line_height_;
         y += line_height_;
         put(y, last_entry_ < 0 ? std::string("mouse: no click yet")
                : last_entry_ == 0
                    ? text("mouse: (%d, %d) reached no area", last_click_x_, last_click_y_)
-                   : text("mouse: (%d, %d) reached entry %d", last_click_x_, last_click_y_,
-                          last_entry_));
+               : running_ ? text("mouse: (%d, %d) reached %s entry %d", last_click_x_,
+                                 last_click_y_, last_gauge_.c_str(), last_entry_)
+                          : text("mouse: (%d, %d) reached entry %d", last_click_x_, last_click_y_,
+                                 last_entry_));
         y += line_height_ * 3 / 2;
         for (const char* help :
              {"keys: Up/Down altitude, PgUp/PgDn ground: 10 ft (Shift 100, Ctrl 1)",

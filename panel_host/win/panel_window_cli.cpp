@@ -16,6 +16,7 @@
 #include "../engine/panel_window.h"
 #include "../engine/png_io.h"
 #include "gau_library.h"
+#include "live_window.h"
 
 namespace gaugeview {
 
@@ -34,7 +35,12 @@ const char* const USAGE =
     "                           simulator's Gauges folder, for a panel.cfg in\n"
     "                           <simulator>/Aircraft/<aircraft>/panel/)\n"
     "  --out <frame.png>        the frame (default <section>.png)\n"
-    "  --zoom <n>               write the frame n times larger (1 to 16)\n"
+    "  --zoom <n>               write the frame (or show the window) n times\n"
+    "                           larger (1 to 16)\n"
+    "  --window                 fly the whole window by hand in a live window\n"
+    "                           instead of writing a frame; keys and controls:\n"
+    "                           panel_host/README.md\n"
+    "  --rate <n>               with --window: update passes a second (default 18)\n"
     "  --trace                  print every panel service call and callback\n";
 
 struct UsageError : std::runtime_error {
@@ -48,6 +54,8 @@ struct Arguments {
     std::optional<std::string> out;
     int zoom = 1;
     bool trace = false;
+    bool window = false;
+    std::optional<int> rate;
 };
 
 Arguments parse(const std::vector<std::string>& args) {
@@ -83,6 +91,17 @@ Arguments parse(const std::vector<std::string>& args) {
             a.zoom = int(zoom);
         } else if (o == "--trace") {
             a.trace = true;
+        } else if (o == "--window") {
+            a.window = true;
+        } else if (o == "--rate") {
+            const std::string v = value();
+            char* end = nullptr;
+            const long rate = std::strtol(v.c_str(), &end, 10);
+            if (v.empty() || *end != '\0' || rate < 1 || rate > 1000) {
+                throw UsageError("--rate wants a number of passes a second from 1 to 1000, not '" +
+                                 v + "'");
+            }
+            a.rate = int(rate);
         } else if (o == "--help" || o == "-h") {
             std::fputs(USAGE, stdout);
             std::exit(0);
@@ -95,6 +114,13 @@ Arguments parse(const std::vector<std::string>& args) {
     }
     if (!have_cfg || a.cfg.empty()) {
         throw UsageError("--panel-cfg needs a panel.cfg");
+    }
+    if (a.rate && !a.window) {
+        throw UsageError("--rate needs --window");
+    }
+    if (a.window && a.out) {
+        throw UsageError("--out names the frame written without --window; the live window "
+                         "writes none");
     }
     return a;
 }
@@ -129,7 +155,9 @@ class FolderLibraries final : public GaugeLibraries {
 int run(const Arguments& a) {
     const std::string out = a.out ? *a.out : a.section + ".png";
     // Before any gauge runs: a frame that cannot be written is bad input.
-    refuse_device_name(out, "the frame");
+    if (!a.window) {
+        refuse_device_name(out, "the frame");
+    }
     const PanelWindow window = load_panel_window(a.cfg, a.section);
     std::filesystem::path folder;
     std::string folder_shown;
@@ -143,6 +171,19 @@ int run(const Arguments& a) {
     } else {
         folder = simulator_gauges_folder(a.cfg);
         folder_shown = shown(folder);
+    }
+    if (a.window) {
+        // Everything that is bad input has been refused: the window opens
+        // whatever its gauges do, listing those it cannot draw.
+        LiveWindowOptions options;
+        options.zoom = a.zoom;
+        options.rate = a.rate.value_or(18);
+        options.panel_window = &window;
+        options.open_libraries = [folder, folder_shown]() -> std::unique_ptr<GaugeLibraries> {
+            return std::make_unique<FolderLibraries>(folder, folder_shown);
+        };
+        options.trace = a.trace ? stdout : nullptr;
+        return run_live_window(std::move(options));
     }
     FolderLibraries libraries(folder, folder_shown);
     const WindowFrame result = compose_window(window, libraries, a.trace ? stdout : nullptr);

@@ -9,6 +9,7 @@
 #include "engine/marker.h"
 #include "engine/panel_window.h"
 #include "flap_lights/flap_lights_gauge.h"
+#include "frame/panel_codes.h"
 #include "test_bitmaps.h"
 
 namespace gaugeview {
@@ -118,6 +119,64 @@ TEST(PanelWindow, GaugesAtTheirPlacesScaledAndOutlinedOverTheGridWithoutBackgrou
             ASSERT_EQ(f.at(x, y), want) << x << "," << y;
         }
     }
+}
+
+TEST(RunningWindow, PassesFollowTheSharedVariablesAndMapTheScaledGaugesPixels) {
+    flap_lights::lamps_lit.header.image_flags = 7;
+    const PanelWindow window = parse_panel_window("[Window00]\n"
+                                                  "gauge00=ferrow_LE_lights, 10, 5\n"
+                                                  "gauge01=ferrow_LE_lights, 40, 20, 74, 30\n",
+                                                  FRAMES_DIR "/running.cfg", "Window00");
+    LinkedLibraries libraries;
+    // The one frame of compose_window is the first pass.
+    const Picture composed = compose_window(window, libraries).frame;
+    RunningWindow running(window, libraries);
+    running.start();
+    running.pass();
+    EXPECT_EQ(running.frame().pixels(), composed.pixels());
+    EXPECT_EQ(running.frame().at(20, 10), UNLIT);
+    EXPECT_EQ(running.frame().at(40 + 20, 20 + 10), UNLIT);
+
+    // One simulation: the flap variable set once lights both at the next pass.
+    running.set_variable(FLAP_TOKEN, 8191);
+    for (const WindowGauge& g : running.gauges()) {
+        EXPECT_EQ(g.host->variable(FLAP_TOKEN), 8191);
+    }
+    EXPECT_EQ(running.frame().at(20, 10), UNLIT);
+    running.pass();
+    for (int y = 0; y < running.frame().height(); ++y) {
+        for (int x = 0; x < running.frame().width(); ++x) {
+            const bool first = x >= 10 && x < 47 && y >= 5 && y < 20;
+            const bool second = x >= 40 && x < 114 && y >= 20 && y < 50;
+            if (first || second) {
+                ASSERT_EQ(running.frame().at(x, y), LIT) << x << ", " << y;
+            }
+        }
+    }
+    running.set_variable(FLAP_TOKEN, 8190);
+    running.pass();
+    EXPECT_EQ(running.frame().at(70, 30), UNLIT);
+
+    // A window pixel of the gauge drawn at twice its size is the gauge pixel
+    // it shows; the gauge's columns [3, 5) are the window's [6, 10) from its place.
+    const WindowGauge& scaled = running.gauges()[1];
+    int gx = -1, gy = -1;
+    ASSERT_TRUE(scaled.gauge_point(40 + 73, 20 + 29, gx, gy));
+    EXPECT_EQ(gx, 36);
+    EXPECT_EQ(gy, 14);
+    ASSERT_TRUE(scaled.gauge_point(40 + 7, 20, gx, gy));
+    EXPECT_EQ(gx, 3);
+    EXPECT_FALSE(scaled.gauge_point(40 + 74, 20, gx, gy));
+    EXPECT_FALSE(scaled.gauge_point(39, 20, gx, gy));
+    EXPECT_EQ(scaled.window_span(3, 5, true), (std::pair<int, int>{6, 10}));
+    // The flap lights take no clicks: nothing is reached anywhere.
+    EXPECT_FALSE(running.reach(20, 10, MOUSE_LEFT_PRESS).has_value());
+    EXPECT_FALSE(running.click(50, 30, MOUSE_LEFT_PRESS).has_value());
+    running.stop();
+    EXPECT_EQ(running.gauges_drawn(), 2);
+    // The window has no background, and nothing else went wrong.
+    ASSERT_EQ(running.problems().size(), 1u);
+    EXPECT_NE(running.problems()[0].find("has no file= line"), std::string::npos);
 }
 
 } // namespace

@@ -595,6 +595,162 @@ def case_panel_pixels(c):
     w.close(0)
 
 
+# The example panel window: the radar altimeter at (470, 150), the flap
+# lights at (300, 80) drawn at 74 by 30 (twice their size), the pedestal
+# overlay over the whole 800 by 600 window, drawn last.
+DEMO_CFG = os.path.join(ROOT, "examples", "demo_panel", "panel.cfg")
+DEMO_TITLE = "[Window00] of panel.cfg"
+DEMO_VEXLO = (470, 150)
+DEMO_FLAPS = (300, 80, 74, 30)
+
+
+def panel_reference(c, cfg, zoom):
+    """The --panel-cfg frame of a panel window, at `zoom`."""
+    n = c.references
+    c.references += 1
+    frame = os.path.join(c.work, f"ref_{n}.png")
+    c.wine.headless("--panel-cfg", cfg, "--gauges", c.args.dist, "--zoom", str(zoom),
+                    "--out", frame)
+    return Image.open(frame).convert("RGB")
+
+
+def case_panel_window_pixels(c):
+    """A whole panel window: the window's panel area is pixel-identical to the
+    --panel-cfg frame at the same zoom; O outlines each gauge's mouse areas
+    where the window shows them."""
+    z = 2
+    ref = panel_reference(c, DEMO_CFG, z)
+    c.x = XServer(2048, 1536)
+    w = c.window("panel_pixels", ["--panel-cfg", DEMO_CFG, "--gauges", c.args.dist,
+                                  "--zoom", str(z)], DEMO_TITLE)
+    check(w.area == (800 * z, 600 * z), f"the panel area is {w.area}")
+    w.wait_gauge_area(ref)
+    log = w.text()
+    for line in ["window: gauge00 Vexlo at (470, 150), 302 by 302 (its own 302 by 302)",
+                 "window: gauge01 ferrow_LE_lights at (300, 80), 74 by 30 (its own 37 by 15)",
+                 "window: gauge02 Ostrel_PedestalLights at (0, 0), 800 by 600"]:
+        check(line in log, f"the log does not place the gauge: {line}")
+    w.key("o")
+    w.wait_log("window: outlines on")
+    deadline = time.time() + STEP_TIMEOUT
+    while True:
+        got = w.gauge_area(w.screenshot())
+        wrong = []
+        for entry, (bx, by, bw, bh) in VEXLO_AREAS.items():
+            left, top = (DEMO_VEXLO[0] + bx) * z, (DEMO_VEXLO[1] + by) * z
+            right, bottom = (DEMO_VEXLO[0] + bx + bw) * z - 1, (DEMO_VEXLO[1] + by + bh) * z - 1
+            edge = [(x, top) for x in range(left, right + 1)] + \
+                   [(x, bottom) for x in range(left, right + 1)] + \
+                   [(left, y) for y in range(top, bottom + 1)] + \
+                   [(right, y) for y in range(top, bottom + 1)]
+            wrong += [(entry, p) for p in edge if got.getpixel(p) != OUTLINE]
+        if not wrong:
+            break
+        check(time.time() < deadline, f"outline pixels missing: {wrong[:10]} ...")
+        time.sleep(0.2)
+    # Nothing else is outlined: the other two gauges take no clicks.
+    changed = count_differences(got, ref)
+    perimeter = sum(2 * (bw + bh) * z - 4 for _, _, bw, bh in VEXLO_AREAS.values())
+    check(changed < perimeter + 4 * 400, f"{changed} pixels changed with the outlines on")
+    w.key("o")
+    w.wait_log("window: outlines off")
+    w.wait_gauge_area(ref)
+    w.close(0)
+
+
+def case_panel_window_clicks(c):
+    """A press goes to the topmost gauge with a mouse area at the point, through
+    its own mouse list: the right knob half of the radar altimeter under the
+    pedestal overlay moves its marker; where no gauge has an area the press
+    reaches none; a gauge drawn at another size gets its own pixels."""
+    w = c.window("panel_clicks", ["--panel-cfg", DEMO_CFG, "--gauges", c.args.dist], DEMO_TITLE)
+    vx, vy = DEMO_VEXLO
+    w.move(vx + RIGHT_KNOB[0], vy + RIGHT_KNOB[1])
+    w.wait_log(r"pointer over gauge00 Vexlo mouse list entry 3: shape 1, up arrow")
+    w.move(vx + LEFT_KNOB[0], vy + LEFT_KNOB[1])
+    w.wait_log(r"pointer over gauge00 Vexlo mouse list entry 2: shape 2, down arrow")
+    w.move(100, 100)
+    w.wait_log(r"pointer over no mouse area: arrow")
+    w.click(vx + RIGHT_KNOB[0], vy + RIGHT_KNOB[1], times=2)
+    w.wait_log(r"click at window \(520, 380\) left: gauge00 Vexlo at gauge \(50, 230\): "
+               r"mouse list entry 3")
+    w.wait_log(r"gauge00 Vexlo: needle element 3 \(bitmap 0x2006\) value 10,")
+    w.wait_log(r"gauge00 Vexlo: needle element 3 \(bitmap 0x2006\) value 20,")
+    w.click(vx + LEFT_KNOB[0], vy + LEFT_KNOB[1])
+    w.wait_log(r"gauge00 Vexlo: needle element 3 \(bitmap 0x2006\) value 10,")
+    # Over the flap lights and the bare pedestal: no gauge there takes clicks.
+    fx, fy, _, _ = DEMO_FLAPS
+    w.click(fx + 10, fy + 10)
+    w.wait_log(r"click at window \(310, 90\) left: no mouse area")
+    w.click(100, 100)
+    w.wait_log(r"click at window \(100, 100\) left: no mouse area")
+    w.close(0)
+
+    # The radar altimeter drawn at twice its size: a window pixel is the
+    # gauge pixel it shows, the knob halves twice as large.
+    folder = os.path.join(c.work, "scaled")
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(ROOT, "examples", "demo_panel", "panel.bmp"), "rb") as f:
+        bitmap = f.read()
+    with open(os.path.join(folder, "panel.bmp"), "wb") as f:
+        f.write(bitmap)
+    cfg = os.path.join(folder, "scaled.cfg")
+    with open(cfg, "w") as f:
+        f.write("[Window00]\nfile=panel.bmp\ngauge00=Vexlo, 10, 0, 604, 604\n")
+    w = c.window("panel_scaled", ["--panel-cfg", cfg, "--gauges", c.args.dist],
+                 "[Window00] of scaled.cfg")
+    w.click(10 + 2 * RIGHT_KNOB[0] + 1, 2 * RIGHT_KNOB[1] + 1)
+    w.wait_log(r"click at window \(111, 461\) left: gauge00 Vexlo at gauge \(50, 230\): "
+               r"mouse list entry 3")
+    w.wait_log(r"gauge00 Vexlo: needle element 3 \(bitmap 0x2006\) value 10,")
+    # Gauge column 29, at window columns 68 and 69, lies in the left half
+    # only: the scaling back keeps the halves apart where the window shows them.
+    w.click(10 + 2 * 29 + 1, 2 * RIGHT_KNOB[1])
+    w.wait_log(r"at gauge \(29, 230\): mouse list entry 2")
+    w.wait_log(r"needle element 3 \(bitmap 0x2006\) value 0,")
+    w.close(0)
+
+
+def case_panel_window_flaps(c):
+    """The keyboard sets the flap variable for every gauge of the window:
+    above 8190 the flap lamps light, drawn at their place and size; the rest
+    of the window stays as it was."""
+    ref = panel_reference(c, DEMO_CFG, 1)
+    w = c.window("panel_flaps", ["--panel-cfg", DEMO_CFG, "--gauges", c.args.dist], DEMO_TITLE)
+    w.wait_gauge_area(ref)
+    w.wait_log(r"gauge01 ferrow_LE_lights: element 1 \(icon, bitmap 0x2000\) hidden")
+    for _ in range(8):
+        w.key("shift+Right")
+    w.wait_log(r"flaps 8000 \(key\)")
+    w.key("Right", "Right")
+    w.wait_log(r"flaps 8200 \(key\)")
+    w.wait_log(r"gauge01 ferrow_LE_lights: element 1 \(icon, bitmap 0x2000\) shown")
+    fx, fy, fw, fh = DEMO_FLAPS
+    deadline = time.time() + STEP_TIMEOUT
+    while True:
+        got = w.gauge_area(w.screenshot())
+        inside = outside = 0
+        for y in range(600):
+            for x in range(800):
+                if got.getpixel((x, y)) != ref.getpixel((x, y)):
+                    if fx <= x < fx + fw and fy <= y < fy + fh:
+                        inside += 1
+                    else:
+                        outside += 1
+        if inside > 0:
+            break
+        check(time.time() < deadline, "the flap lamps did not light in the window")
+        time.sleep(0.2)
+    check(outside == 0, f"{outside} pixels outside the flap lights changed")
+    check(inside > fw * fh // 4, f"only {inside} pixels of the flap lights changed")
+    for _ in range(10):
+        w.key("ctrl+Left")
+    w.wait_log(r"flaps 8190 \(key\)")
+    w.wait_log(r"gauge01 ferrow_LE_lights: element 1 \(icon, bitmap 0x2000\) hidden")
+    w.wait_gauge_area(ref)
+    w.close(0)
+
+
 CASES = {name[5:]: fn for name, fn in globals().items() if name.startswith("case_")}
 
 
