@@ -678,6 +678,13 @@ def case_panel_window_clicks(c):
     w.wait_log(r"gauge00 Vexlo: needle element 3 \(bitmap 0x2006\) value 20,")
     w.click(vx + LEFT_KNOB[0], vy + LEFT_KNOB[1])
     w.wait_log(r"gauge00 Vexlo: needle element 3 \(bitmap 0x2006\) value 10,")
+    # Held down, the same gauge's held action repeats at the panel's pace.
+    sx, sy = w.screen_point(vx + RIGHT_KNOB[0], vy + RIGHT_KNOB[1])
+    w.xdotool("mousemove", str(sx), str(sy), "mousedown", "1")
+    w.wait_log(r"gauge00 Vexlo: needle element 3 \(bitmap 0x2006\) value 100,")
+    w.xdotool("mouseup", "1")
+    held = int(w.wait_log(r"held for (\d+) passes: mouse list entry 3").group(1))
+    check(held >= 7, f"only {held} held actions")
     # Over the flap lights and the bare pedestal: no gauge there takes clicks.
     fx, fy, _, _ = DEMO_FLAPS
     w.click(fx + 10, fy + 10)
