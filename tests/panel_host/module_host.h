@@ -27,7 +27,11 @@ inline PictureSize solid_picture(const gauge_pictures::Picture& p, Pixel colour)
 
 class ModuleHost {
   public:
-    explicit ModuleHost(const std::vector<PictureSize>& pictures) {
+    // `started`: module_start, install and initialize have run; otherwise the
+    // host holds the module loaded and checked, and the caller starts it.
+    enum class Start { started, loaded };
+
+    explicit ModuleHost(const std::vector<PictureSize>& pictures, Start start = Start::started) {
         for (const PictureSize& p : pictures) {
             bitmaps_.add(p.id, solid(p.width, p.height, p.colour));
         }
@@ -37,9 +41,11 @@ class ModuleHost {
         loaded.import_table = &ImportTable;
         loaded.bitmaps = &bitmaps_;
         host_ = std::make_unique<PanelHost>(loaded, PanelHost::Options{});
-        host_->module_start();
-        host_->install(0);
-        host_->initialize();
+        if (start == Start::started) {
+            host_->module_start();
+            host_->install(0);
+            host_->initialize();
+        }
     }
     ~ModuleHost() {
         if (host_->installed()) {

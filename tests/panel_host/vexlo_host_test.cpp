@@ -10,35 +10,22 @@
 
 #include "engine/gauge_info.h"
 #include "engine/needle_dial.h"
-#include "module_host.h"
 #include "radar_altimeter/dial_scales.h"
 #include "radar_altimeter/vexlo_gauge.h"
+#include "vexlo_host.h"
 
 namespace gaugeview {
 namespace {
 
 using testing::ModuleHost;
 
-std::vector<testing::PictureSize> vexlo_pictures() {
-    using namespace gauge_pictures;
-    using testing::solid_picture;
-    return {solid_picture(VEXLO_DIAL, rgb(15, 20, 22)),
-            solid_picture(VEXLO_POINTER_NEEDLE, rgb(160, 160, 160)),
-            solid_picture(VEXLO_BLANK_NEEDLE, 0),
-            solid_picture(VEXLO_DH_MARKER, rgb(150, 170, 0)),
-            solid_picture(VEXLO_GREEN_LAMP, rgb(100, 200, 0)),
-            solid_picture(VEXLO_ORANGE_LAMP, rgb(170, 85, 0))};
-}
+using testing::reset_vexlo;
+using testing::vexlo_pictures;
 
 class VexloHost : public ::testing::Test {
   protected:
     void SetUp() override {
-        vexlo::decision_height_ft = 0;
-        vexlo::dh_armed = 0;
-        vexlo::ground_elevation_m = 0;
-        vexlo::radar_altitude_m = 0;
-        vexlo::armed_lamp.header.image_flags = 6;
-        vexlo::alert_lamp.header.image_flags = 6;
+        reset_vexlo();
         host = std::make_unique<ModuleHost>(vexlo_pictures());
     }
     void TearDown() override { host.reset(); }

@@ -12,29 +12,14 @@
 #include "engine/scenario.h"
 #include "engine/scenario_runner.h"
 #include "frame/panel_codes.h"
-#include "module_host.h"
 #include "radar_altimeter/vexlo_gauge.h"
+#include "vexlo_host.h"
 
 namespace gaugeview {
 namespace {
 
-std::vector<testing::PictureSize> vexlo_pictures() {
-    return {{0x1000, 302, 302, rgb(15, 20, 22)},
-            {0x2000, 125, 49, rgb(160, 160, 160)},
-            {0x2003, 125, 49, 0},
-            {0x2006, 128, 17, rgb(150, 170, 0)},
-            {0x2009, 19, 19, rgb(100, 200, 0)},
-            {0x2012, 19, 19, rgb(170, 85, 0)}};
-}
-
-void reset_vexlo() {
-    vexlo::decision_height_ft = 0;
-    vexlo::dh_armed = 0;
-    vexlo::ground_elevation_m = 0;
-    vexlo::radar_altitude_m = 0;
-    vexlo::armed_lamp.header.image_flags = 6;
-    vexlo::alert_lamp.header.image_flags = 6;
-}
+using testing::reset_vexlo;
+using testing::vexlo_pictures;
 
 TEST(LiveView, MouseAreasAreTheChildrenInListOrder) {
     reset_vexlo();
@@ -91,29 +76,6 @@ TEST(LiveView, TokensReadAreTheNeedleSources) {
               (std::vector<std::uint32_t>{ALTITUDE_TOKEN, GROUND_ELEVATION_TOKEN}));
 }
 
-// A host with the module's records checked but nothing installed: the
-// player installs, as a run does.
-class PlayerHost {
-  public:
-    PlayerHost() {
-        for (const testing::PictureSize& p : vexlo_pictures()) {
-            bitmaps_.add(p.id, testing::solid(p.width, p.height, p.colour));
-        }
-        LoadedModule loaded;
-        loaded.file = "module under test";
-        loaded.linkage = &Linkage;
-        loaded.import_table = &ImportTable;
-        loaded.bitmaps = &bitmaps_;
-        host_ = std::make_unique<PanelHost>(loaded, PanelHost::Options{});
-    }
-    ~PlayerHost() { ImportTable.entries[0].supplied = nullptr; }
-    PanelHost& operator*() { return *host_; }
-
-  private:
-    testing::MapBitmaps bitmaps_;
-    std::unique_ptr<PanelHost> host_;
-};
-
 constexpr const char* APPROACH = R"(set altitude 100
 update
 click 40 200
@@ -136,14 +98,14 @@ TEST(LiveView, PacedScenarioWithDrawsBetweenPassesMatchesTheHeadlessRun) {
     reset_vexlo();
     RunResult headless;
     {
-        PlayerHost host;
+        testing::ModuleHost host(vexlo_pictures(), testing::ModuleHost::Start::loaded);
         headless = run_scenario(*host, scenario, RunOptions{});
     }
     EXPECT_EQ(headless.expectations, 7);
     EXPECT_EQ(headless.failures, 0);
 
     reset_vexlo();
-    PlayerHost host;
+    testing::ModuleHost host(vexlo_pictures(), testing::ModuleHost::Start::loaded);
     RunOptions paced;
     paced.paced = true;
     ScenarioPlayer player(*host, scenario, paced);

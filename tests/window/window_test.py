@@ -482,6 +482,19 @@ def case_alert_keyboard(c):
     w.close(0)
 
 
+def raise_flaps_past_8190(w, lamp_prefix):
+    """From 0, the flap variable up by keys to 8000 in steps of 1000 and on
+    to 8200 in steps of 100; the lamp icon, logged with `lamp_prefix`, goes
+    from hidden to shown."""
+    w.wait_log(lamp_prefix + r"element 1 \(icon, bitmap 0x2000\) hidden")
+    for _ in range(8):
+        w.key("shift+Right")
+    w.wait_log(r"flaps 8000 \(key\)")
+    w.key("Right", "Right")
+    w.wait_log(r"flaps 8200 \(key\)")
+    w.wait_log(lamp_prefix + r"element 1 \(icon, bitmap 0x2000\) shown")
+
+
 def case_flap_keyboard(c):
     """The flap lights light above 8190, set from the keyboard."""
     z = 4
@@ -491,13 +504,7 @@ def case_flap_keyboard(c):
     lit = c.reference("ferrow_LE_lights.gau", ["set flaps 8191", "update"], z)
     check(count_differences(unlit, lit) > 0, "the lit and unlit frames are the same")
     w = c.window("flaps", [c.dist("ferrow_LE_lights.gau"), "--zoom", str(z)], FLAPS)
-    w.wait_log(r"element 1 \(icon, bitmap 0x2000\) hidden")
-    for _ in range(8):
-        w.key("shift+Right")
-    w.wait_log(r"flaps 8000 \(key\)")
-    w.key("Right", "Right")
-    w.wait_log(r"flaps 8200 \(key\)")
-    w.wait_log(r"element 1 \(icon, bitmap 0x2000\) shown")
+    raise_flaps_past_8190(w, "")
     w.wait_gauge_area(lit)
     for _ in range(10):
         w.key("ctrl+Left")
@@ -725,13 +732,7 @@ def case_panel_window_flaps(c):
     ref = panel_reference(c, DEMO_CFG, 1)
     w = c.window("panel_flaps", ["--panel-cfg", DEMO_CFG, "--gauges", c.args.dist], DEMO_TITLE)
     w.wait_gauge_area(ref)
-    w.wait_log(r"gauge01 ferrow_LE_lights: element 1 \(icon, bitmap 0x2000\) hidden")
-    for _ in range(8):
-        w.key("shift+Right")
-    w.wait_log(r"flaps 8000 \(key\)")
-    w.key("Right", "Right")
-    w.wait_log(r"flaps 8200 \(key\)")
-    w.wait_log(r"gauge01 ferrow_LE_lights: element 1 \(icon, bitmap 0x2000\) shown")
+    raise_flaps_past_8190(w, "gauge01 ferrow_LE_lights: ")
     fx, fy, fw, fh = DEMO_FLAPS
     deadline = time.time() + STEP_TIMEOUT
     while True:
