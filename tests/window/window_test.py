@@ -55,8 +55,11 @@ def check(ok, message):
         raise Failure(message)
 
 
+DEFAULT_DISPLAYS = "71-99"
+
+
 def display_range():
-    text = os.environ.get("GAUGEVIEW_TEST_DISPLAYS", "71-79")
+    text = os.environ.get("GAUGEVIEW_TEST_DISPLAYS", DEFAULT_DISPLAYS)
     first, _, last = text.partition("-")
     return range(int(first), int(last or first) + 1)
 
@@ -66,6 +69,16 @@ class XServer:
 
     def __init__(self, width=1280, height=1024):
         self.process = None
+        # More cases may run at once than the range has numbers: wait for one
+        # to come free rather than fail.
+        deadline = time.time() + 240
+        while not self.start(width, height):
+            if time.time() > deadline:
+                raise Failure("no free X display number in "
+                              f"{os.environ.get('GAUGEVIEW_TEST_DISPLAYS', DEFAULT_DISPLAYS)}")
+            time.sleep(0.5)
+
+    def start(self, width, height):
         for n in display_range():
             if os.path.exists(f"/tmp/.X11-unix/X{n}") or os.path.exists(f"/tmp/.X{n}-lock"):
                 continue
@@ -95,11 +108,11 @@ class XServer:
             if owned:
                 self.process = process
                 self.display = f":{n}"
-                return
+                return True
             if process.poll() is None:
                 process.kill()
             process.wait()
-        raise Failure(f"no free X display number in {os.environ.get('GAUGEVIEW_TEST_DISPLAYS', '71-79')}")
+        return False
 
     def env(self):
         env = dict(os.environ)
