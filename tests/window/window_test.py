@@ -355,28 +355,7 @@ def case_title_and_pixels(c):
 
     w.key("o")
     w.wait_log("window: outlines on")
-    deadline = time.time() + STEP_TIMEOUT
-    while True:
-        got = w.gauge_area(w.screenshot())
-        wrong = []
-        z = w.zoom
-        for entry, (bx, by, bw, bh) in VEXLO_AREAS.items():
-            left, top = bx * z, by * z
-            right, bottom = (bx + bw) * z - 1, (by + bh) * z - 1
-            edge = [(x, top) for x in range(left, right + 1)] + \
-                   [(x, bottom) for x in range(left, right + 1)] + \
-                   [(left, y) for y in range(top, bottom + 1)] + \
-                   [(right, y) for y in range(top, bottom + 1)]
-            wrong += [(entry, p) for p in edge if got.getpixel(p) != OUTLINE]
-            # The entry number is written inside the box's top-left corner.
-            label = [got.getpixel((x, y)) for x in range(left + 1, left + 12)
-                     for y in range(top + 1, top + 14)]
-            if OUTLINE not in label:
-                wrong.append((entry, "no label"))
-        if not wrong:
-            break
-        check(time.time() < deadline, f"outline pixels missing: {wrong[:10]} ...")
-        time.sleep(0.2)
+    wait_vexlo_outlines(w, (0, 0), labels=True)
     w.key("o")
     w.wait_log("window: outlines off")
     w.wait_gauge_area(ref)
@@ -493,6 +472,36 @@ def case_alert_keyboard(c):
         "set altitude 300 ft", "update", "click 50 230 times 5", "click 50 265", "click 40 200",
         "update", "set altitude 0", "update", "update"], 1))
     w.close(0)
+
+
+def wait_vexlo_outlines(w, origin, labels):
+    """Waits until every mouse area of the radar altimeter placed at `origin`
+    (window pixels before zoom) is outlined in OUTLINE, with its entry number
+    inside the top-left corner where `labels`; returns the last screenshot's
+    window area."""
+    ox, oy = origin
+    z = w.zoom
+    deadline = time.time() + STEP_TIMEOUT
+    while True:
+        got = w.gauge_area(w.screenshot())
+        wrong = []
+        for entry, (bx, by, bw, bh) in VEXLO_AREAS.items():
+            left, top = (ox + bx) * z, (oy + by) * z
+            right, bottom = (ox + bx + bw) * z - 1, (oy + by + bh) * z - 1
+            edge = [(x, top) for x in range(left, right + 1)] + \
+                   [(x, bottom) for x in range(left, right + 1)] + \
+                   [(left, y) for y in range(top, bottom + 1)] + \
+                   [(right, y) for y in range(top, bottom + 1)]
+            wrong += [(entry, p) for p in edge if got.getpixel(p) != OUTLINE]
+            if labels:
+                label = [got.getpixel((x, y)) for x in range(left + 1, left + 12)
+                         for y in range(top + 1, top + 14)]
+                if OUTLINE not in label:
+                    wrong.append((entry, "no label"))
+        if not wrong:
+            return got
+        check(time.time() < deadline, f"outline pixels missing: {wrong[:10]} ...")
+        time.sleep(0.2)
 
 
 def raise_flaps_past_8190(w, lamp_prefix):
@@ -652,22 +661,7 @@ def case_panel_window_pixels(c):
         check(line in log, f"the log does not place the gauge: {line}")
     w.key("o")
     w.wait_log("window: outlines on")
-    deadline = time.time() + STEP_TIMEOUT
-    while True:
-        got = w.gauge_area(w.screenshot())
-        wrong = []
-        for entry, (bx, by, bw, bh) in VEXLO_AREAS.items():
-            left, top = (DEMO_VEXLO[0] + bx) * z, (DEMO_VEXLO[1] + by) * z
-            right, bottom = (DEMO_VEXLO[0] + bx + bw) * z - 1, (DEMO_VEXLO[1] + by + bh) * z - 1
-            edge = [(x, top) for x in range(left, right + 1)] + \
-                   [(x, bottom) for x in range(left, right + 1)] + \
-                   [(left, y) for y in range(top, bottom + 1)] + \
-                   [(right, y) for y in range(top, bottom + 1)]
-            wrong += [(entry, p) for p in edge if got.getpixel(p) != OUTLINE]
-        if not wrong:
-            break
-        check(time.time() < deadline, f"outline pixels missing: {wrong[:10]} ...")
-        time.sleep(0.2)
+    got = wait_vexlo_outlines(w, DEMO_VEXLO, labels=False)
     # Nothing else is outlined: the other two gauges take no clicks.
     changed = count_differences(got, ref)
     perimeter = sum(2 * (bw + bh) * z - 4 for _, _, bw, bh in VEXLO_AREAS.values())
