@@ -17,6 +17,7 @@ import io
 import os
 import re
 import signal
+import shutil
 import subprocess
 import sys
 import time
@@ -788,6 +789,9 @@ def main():
         return 1
     finally:
         c.cleanup()
+    # A Wine prefix takes about 600 MB and each case has its own: a passing
+    # case lets its prefix go (a failing one keeps it, with its logs, to look at).
+    shutil.rmtree(c.wine.prefix, ignore_errors=True)
     print(f"ok: {args.case}")
     return 0
 
