@@ -4,12 +4,15 @@
 # line that would do it and fails, so the caller knows why the build stops.
 set -eu
 
+# Named as well: what a script or test calls that no package here depends on
+# (git for the format check's file list; python3-pkg-resources, which Debian's
+# python3-unicorn imports without depending on it).
 PACKAGES="cmake pkgconf g++ g++-multilib g++-mingw-w64-i686 binutils-mingw-w64-i686 \
 googletest libcairo2-dev libfreetype-dev fonts-liberation2 fonts-dejavu-core \
 libpng-dev libpng-dev:i386 libstb-dev libbenchmark-dev libbenchmark-dev:i386 \
 wine wine32:i386 xvfb clang-14 libclang-rt-14-dev valgrind libc6-dbg:i386 \
 ninja-build clang-format zip unzip libgif-dev libgif-dev:i386 libimagequant-dev xdotool x11-apps imagemagick \
-python3 python3-unicorn python3-pefile python3-pil"
+git python3 python3-unicorn python3-pkg-resources python3-pefile python3-pil"
 
 need_i386=0
 if ! dpkg --print-foreign-architectures | grep -qx i386; then
