@@ -195,6 +195,7 @@ class LiveWindow {
     std::string window_title() const;
     void layout();
     void on_timer();
+    bool display_window_gone();
     void on_key(WPARAM key);
     void on_button(bool down, LPARAM lp);
     bool gauge_point(int cx, int cy, int& gx, int& gy) const;
@@ -234,6 +235,7 @@ class LiveWindow {
 
     // Running state.
     bool paused_ = false;
+    bool seen_display_window_ = false;
     bool outlines_ = false;
     bool fault_ = false;
     std::string fault_message_;
@@ -881,7 +883,22 @@ LRESULT LiveWindow::handle(UINT msg, WPARAM wp, LPARAM lp) {
     return DefWindowProcA(hwnd_, msg, wp, lp);
 }
 
+// Under Wine the window is shown in an X window of its own, whose id Wine
+// keeps in this property. When something outside destroys that X window (a
+// window manager's or xdotool's close), Wine only drops the property: the
+// Win32 window lives on, unseen, and its passes would run forever.
+bool LiveWindow::display_window_gone() {
+    const bool shown = GetPropA(hwnd_, "__wine_x11_whole_window") != nullptr;
+    seen_display_window_ = seen_display_window_ || shown;
+    return seen_display_window_ && !shown;
+}
+
 void LiveWindow::on_timer() {
+    if (display_window_gone()) {
+        say("the window was destroyed from outside: closing");
+        PostMessageA(hwnd_, WM_CLOSE, 0, 0);
+        return;
+    }
     if (paused_ || fault_) {
         return;
     }

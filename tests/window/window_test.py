@@ -625,6 +625,23 @@ def case_panel_pixels(c):
     w.close(0)
 
 
+
+def case_closed_from_outside(c):
+    """Its X window destroyed from outside (as xdotool's or a window manager's
+    close does it), gaugeview ends as after Escape: the gauge killed, the
+    module stopped, the status of the run."""
+    w = c.window("outside", [c.dist("Vexlo.gau"), "--trace"], VEXLO)
+    w.wait_log(r"trace: gauge update routine")
+    w.xdotool("windowclose", w.id)
+    try:
+        status = w.process.wait(60)
+    except subprocess.TimeoutExpired:
+        raise Failure("gaugeview still runs a minute after its window was destroyed")
+    check(status == 0, f"gaugeview exited with {status}, expected 0:\n{w.errors()}")
+    tail = w.text()[w.text().index("window: closed after"):]
+    check(re.search(r"trace: gauge kill routine[\s\S]*trace: gauge module stop routine", tail),
+          f"closing did not kill the gauge and stop the module:\n{tail}")
+
 # The example panel window: the radar altimeter at (470, 150), the flap
 # lights at (300, 80) drawn at 74 by 30 (twice their size), the pedestal
 # overlay over the whole 800 by 600 window, drawn last.
