@@ -7,6 +7,7 @@
 
 #include "module_check.h"
 #include "scenario.h"
+#include "tools/formats/text_escape.h"
 
 namespace gaugeview {
 
@@ -185,8 +186,9 @@ void print_bitmaps(const PanelHost& host, std::FILE* out) {
 } // namespace
 
 void print_gauge_info(const PanelHost& host, std::FILE* out) {
-    std::fprintf(out, "gauge \"%s\", %d by %d pixels, default size %u\n", host.gauge_name().c_str(),
-                 host.gauge_width(), host.gauge_height(), host.gauge().default_size);
+    std::fprintf(out, "gauge \"%s\", %d by %d pixels, default size %u\n",
+                 formats::escaped(host.gauge_name()).c_str(), host.gauge_width(),
+                 host.gauge_height(), host.gauge().default_size);
     print_elements(host, out);
     print_mouse_lists(host, out);
     print_variables(host, out);

@@ -24,6 +24,9 @@ class ModuleMemory {
     virtual bool holds(const void* address, std::size_t size) const = 0;
     // True when a routine may start at `address` (an executable part of it).
     virtual bool holds_code(const void* address) const = 0;
+    // True when [address, address + size) lies in a part of the image that
+    // may be written (the panel writes into ImportTable and the elements).
+    virtual bool writable(const void* address, std::size_t size) const = 0;
 };
 
 // For a module linked into the running program: everything is trusted.
@@ -31,6 +34,7 @@ class LinkedMemory final : public ModuleMemory {
   public:
     bool holds(const void*, std::size_t) const override { return true; }
     bool holds_code(const void*) const override { return true; }
+    bool writable(const void*, std::size_t) const override { return true; }
 };
 
 class BitmapSource {

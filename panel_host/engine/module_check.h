@@ -1,7 +1,9 @@
 // module_check.h - everything the panel checks in a loaded gauge library
 // before it hands the library its service table: the two exported records,
 // the gauge header and its routines, the element tree with its scale tables,
-// and every bitmap the tree names. What passes is a CheckedGauge, from which
+// and every bitmap the tree names. The checks are gauinfo's, run on the loaded
+// image (tools/pe_reader/gauge_declaration.h), with the limits of
+// tools/formats/record_limits.h. What passes is a CheckedGauge, from which
 // the panel runs the gauge; anything else is a HostError naming the library
 // and the fault.
 #pragma once
@@ -21,10 +23,6 @@ class HostError : public std::runtime_error {
   public:
     using std::runtime_error::runtime_error;
 };
-
-// The deepest element tree and the longest lists the checks follow.
-inline constexpr int MAX_TREE_DEPTH = 8;
-inline constexpr int MAX_IMPORT_ENTRIES = 64;
 
 using PictureList = std::vector<std::pair<std::uint32_t, Picture>>; // by bitmap id
 

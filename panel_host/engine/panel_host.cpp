@@ -10,6 +10,7 @@
 #include "click_rule.h"
 #include "host_text.h"
 #include "needle_dial.h"
+#include "tools/formats/record_limits.h"
 
 namespace gaugeview {
 
@@ -18,10 +19,6 @@ PanelHost* PanelHost::current_ = nullptr;
 using host_text::address;
 using host_text::hex;
 using host_text::word;
-
-namespace {
-constexpr int MAX_MOUSE_ENTRIES = 1024;
-} // namespace
 
 // ------------------------------------------------------------ loading
 
@@ -52,7 +49,7 @@ PanelHost::PanelHost(CheckedGauge gauge, Options options)
 
     // Only now, with everything checked, does the library get its table.
     services_ = make_services();
-    for (int i = 0; i < MAX_IMPORT_ENTRIES; ++i) {
+    for (std::uint32_t i = 0; i < record_limits::IMPORT_ENTRIES; ++i) {
         ImportEntry& entry = import_table_->entries[i];
         if (entry.requested_id == 0) {
             break;
@@ -361,7 +358,7 @@ void PanelHost::draw_element(ElementHeader* element, int depth) {
     } else if (reaches_gauge) {
         draw_straight(panel_picture_, *picture, int(x), int(y), transparent, clip);
     }
-    if (element->children != nullptr && depth < MAX_TREE_DEPTH) {
+    if (element->children != nullptr && depth < record_limits::TREE_DEPTH) {
         for (ElementHeader** child = element->children; *child != nullptr; ++child) {
             draw_element(*child, depth + 1);
             if (!fault_.empty()) {
@@ -411,7 +408,8 @@ void PanelHost::install_mouse_rects(MouseRect* rects, GaugeHeader* gauge, void* 
     }
     int count = 0;
     for (;; ++count) {
-        if (count == MAX_MOUSE_ENTRIES || !memory_->holds(rects + count, sizeof(MouseRect))) {
+        if (count == int(record_limits::MOUSE_ENTRIES) ||
+            !memory_->holds(rects + count, sizeof(MouseRect))) {
             fault("the mouse list at " + address(rects) + " has no end entry within the library");
             return;
         }
@@ -511,6 +509,11 @@ void PanelHost::read_variable(ModuleVar* var) {
     record("read_variable", false, {word(var)});
     if (!memory_->holds(var, sizeof(ModuleVar))) {
         fault("read_variable was given " + address(var) + ", outside the library");
+        return;
+    }
+    if (!memory_->writable(var, sizeof(ModuleVar))) {
+        fault("read_variable was given " + address(var) +
+              ", in a read-only part of the library, for the panel to write the value into");
         return;
     }
     var->value = variable(var->token);

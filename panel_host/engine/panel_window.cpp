@@ -12,6 +12,7 @@
 #include "file_names.h"
 #include "marker.h"
 #include "png_io.h"
+#include "tools/formats/text_escape.h"
 
 namespace gaugeview {
 
@@ -150,8 +151,9 @@ RunningWindow::RunningWindow(const PanelWindow& window, GaugeLibraries& librarie
             g.native_height = probe.gauge_height();
             if (line.gauge_name && probe.gauge_name() != *line.gauge_name) {
                 what = "NOT FOUND";
-                throw GaugeMissing(module.file + " holds the gauge \"" + probe.gauge_name() +
-                                   "\", not \"" + *line.gauge_name + "\"");
+                throw GaugeMissing(module.file + " holds the gauge \"" +
+                                   formats::escaped(probe.gauge_name()) + "\", not \"" +
+                                   *line.gauge_name + "\"");
             }
             g.module = &module;
         } catch (const GaugeMissing& error) {

@@ -80,12 +80,14 @@ class ImageMemory final : public ModuleMemory {
         end_ = begin_ + nt->OptionalHeader.SizeOfImage;
         const IMAGE_SECTION_HEADER* section = IMAGE_FIRST_SECTION(nt);
         for (unsigned i = 0; i < nt->FileHeader.NumberOfSections; ++i, ++section) {
+            const std::uintptr_t start = begin_ + section->VirtualAddress;
+            const std::uintptr_t size =
+                section->Misc.VirtualSize != 0 ? section->Misc.VirtualSize : section->SizeOfRawData;
             if ((section->Characteristics & IMAGE_SCN_MEM_EXECUTE) != 0) {
-                const std::uintptr_t start = begin_ + section->VirtualAddress;
-                const std::uintptr_t size = section->Misc.VirtualSize != 0
-                                                ? section->Misc.VirtualSize
-                                                : section->SizeOfRawData;
                 code_.push_back({start, start + size});
+            }
+            if ((section->Characteristics & IMAGE_SCN_MEM_WRITE) != 0) {
+                writable_.push_back({start, start + size});
             }
         }
     }
@@ -105,10 +107,22 @@ class ImageMemory final : public ModuleMemory {
         return false;
     }
 
+    // Within one writable section, as the loader mapped it.
+    bool writable(const void* address, std::size_t size) const override {
+        const auto a = reinterpret_cast<std::uintptr_t>(address);
+        for (const auto& [start, end] : writable_) {
+            if (a >= start && a < end && size <= end - a) {
+                return true;
+            }
+        }
+        return false;
+    }
+
   private:
     std::uintptr_t begin_ = 0;
     std::uintptr_t end_ = 0;
     std::vector<std::pair<std::uintptr_t, std::uintptr_t>> code_;
+    std::vector<std::pair<std::uintptr_t, std::uintptr_t>> writable_;
 };
 
 class ResourceBitmaps final : public BitmapSource {

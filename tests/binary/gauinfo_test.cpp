@@ -142,7 +142,7 @@ const BadInput bad_inputs[] = {
     {"text file", [] { return one(write_file("text.gau", Bytes(200, 'a'))); }, 1,
      "text.gau: no MZ signature"},
     {"library without Linkage", [] { return one(library_without_linkage()); }, 1,
-     "not_a_gauge.dll: not a gauge library: it exports no Linkage record"},
+     "not_a_gauge.dll: not a gauge library: it exports no record named Linkage"},
     {"sizes of a library without Linkage",
      [] {
          return std::vector<std::string>{"--sizes", library_without_linkage().string()};
@@ -171,7 +171,7 @@ const BadInput bad_inputs[] = {
                               d.gauges[0].root_address);
          }));
      },
-     1, "is reached twice (a loop in the element tree)"},
+     1, "the element tree comes back to an element it already holds"},
     {"scale table of a million rows",
      [] {
          return one(spoiled_vexlo("rows.gau", [](const pe::LibraryDeclaration& d) {

@@ -201,8 +201,18 @@ ACCEPTED = Expect(frame=0, info=0, scenario=0, panel=0, gauinfo=0)
 Row = collections.namedtuple("Row", "name library damage expect")
 
 TABLE = [
-    Row("linkage_past_image", "ferrow_LE_lights", linkage_past_image, REFUSED),
+    Row("import_table_read_only", "Vexlo", import_table_read_only, REFUSED),
+    Row("root_in_headers", "Vexlo", root_in_headers, REFUSED),
     Row("resource_past_image", "Vexlo", resource_past_image, REFUSED),
+    Row("linkage_past_image", "ferrow_LE_lights", linkage_past_image, REFUSED),
+    Row("module_kind_0x14", "ferrow_LE_lights", module_kind_0x14, REFUSED),
+    Row("version_609", "ferrow_LE_lights", version_609, REFUSED),
+    Row("update_routine_in_data", "Vexlo", update_routine_in_data, REFUSED),
+    Row("unknown_element_kind", "Vexlo", unknown_element_kind, REFUSED),
+    Row("nan_scale_row", "Vexlo", nan_scale_row, REFUSED),
+    Row("decreasing_scale_row", "Vexlo", decreasing_scale_row, REFUSED),
+    Row("missing_bitmap", "Vexlo", missing_bitmap, REFUSED),
+    Row("control_chars_in_name", "Vexlo", control_chars_in_name, ACCEPTED),
 ]
 
 

@@ -1,11 +1,16 @@
-// gauge_declaration.h - what a gauge library declares, read from the file:
-// its Linkage and ImportTable records, each gauge's header, element tree,
-// scale tables, failure lists, mouse list and the variables it reads.
+// gauge_declaration.h - what a gauge library declares, read and checked: its
+// Linkage and ImportTable records, each gauge's header, element tree, scale
+// tables, failure lists, bitmaps, mouse list and the variables it reads.
+//
+// This is the one check of a library's records: gauinfo runs it on the file,
+// the panel (gaugeview) on the loaded image before it writes anything into
+// it, so both give one library the same verdict and the same message. A
+// LibraryView says where the records are read from.
 //
 // The records are those of frame/gauge_records.h, which describe a 32-bit
 // address space; this reader is built only where they compile (the native
-// 32-bit and Windows builds). Addresses in the records are kept as the file
-// holds them and are never followed except through PeImage, which checks
+// 32-bit and Windows builds). Addresses in the records are kept as the library
+// holds them and are never followed except through the view, which checks
 // every range, so a damaged library gives a PeError, never a crash.
 //
 // The mouse list and a free-standing variable are not named by any record:
@@ -19,9 +24,49 @@
 #include <vector>
 
 #include "frame/gauge_records.h"
+#include "tools/dib/dib_reader.h"
 #include "tools/pe_reader/pe_reader.h"
 
 namespace pe {
+
+// A library's address space as the checks see it. Addresses are those the
+// records hold (the file's, or the loaded image's).
+class LibraryView {
+  public:
+    virtual ~LibraryView() = default;
+    // Names the library at the start of every message.
+    virtual const std::string& name() const = 0;
+    // True when [va, va + size) lies within the library's image.
+    virtual bool inside(std::uint32_t va, std::uint32_t size) const = 0;
+    // Copies [va, va + size) to `out`; false unless the library holds all of it.
+    virtual bool read(std::uint32_t va, void* out, std::uint32_t size) const = 0;
+    // True when a routine may start at `va` (an executable part of the image).
+    virtual bool code(std::uint32_t va) const = 0;
+    // True when [va, va + size) may be written once loaded.
+    virtual bool writable(std::uint32_t va, std::uint32_t size) const = 0;
+    // The bytes of bitmap resource `id`, or nothing when the library holds none.
+    // A PeError when its data does not lie within the library.
+    virtual std::optional<std::vector<std::uint8_t>> bitmap(std::uint32_t id) const = 0;
+    // The file, where the view reads one: the mouse list and free-standing
+    // variables are found through its base relocations.
+    virtual const PeImage* file() const { return nullptr; }
+};
+
+// The view of a library's file, its records where the loader would put them.
+class FileView final : public LibraryView {
+  public:
+    explicit FileView(const PeImage& image) : image_(image) {}
+    const std::string& name() const override { return image_.path(); }
+    bool inside(std::uint32_t va, std::uint32_t size) const override;
+    bool read(std::uint32_t va, void* out, std::uint32_t size) const override;
+    bool code(std::uint32_t va) const override;
+    bool writable(std::uint32_t va, std::uint32_t size) const override;
+    std::optional<std::vector<std::uint8_t>> bitmap(std::uint32_t id) const override;
+    const PeImage* file() const override { return &image_; }
+
+  private:
+    const PeImage& image_;
+};
 
 struct DeclaredElement {
     std::uint32_t address = 0;
@@ -43,11 +88,8 @@ struct DeclaredVariable {
 
 struct DeclaredBitmap {
     std::uint32_t id = 0;
-    bool present = false; // the library holds a bitmap resource of this id
-    int width = 0;
-    int height = 0; // rows
-    std::uint32_t bytes = 0;
-    std::string problem; // why it does not decode, empty when it does
+    std::uint32_t bytes = 0; // of the resource
+    dib::Bitmap picture;
 };
 
 struct GaugeDeclaration {
@@ -60,8 +102,7 @@ struct GaugeDeclaration {
     std::vector<MouseRect> mouse;          // the whole list, its ending entry included
     std::vector<DeclaredVariable> variables;
     std::vector<DeclaredBitmap> bitmaps; // each id the elements name, in first use
-    // Size of the root bitmap, 0 x 0 when it is missing or does not decode.
-    int width = 0;
+    int width = 0;                       // of the root bitmap
     int height = 0;
 };
 
@@ -73,9 +114,19 @@ struct LibraryDeclaration {
     std::vector<GaugeDeclaration> gauges;
 };
 
-// Reads the declaration of a gauge library. A PeError says "not a gauge
-// library" when the file lacks the Linkage or ImportTable export, and names
-// the record and address of any damage.
+// Where the two exported records lie.
+struct ExportedRecords {
+    std::uint32_t linkage = 0;
+    std::uint32_t import_table = 0;
+};
+
+// Reads and checks the declaration of a gauge library; a PeError names the
+// library, the record and what is wrong with it.
+LibraryDeclaration check_library(const LibraryView& view, ExportedRecords records);
+
+// The same for a library's file, its records found through its exports. A
+// PeError says "not a gauge library" when it lacks the Linkage or ImportTable
+// export.
 LibraryDeclaration read_declaration(const PeImage& image);
 
 // The name of a simulator variable this project's gauges read, or null.

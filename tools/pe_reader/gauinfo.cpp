@@ -8,6 +8,7 @@
 
 #include "frame/record_names.h"
 #include "tools/dib/dib_reader.h"
+#include "tools/formats/text_escape.h"
 #include "tools/pe_reader/gauge_declaration.h"
 #include "tools/pe_reader/pe_reader.h"
 
@@ -26,7 +27,16 @@ const char* const USAGE =
     "  --sizes  one line per file instead: its bytes, those in bitmaps, the rest\n"
     "  --help   this text\n"
     "Exit status: 0 when every file was read, 1 when one is not a readable gauge\n"
-    "library (the message names the file and what is wrong), 2 for a bad command line.\n";
+    "library or fails the panel's checks of its records (the message names the file\n"
+    "and what is wrong; the checks are those gaugeview makes), 2 for a bad command line.\n";
+
+// A name read from the library, escaped, in quotes.
+std::string quoted(const std::string& name) {
+    std::string out(1, '"');
+    out.append(formats::escaped(name));
+    out.push_back('"');
+    return out;
+}
 
 std::string version_text(const std::uint16_t (&v)[4]) {
     return std::to_string(v[0]) + "." + std::to_string(v[1]) + "." + std::to_string(v[2]) + "." +
@@ -61,14 +71,10 @@ std::string address_text(std::uint32_t va) {
 
 void print_gauge(const pe::GaugeDeclaration& g, std::size_t index) {
     using pe::address_of;
-    std::printf("  gauge %zu \"%s\" (header at 0x%08X, format version %u)\n", index, g.name.c_str(),
-                g.address, g.header.format_version);
-    if (g.width > 0)
-        std::printf("    size %d x %d (its root bitmap 0x%X), default size %u\n", g.width, g.height,
-                    g.elements.front().header.bitmap_id, g.header.default_size);
-    else
-        std::printf("    size unknown (root bitmap 0x%X unreadable), default size %u\n",
-                    g.elements.front().header.bitmap_id, g.header.default_size);
+    std::printf("  gauge %zu \"%s\" (header at 0x%08X, format version %u)\n", index,
+                formats::escaped(g.name).c_str(), g.address, g.header.format_version);
+    std::printf("    size %d x %d (its root bitmap 0x%X), default size %u\n", g.width, g.height,
+                g.elements.front().header.bitmap_id, g.header.default_size);
     std::printf("    routines: query %s, install %s, initialize %s, update %s, generate %s, "
                 "draw %s, kill %s\n",
                 address_text(address_of(g.header.query_fn)).c_str(),
@@ -147,15 +153,9 @@ void print_gauge(const pe::GaugeDeclaration& g, std::size_t index) {
     }
 
     std::printf("    bitmaps:\n");
-    for (const pe::DeclaredBitmap& b : g.bitmaps) {
-        if (!b.present)
-            std::printf("      0x%X: missing from the library\n", b.id);
-        else if (!b.problem.empty())
-            std::printf("      0x%X: %u bytes, bad picture: %s\n", b.id, b.bytes,
-                        b.problem.c_str());
-        else
-            std::printf("      0x%X: %d x %d, %u bytes\n", b.id, b.width, b.height, b.bytes);
-    }
+    for (const pe::DeclaredBitmap& b : g.bitmaps)
+        std::printf("      0x%X: %d x %d, %u bytes\n", b.id, b.picture.width, b.picture.rows(),
+                    b.bytes);
 }
 
 void dump(const pe::PeImage& img, const pe::LibraryDeclaration& d) {
@@ -182,27 +182,28 @@ void dump(const pe::PeImage& img, const pe::LibraryDeclaration& d) {
         std::printf("    %-8s RVA 0x%06X vsize 0x%06X raw 0x%06X+0x%06X flags 0x%08X\n",
                     s.name.c_str(), s.virtual_address, s.virtual_size, s.raw_offset, s.raw_size,
                     s.characteristics);
-    std::printf("  export name \"%s\"\n", img.dll_name.c_str());
+    std::printf("  export name \"%s\"\n", formats::escaped(img.dll_name).c_str());
     for (const pe::Export& e : img.exports)
         std::printf("    @%u %-16s RVA 0x%06X %s\n", e.ordinal,
-                    e.name.empty() ? "(no name)" : e.name.c_str(), e.rva,
+                    e.name.empty() ? "(no name)" : formats::escaped(e.name).c_str(), e.rva,
                     e.in_code_section ? "code" : "data");
     std::printf("  imports: %zu\n", img.imported_dlls.size());
     for (const std::string& dll : img.imported_dlls)
-        std::printf("    %s\n", dll.c_str());
+        std::printf("    %s\n", formats::escaped(dll).c_str());
     std::printf("  base relocations: %u\n", img.relocation_count);
     if (auto v = img.version()) {
         std::printf("  file version %s  product version %s\n",
                     version_text(v->file_version).c_str(),
                     version_text(v->product_version).c_str());
         for (const auto& [k, val] : v->strings)
-            std::printf("    %s = \"%s\"\n", k.c_str(), val.c_str());
+            std::printf("    %s = \"%s\"\n", formats::escaped(k).c_str(),
+                        formats::escaped(val).c_str());
     } else {
         std::printf("  no version resource\n");
     }
     std::printf("  resources:\n");
     for (const pe::Resource& r : img.resources()) {
-        std::string type = r.type_name.empty() ? std::to_string(r.type) : "\"" + r.type_name + "\"";
+        const std::string type = r.type_name.empty() ? std::to_string(r.type) : quoted(r.type_name);
         char id[16];
         std::snprintf(id, sizeof id, "0x%X", r.id);
         std::string picture;
@@ -216,7 +217,7 @@ void dump(const pe::PeImage& img, const pe::LibraryDeclaration& d) {
             }
         }
         std::printf("    type %-4s id %-8s lang %-5u %u bytes%s\n", type.c_str(),
-                    r.id_name.empty() ? id : ("\"" + r.id_name + "\"").c_str(), r.language, r.size,
+                    r.id_name.empty() ? id : quoted(r.id_name).c_str(), r.language, r.size,
                     picture.c_str());
     }
 }

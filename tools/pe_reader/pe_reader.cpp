@@ -3,6 +3,8 @@
 
 #include "pe_reader.h"
 
+#include "tools/formats/text_escape.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -217,8 +219,13 @@ std::optional<std::vector<std::uint8_t>> PeImage::resource(std::uint32_t type,
 
 PeImage PeImage::load(const std::string& path) {
     std::error_code error;
-    if (std::filesystem::is_directory(path, error))
+    const auto status = std::filesystem::status(path, error);
+    if (std::filesystem::is_directory(status))
         throw PeError(path + ": is a folder, not a file");
+    // Opening a pipe waits for a writer, and a device never ends: only a
+    // plain file is read.
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
+        throw PeError(path + ": is not a plain file (a pipe, a socket or a device)");
     std::ifstream in(path, std::ios::binary);
     if (!in)
         throw PeError(path + ": cannot open the file");
@@ -527,7 +534,10 @@ PeImage PeImage::parse(std::vector<std::uint8_t> bytes, const std::string& path)
         const auto h =
             b.record<f::SectionHeader>(st + std::uint64_t(i) * header_size, "section header");
         Section sec;
-        sec.name.assign(h.Name, std::find(h.Name, h.Name + sizeof h.Name, '\0'));
+        // Eight bytes of the file's choosing: kept printable, as every
+        // message and listing shows them.
+        sec.name = formats::escaped(
+            std::string_view(h.Name, std::find(h.Name, h.Name + sizeof h.Name, '\0')));
         sec.virtual_size = h.VirtualSize;
         sec.virtual_address = h.VirtualAddress;
         sec.raw_size = h.SizeOfRawData;
