@@ -1085,6 +1085,8 @@ void LiveWindow::on_button(bool down, LPARAM lp) {
     if (held_actions_ > 0) {
         say("held for %ld passes: mouse list entry %d", held_actions_, held_entry_);
     }
+    // The last line of a click: a script waits for it before its next input.
+    say("left button released");
 }
 
 // The mouse area a left press at client pixel (cx, cy) would reach, by the
