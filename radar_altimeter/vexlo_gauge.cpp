@@ -124,13 +124,15 @@ constinit IconElement alert_lamp =
     frame::icon(frame::element_header(ELEMENT_ICON, GREEN_LAMP_BITMAP, LAMP_PLACE, &gauge_header,
                                       nullptr, altimeter_failures, LAMP_FLAGS));
 
-// The arm area sits directly above the right knob half, level with its x and
-// width so the three controls read as one group at the dial's lower left.
+// The arm area lies below the disarm area, level with the right knob half's
+// x, so the controls read as one group at the dial's lower left; there every
+// pixel of it is outside the round face, where the panel's own picture of a
+// button shows through (just above the knob it would lie on the face).
 constinit MouseRect mouse_rects[7] = {
     frame::rect_marker(RECT_PARENT),
     frame::rect_child(0, 210, 33, 45, 2, dh_down_fn),
     frame::rect_child(30, 210, 33, 45, 1, dh_up_fn),
-    frame::rect_child(30, 195, 26, 15, 1, dh_arm_fn),
+    frame::rect_child(30, 276, 26, 15, 1, dh_arm_fn),
     frame::rect_child(43, 258, 26, 15, 2, dh_disarm_fn),
     frame::rect_marker(RECT_END_OF_PARENT),
     frame::rect_marker(RECT_END_OF_LIST),

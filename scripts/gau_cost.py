@@ -424,7 +424,7 @@ def measure(path):
     expect(not keys, "quiet pass sent a key event")
     figures["quiet"] = counts
 
-    panel.click(40, 200)  # arm
+    panel.click(40, 280)  # arm
     expect(panel.lamp_shown(ORANGE_LAMP_BITMAP), "arming did not show the orange lamp")
     counts, results, keys = panel.update_pass(150.0, 10.0)
     check_pass("armed", results, 140.0, 10.0, 200.0)

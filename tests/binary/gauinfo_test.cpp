@@ -318,7 +318,7 @@ TEST(Gauinfo, ShowsTheWholeDeclarationOfTheRadarAltimeter) {
          "      3: child         box (30, 210, 33, 45)    pointer  1  events 0x20200000  routine "
          "ADDR",
          // The arm area's y is the module's own choice.
-         "      4: child         box (30, 195, 26, 15)    pointer  1  events 0x20200000  routine "
+         "      4: child         box (30, 276, 26, 15)    pointer  1  events 0x20200000  routine "
          "ADDR",
          "      5: child         box (43, 258, 26, 15)    pointer  2  events 0x20200000  routine "
          "ADDR",

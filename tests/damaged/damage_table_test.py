@@ -35,7 +35,7 @@ CLEAN = re.compile(rb"^[\t\n\x20-\x7e]*$")
 SCENARIO = """update
 click 10 230
 click 40 230
-click 40 200
+click 40 280
 click 50 265
 update
 draw scenario.png

@@ -74,7 +74,7 @@ TEST(LifecycleSoak, HeapStaysFlatOverInstallUpdateDrawKillCycles) {
         host->set_variable(FLAP_TOKEN, (cycle % 2) != 0 ? 9000.0 : 100.0);
         try {
             host->install(static_cast<std::uint32_t>(cycle));
-            host->click(40, 200, MOUSE_LEFT_PRESS); // the radar altimeter's arm area
+            host->click(40, 280, MOUSE_LEFT_PRESS); // the radar altimeter's arm area
             host->update();
             host->draw();
             host->kill();

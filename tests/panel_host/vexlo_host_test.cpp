@@ -86,7 +86,7 @@ TEST_F(VexloHost, TheAlertFiresOnceOnTheWayDown) {
     // Armed on the ground the alert would fire at once: arm in the air.
     h.set_variable(ALTITUDE_TOKEN, 914.4);
     h.update();
-    EXPECT_EQ(h.click(40, 200, MOUSE_LEFT_PRESS).entry, 4); // arm
+    EXPECT_EQ(h.click(40, 280, MOUSE_LEFT_PRESS).entry, 4); // arm
     EXPECT_EQ(vexlo::dh_armed, 1);
 
     // From 3000 ft down to the ground, which rises from 0 to 100 m.
@@ -188,7 +188,7 @@ TEST_F(VexloHost, InfoListsElementsMouseEntriesVariablesAndBitmaps) {
               "2, event mask 0x20200000 (left, held), routine at ADDR\n"
               "  entry 3: area, box (30, 210) 33 by 45 (x 30 to 62, y 210 to 254), pointer "
               "shape 1, event mask 0x20200000 (left, held), routine at ADDR\n"
-              "  entry 4: area, box (30, 195) 26 by 15 (x 30 to 55, y 195 to 209), pointer "
+              "  entry 4: area, box (30, 276) 26 by 15 (x 30 to 55, y 276 to 290), pointer "
               "shape 1, event mask 0x20200000 (left, held), routine at ADDR\n"
               "  entry 5: area, box (43, 258) 26 by 15 (x 43 to 68, y 258 to 272), pointer "
               "shape 2, event mask 0x20200000 (left, held), routine at ADDR\n"

@@ -140,7 +140,7 @@ TEST_F(VexloTest, MouseListParentFourChildrenAndEnds) {
         {1, 0, 0, 0, 0, -1, 0, nullptr},
         {2, 0, 210, 33, 45, 2, CLICK_EVENT_MASK, dh_down_fn},
         {2, 30, 210, 33, 45, 1, CLICK_EVENT_MASK, dh_up_fn},
-        {2, 30, 195, 26, 15, 1, CLICK_EVENT_MASK, dh_arm_fn},
+        {2, 30, 276, 26, 15, 1, CLICK_EVENT_MASK, dh_arm_fn},
         {2, 43, 258, 26, 15, 2, CLICK_EVENT_MASK, dh_disarm_fn},
         {3, 0, 0, 0, 0, -1, 0, nullptr},
         {0, 0, 0, 0, 0, -1, 0, nullptr},

@@ -28,7 +28,7 @@ TEST(LiveView, MouseAreasAreTheChildrenInListOrder) {
     ASSERT_EQ(areas.size(), 4u);
     const MouseArea want[] = {{2, 0, 210, 33, 45, 2, CLICK_EVENT_MASK},
                               {3, 30, 210, 33, 45, 1, CLICK_EVENT_MASK},
-                              {4, 30, 195, 26, 15, 1, CLICK_EVENT_MASK},
+                              {4, 30, 276, 26, 15, 1, CLICK_EVENT_MASK},
                               {5, 43, 258, 26, 15, 2, CLICK_EVENT_MASK}};
     for (std::size_t i = 0; i < areas.size(); ++i) {
         SCOPED_TRACE(i);
@@ -78,7 +78,7 @@ TEST(LiveView, TokensReadAreTheNeedleSources) {
 
 constexpr const char* APPROACH = R"(set altitude 100
 update
-click 40 200
+click 40 280
 update 3
 expect calls update_elements update_elements update_elements
 expect no key

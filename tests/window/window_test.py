@@ -38,9 +38,9 @@ ALERT_TEXT = (170, 0, 0)
 # Mouse areas of the radar altimeter (gauge pixels) and points inside them.
 RIGHT_KNOB = (50, 230)  # entry 3, only in the right half
 LEFT_KNOB = (10, 230)   # entry 2, only in the left half
-ARM = (40, 200)         # entry 4
+ARM = (40, 280)         # entry 4
 DISARM = (50, 265)      # entry 5
-VEXLO_AREAS = {2: (0, 210, 33, 45), 3: (30, 210, 33, 45), 4: (30, 195, 26, 15),
+VEXLO_AREAS = {2: (0, 210, 33, 45), 3: (30, 210, 33, 45), 4: (30, 276, 26, 15),
                5: (43, 258, 26, 15)}
 
 WINDOW_TIMEOUT = 120  # a new Wine prefix can take a while to show its first window
@@ -417,10 +417,10 @@ def case_arm_lamp(c):
     w.wait_gauge_area(c.reference("Vexlo.gau", ["set altitude 300 ft", "update", "click 50 265",
                                                  "update"], z))
     w.click(*ARM)
-    w.wait_log(r"click at gauge \(40, 200\) left: mouse list entry 4")
+    w.wait_log(r"click at gauge \(40, 280\) left: mouse list entry 4")
     w.wait_log(r"element 4 \(icon, bitmap 0x2012\) shown")
     got = w.wait_gauge_area(c.reference("Vexlo.gau", ["set altitude 300 ft", "update",
-                                                      "click 50 265", "click 40 200", "update"], z))
+                                                      "click 50 265", "click 40 280", "update"], z))
     time.sleep(1.0)  # passes go on: the alert stays quiet above the decision height
     check("key event" not in w.text(), "the alert fired")
     w.wait_gauge_area(got)
@@ -470,7 +470,7 @@ def case_alert_keyboard(c):
         check(time.time() < deadline, "the readout does not show the key event")
         time.sleep(0.2)
     w.wait_gauge_area(c.reference("Vexlo.gau", [
-        "set altitude 300 ft", "update", "click 50 230 times 5", "click 50 265", "click 40 200",
+        "set altitude 300 ft", "update", "click 50 230 times 5", "click 50 265", "click 40 280",
         "update", "set altitude 0", "update", "update"], 1))
     w.close(0)
 
