@@ -7,8 +7,9 @@ and screws). Only the standard library: PNG is written with zlib.
 
 With --window it draws instead the background bitmap of the example panel
 window (examples/demo_panel/panel.cfg): the same paint with a cut-out for
-the radar altimeter and a recess for the flap lights, as a Windows BMP of
-8 bits a pixel (a colour table of the picture's own colours) or 24.
+the radar altimeter, its knob and buttons (which the gauge does not draw)
+under its mouse areas, and a recess for the flap lights, as a Windows BMP
+of 8 bits a pixel (a colour table of the picture's own colours) or 24.
 
     python3 examples/make_sample_panel.py --window [--bits 8|24] panel.bmp
 """
@@ -127,6 +128,7 @@ def window():
                    (cx + 140, cy + 140)):
         round_shape(sx, sy, 0, 4, (140, 144, 150))
         fill(sx - 2, sy, sx + 3, sy + 1, (60, 62, 66))
+    controls(fill, round_shape, 470, 150)
     # The flap lights' recess with a white placard strip under it.
     fill(292, 72, 382, 118, (70, 74, 80))
     fill(295, 75, 379, 115, (18, 20, 22))
@@ -139,6 +141,48 @@ def window():
         fill(x + 11, 510, x + 19, 540, (180, 184, 190))
         round_shape(x + 15, 510, 0, 5, (210, 214, 220))
     return px
+
+
+# Letters 3 by 5, drawn twice as large: the button labels.
+GLYPHS = {
+    "A": ("010", "101", "111", "101", "101"), "R": ("110", "101", "110", "101", "101"),
+    "M": ("101", "111", "111", "101", "101"), "D": ("110", "101", "101", "101", "110"),
+    "I": ("111", "010", "010", "010", "111"), "S": ("011", "100", "010", "001", "110"),
+}
+
+
+def controls(fill, round_shape, gx, gy):
+    """The radar altimeter's knob and its two buttons, which the gauge does
+    not draw, under its mouse areas for a gauge at (gx, gy): the knob over
+    both halves (x 0 to 62, y 210 to 254 of the gauge) with a groove between
+    them, a minus on the lowering half and a plus on the raising one; the
+    disarm button at (43, 258), the arm button at (30, 276), 26 by 15."""
+    dark, edge, face, mark = (34, 36, 40), (140, 144, 150), (84, 88, 96), (235, 235, 230)
+    kx, ky = gx + 31, gy + 232
+    round_shape(kx, ky, 0, 22, edge)
+    round_shape(kx, ky, 0, 20, face)
+    for a in range(0, 360, 20):  # the knurled rim
+        x = kx + round(21 * math.cos(math.radians(a)))
+        y = ky + round(21 * math.sin(math.radians(a)))
+        fill(x, y, x + 1, y + 1, dark)
+    fill(kx - 1, ky - 20, kx + 2, ky + 21, dark)
+    fill(kx - 15, ky - 1, kx - 6, ky + 2, mark)  # minus
+    fill(kx + 6, ky - 1, kx + 15, ky + 2, mark)  # plus
+    fill(kx + 9, ky - 4, kx + 12, ky + 5, mark)
+
+    def button(x, y, label, colour):
+        fill(x, y, x + 26, y + 15, edge)
+        fill(x + 1, y + 1, x + 25, y + 14, dark)
+        left = x + (26 - (8 * len(label) - 2)) // 2
+        for i, letter in enumerate(label):
+            for row, bits in enumerate(GLYPHS[letter]):
+                for col, bit in enumerate(bits):
+                    if bit == "1":
+                        px0 = left + 8 * i + 2 * col
+                        fill(px0, y + 3 + 2 * row, px0 + 2, y + 5 + 2 * row, colour)
+
+    button(gx + 43, gy + 258, "DIS", mark)
+    button(gx + 30, gy + 276, "ARM", (230, 160, 30))
 
 
 def write_bmp(path, px, bits):
