@@ -1,5 +1,5 @@
-// bmp_file.h - a panel window's background: a Windows BMP file, 8 bits a
-// pixel with a colour table or 24 bits a pixel, uncompressed.
+// bmp_file.h - a panel window's background: a Windows BMP file in any form
+// Windows reads (1 to 32 bits a pixel, uncompressed or run-length coded).
 #pragma once
 
 #include <cstddef>

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -183,6 +186,295 @@ TEST(BmpFile, EightBitWithAndWithoutAGapBeforeTheRows) {
     }
 }
 
+// Every form Windows' bitmap reader takes, each written here from the same
+// 7 by 5 picture of colour-table indices, against that picture written as
+// uncompressed 24 bits.
+struct BmpForm {
+    const char* name;
+    unsigned bits;
+    std::uint32_t compression; // 0 none, 1 RLE8, 2 RLE4, 3 bit fields
+    bool top_down;
+    std::uint32_t header_size;          // 12, 40 or 124
+    std::array<std::uint32_t, 3> masks; // bit fields: red, green, blue
+};
+
+constexpr int FORM_W = 7, FORM_H = 5;
+
+// Index of pixel (x, y), top row first: runs, and stretches of differing
+// indices, as the run-length forms code them.
+unsigned form_index(int x, int y, unsigned bits) {
+    const unsigned i = x < 3 ? unsigned(y) : unsigned(x * 5 + y * 3);
+    return bits == 1 ? i % 2 : i % 16;
+}
+
+// Colours each form holds exactly (5 bits 16 widen to 132, 6 bits 32 to 130).
+Pixel form_colour(unsigned index, const BmpForm& f) {
+    static constexpr unsigned five[4] = {0, 66, 132, 255}, six[4] = {0, 65, 130, 255};
+    const bool green_six = f.masks[1] == 0x07E0;
+    return rgb(five[index % 4], (green_six ? six : five)[index / 4 % 4], five[(index + 1) % 4]);
+}
+
+void put16(std::vector<std::uint8_t>& b, unsigned v) {
+    b.push_back(std::uint8_t(v));
+    b.push_back(std::uint8_t(v >> 8));
+}
+void put32(std::vector<std::uint8_t>& b, std::uint32_t v) {
+    put16(b, v & 0xFFFF);
+    put16(b, v >> 16);
+}
+
+std::uint32_t packed(Pixel c, const std::array<std::uint32_t, 3>& masks) {
+    std::uint32_t out = 0;
+    const unsigned channel[3] = {red(c), green(c), blue(c)};
+    for (int i = 0; i < 3; ++i) {
+        const int shift = std::countr_zero(masks[i]), width = std::popcount(masks[i]);
+        out |= (std::uint32_t(channel[i]) >> (8 - std::min(width, 8))) << shift;
+    }
+    return out;
+}
+
+// Run-length codes one stored row: runs of equal indices as pairs, three or
+// more differing ones written out (padded to a 16-bit word), then the end of
+// the row.
+void rle_row(std::vector<std::uint8_t>& b, const std::vector<unsigned>& row, bool four) {
+    std::size_t x = 0;
+    while (x < row.size()) {
+        std::size_t run = 1;
+        while (x + run < row.size() && row[x + run] == row[x]) {
+            ++run;
+        }
+        std::size_t literal = 0;
+        while (x + literal < row.size() &&
+               (x + literal + 1 >= row.size() || row[x + literal + 1] != row[x + literal])) {
+            ++literal;
+        }
+        if (run == 1 && literal >= 3) {
+            b.push_back(0);
+            b.push_back(std::uint8_t(literal));
+            std::vector<std::uint8_t> bytes;
+            for (std::size_t i = 0; i < literal; ++i) {
+                if (!four) {
+                    bytes.push_back(std::uint8_t(row[x + i]));
+                } else if (i % 2 == 0) {
+                    bytes.push_back(std::uint8_t(row[x + i] << 4));
+                } else {
+                    bytes.back() |= std::uint8_t(row[x + i]);
+                }
+            }
+            if (bytes.size() % 2 == 1) {
+                bytes.push_back(0);
+            }
+            b.insert(b.end(), bytes.begin(), bytes.end());
+            x += literal;
+        } else {
+            b.push_back(std::uint8_t(run));
+            b.push_back(std::uint8_t(four ? row[x] << 4 | row[x] : row[x]));
+            x += run;
+        }
+    }
+    b.push_back(0);
+    b.push_back(0);
+}
+
+std::vector<std::uint8_t> form_file(const BmpForm& f) {
+    const bool table = f.bits <= 8;
+    const unsigned entries = table ? 1u << std::min(f.bits, 4u) : 0;
+    std::vector<std::uint8_t> head; // from the information header on
+    if (f.header_size == 12) {
+        put32(head, 12);
+        put16(head, FORM_W);
+        put16(head, FORM_H);
+        put16(head, 1);
+        put16(head, f.bits);
+    } else {
+        put32(head, f.header_size);
+        put32(head, FORM_W);
+        put32(head, std::uint32_t(f.top_down ? -FORM_H : FORM_H));
+        put16(head, 1);
+        put16(head, f.bits);
+        put32(head, f.compression);
+        for (int i = 0; i < 3; ++i) {
+            put32(head, 0);
+        }
+        put32(head, entries);
+        put32(head, 0);
+        if (f.compression == 3) {
+            for (std::uint32_t m : f.masks) {
+                put32(head, m);
+            }
+        }
+        head.resize(std::max<std::size_t>(head.size(), f.header_size), 0);
+    }
+    for (unsigned i = 0; i < entries; ++i) {
+        const Pixel c = form_colour(i, f);
+        head.push_back(std::uint8_t(blue(c)));
+        head.push_back(std::uint8_t(green(c)));
+        head.push_back(std::uint8_t(red(c)));
+        if (f.header_size != 12) {
+            head.push_back(0);
+        }
+    }
+    std::vector<std::uint8_t> rows;
+    for (int k = 0; k < FORM_H; ++k) {
+        const int y = f.top_down ? k : FORM_H - 1 - k;
+        std::vector<unsigned> row;
+        for (int x = 0; x < FORM_W; ++x) {
+            row.push_back(form_index(x, y, f.bits));
+        }
+        if (f.compression == 1 || f.compression == 2) {
+            rle_row(rows, row, f.compression == 2);
+            continue;
+        }
+        std::vector<std::uint8_t> bytes((FORM_W * f.bits + 31) / 32 * 4, 0);
+        for (int x = 0; x < FORM_W; ++x) {
+            const Pixel c = form_colour(row[x], f);
+            if (table) {
+                const unsigned bit = unsigned(x) * f.bits;
+                bytes[bit / 8] |= std::uint8_t(row[x] << (8 - f.bits - bit % 8));
+            } else if (f.bits == 24) {
+                bytes[3 * x] = std::uint8_t(blue(c));
+                bytes[3 * x + 1] = std::uint8_t(green(c));
+                bytes[3 * x + 2] = std::uint8_t(red(c));
+            } else {
+                const std::uint32_t v = packed(c, f.masks);
+                for (unsigned i = 0; i < f.bits / 8; ++i) {
+                    bytes[f.bits / 8 * x + i] = std::uint8_t(v >> (8 * i));
+                }
+            }
+        }
+        rows.insert(rows.end(), bytes.begin(), bytes.end());
+    }
+    if (f.compression == 1 || f.compression == 2) {
+        rows.push_back(0);
+        rows.push_back(1);
+    }
+    std::vector<std::uint8_t> file{'B', 'M'};
+    put32(file, std::uint32_t(14 + head.size() + rows.size()));
+    put32(file, 0);
+    put32(file, std::uint32_t(14 + head.size()));
+    file.insert(file.end(), head.begin(), head.end());
+    file.insert(file.end(), rows.begin(), rows.end());
+    return file;
+}
+
+constexpr std::array<std::uint32_t, 3> RGB555{0x7C00, 0x03E0, 0x001F};
+constexpr std::array<std::uint32_t, 3> RGB565{0xF800, 0x07E0, 0x001F};
+constexpr std::array<std::uint32_t, 3> RGB888{0xFF0000, 0x00FF00, 0x0000FF};
+constexpr std::array<std::uint32_t, 3> BGR888{0x0000FF, 0x00FF00, 0xFF0000};
+
+// clang-format off
+const BmpForm BMP_FORMS[] = {
+    {"1 bit",                   1, 0, false, 40,  {}},
+    {"1 bit, top row first",    1, 0, true,  40,  {}},
+    {"4 bits",                  4, 0, false, 40,  {}},
+    {"4 bits, core header",     4, 0, false, 12,  {}},
+    {"4 bits, run-length",      4, 2, false, 40,  {}},
+    {"8 bits",                  8, 0, false, 40,  {}},
+    {"8 bits, top row first",   8, 0, true,  40,  {}},
+    {"8 bits, run-length",      8, 1, false, 40,  {}},
+    {"8 bits, 124-byte header", 8, 0, false, 124, {}},
+    {"16 bits",                 16, 0, false, 40, RGB555},
+    {"16 bits, 5-6-5 fields",   16, 3, true,  40, RGB565},
+    {"16 bits, fields in a 124-byte header", 16, 3, false, 124, RGB565},
+    {"24 bits, top row first",  24, 0, true,  40, {}},
+    {"32 bits",                 32, 0, false, 40, RGB888},
+    {"32 bits, top row first",  32, 0, true,  40, RGB888},
+    {"32 bits, fields",         32, 3, false, 40, BGR888},
+    {"32 bits, fields in a 124-byte header", 32, 3, false, 124, RGB888},
+};
+// clang-format on
+
+TEST(BmpFile, EveryFormWindowsReadsGivesThePictureWrittenUncompressed) {
+    for (const BmpForm& f : BMP_FORMS) {
+        SCOPED_TRACE(f.name);
+        // The uncompressed picture of the same indices and colours.
+        std::vector<std::uint8_t> want_file;
+        {
+            std::vector<df::ColourEntry> pixels;
+            for (int y = 0; y < FORM_H; ++y) {
+                for (int x = 0; x < FORM_W; ++x) {
+                    const Pixel c = form_colour(form_index(x, y, f.bits), f);
+                    pixels.push_back(df::colour(std::uint8_t(red(c)), std::uint8_t(green(c)),
+                                                std::uint8_t(blue(c))));
+                }
+            }
+            want_file = df::encode_file(df::Picture24{FORM_W, FORM_H, pixels, false});
+        }
+        const Picture want = decode_bmp(want_file.data(), want_file.size(), "plain.bmp");
+        const std::vector<std::uint8_t> b = form_file(f);
+        const Picture got = decode_bmp(b.data(), b.size(), "form.bmp");
+        ASSERT_EQ(got.width(), FORM_W);
+        ASSERT_EQ(got.height(), FORM_H);
+        for (int y = 0; y < FORM_H; ++y) {
+            for (int x = 0; x < FORM_W; ++x) {
+                EXPECT_EQ(got.at(x, y), want.at(x, y)) << x << ", " << y;
+            }
+        }
+    }
+}
+
+// The run-length forms' other marks: a move right and up leaves the pixels
+// it passes over in colour 0, as does the end of the picture before its
+// last row.
+TEST(BmpFile, RunLengthMovesAndAnEarlyEndLeaveColourZero) {
+    const BmpForm f{"8 bits, run-length", 8, 1, false, 40, {}};
+    std::vector<std::uint8_t> b = form_file(f);
+    const std::size_t rows_at = formats::load<df::FileHeader>(b.data()).bfOffBits;
+    b.resize(rows_at);
+    // Bottom row: 2 pixels of 5, then a move 3 right and 1 up, 1 pixel of 7,
+    // the end of that row, and the end of the picture.
+    for (unsigned v : {2u, 5u, 0u, 2u, 3u, 1u, 1u, 7u, 0u, 0u, 0u, 1u}) {
+        b.push_back(std::uint8_t(v));
+    }
+    const Picture p = decode_bmp(b.data(), b.size(), "moved.bmp");
+    const auto colour = [&](unsigned i) { return form_colour(i, f); };
+    for (int y = 0; y < FORM_H; ++y) {
+        for (int x = 0; x < FORM_W; ++x) {
+            const Pixel want = y == 4 && x < 2    ? colour(5)
+                               : y == 3 && x == 5 ? colour(7)
+                                                  : colour(0);
+            EXPECT_EQ(p.at(x, y), want) << x << ", " << y;
+        }
+    }
+}
+
+// The same forms as another encoder writes them.
+TEST(BmpFile, FilesOfAnotherEncoderGiveTheirUncompressedPicture) {
+    const std::string dir = BMP_FIXTURES_DIR;
+    const struct {
+        const char* file;
+        const char* reference;
+    } files[] = {
+        {"4bit.bmp", "rgb24.bmp"},
+        {"rle8.bmp", "rgb24.bmp"},
+        {"rgba32_v5.bmp", "rgb24.bmp"},
+        {"two_colours_1bit.bmp", "two_colours_rgb24.bmp"},
+    };
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.file);
+        const Picture want = read_bmp(dir + "/" + f.reference);
+        const Picture got = read_bmp(dir + "/" + f.file);
+        ASSERT_EQ(got.width(), want.width());
+        ASSERT_EQ(got.height(), want.height());
+        for (int y = 0; y < want.height(); ++y) {
+            for (int x = 0; x < want.width(); ++x) {
+                EXPECT_EQ(got.at(x, y), want.at(x, y)) << x << ", " << y;
+            }
+        }
+    }
+    // Its 16-bit file says bit fields but holds no masks: Windows would take
+    // the first pixels for them.
+    try {
+        read_bmp(dir + "/rgb555_without_masks.bmp");
+        ADD_FAILURE() << "no error";
+    } catch (const ImageFileError& e) {
+        EXPECT_NE(std::string(e.what()).find("rgb555_without_masks.bmp: its rows would start at "
+                                             "byte 54, inside its headers, colour masks"),
+                  std::string::npos)
+            << e.what();
+    }
+}
+
 TEST(BmpFile, RefusesWhatIsNoBackground) {
     struct Case {
         const char* name;
@@ -195,8 +487,24 @@ TEST(BmpFile, RefusesWhatIsNoBackground) {
     using Info = df::InfoHeader;
     cases.push_back({"magic", changed<File>(bmp(24, false), [](File& h) { h.bfType = 0x4D50; }),
                      "not a BMP file"});
-    cases.push_back({"16 bits", changed<Info>(bmp(24, false), [](Info& h) { h.biBitCount = 16; }),
-                     "16 bits a pixel"});
+    cases.push_back({"12 bits", changed<Info>(bmp(24, false), [](Info& h) { h.biBitCount = 12; }),
+                     "12 bits a pixel; a BMP has 1, 4, 8, 16, 24 or 32"});
+    cases.push_back({"a coded form of another depth",
+                     changed<Info>(bmp(8, false), [](Info& h) { h.biCompression = 2; }),
+                     "compression 2 with 8 bits a pixel"});
+    cases.push_back({"run-length, top row first",
+                     changed<Info>(bmp(8, false),
+                                   [](Info& h) {
+                                       h.biCompression = 1;
+                                       h.biHeight = -2;
+                                   }),
+                     "a run-length coded picture is stored bottom row first"});
+    cases.push_back({"a JPEG inside",
+                     changed<Info>(bmp(24, false), [](Info& h) { h.biCompression = 4; }),
+                     "compression 4 with 24 bits a pixel"});
+    cases.push_back({"larger than gaugeview holds",
+                     changed<Info>(bmp(24, false), [](Info& h) { h.biWidth = 16385; }),
+                     "16385 by 2 pixels is no picture size gaugeview takes"});
     cases.push_back({"compressed",
                      changed<Info>(bmp(24, false), [](Info& h) { h.biCompression = 1; }),
                      "compression 1"});
@@ -210,14 +518,18 @@ TEST(BmpFile, RefusesWhatIsNoBackground) {
                      "the file is cut short"});
     cases.push_back({"rows inside the table",
                      changed<File>(bmp(8, false), [](File& h) { h.bfOffBits = 20; }),
-                     "overlap or lie beyond"});
+                     "inside its headers, colour masks and colour table"});
     b = bmp(8, false);
     // An index past the 4-entry table, in the second stored row.
     b[formats::load<File>(b.data()).bfOffBits + df::row_stride(3)] = 9;
     cases.push_back({"index out of table", b, "t.bmp: "});
-    cases.push_back({"8-bit with a larger header",
-                     changed<Info>(bmp(8, false), [](Info& h) { h.biSize = 108; }),
-                     "needs the 40-byte information header"});
+    cases.push_back({"a header of 20 bytes",
+                     changed<Info>(bmp(8, false), [](Info& h) { h.biSize = 20; }),
+                     "its information header has 20 bytes; a BMP has one of 12 or of at least 40"});
+    b = form_file({"8 bits, run-length", 8, 1, false, 40, {}});
+    b.resize(b.size() - 2);
+    cases.push_back({"run-length without its end", b,
+                     "the run-length coded rows end before their end-of-picture mark"});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         try {

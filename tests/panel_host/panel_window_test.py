@@ -157,6 +157,26 @@ class Example(unittest.TestCase):
         self.assertEqual(status, 0, err)
         self.assertIsNone(differences(rgb(out), example_expected(self, "sim")))
 
+    def test_background_as_image_editors_write_it(self):
+        # The example background as ImageMagick writes an 8-bit BMP by
+        # default, run-length coded, and as 32 bits: the same window.
+        folder = os.path.join(SCRATCH, "forms")
+        shutil.rmtree(folder, ignore_errors=True)
+        os.makedirs(folder)
+        for name, options in [("rle8.bmp", ["-type", "palette", "-compress", "RLE", "BMP3:"]),
+                              ("rgb32.bmp", ["-type", "truecolormatte", ""])]:
+            with self.subTest(form=name):
+                out_bmp = os.path.join(folder, name)
+                subprocess.run(["convert", os.path.join(EXAMPLE, "panel.bmp"), *options[:-1],
+                                options[-1] + out_bmp], check=True)
+                with open(os.path.join(EXAMPLE, "panel.cfg"), encoding="utf-8") as f:
+                    body = f.read().replace("file=panel.bmp", "file=" + name)
+                cfg = write_cfg(folder, body, name + ".cfg")
+                out = scratch("forms_%s.png" % name)
+                status, _, err = gaugeview("--panel-cfg", cfg, "--gauges", DIST, "--out", out)
+                self.assertEqual(status, 0, err)
+                self.assertIsNone(differences(rgb(out), example_expected(self, "forms")))
+
     def test_names_outside_ascii(self):
         # The panel.cfg, its background and the gauge libraries in folders
         # named in Chinese, the background too: found, read and drawn alike.
@@ -233,13 +253,12 @@ class Broken(unittest.TestCase):
         with Image.open(os.path.join(EXAMPLE, "panel.bmp")) as im:
             im.convert("RGB").save(os.path.join(folder, "thirty_two.bmp"))
         with open(os.path.join(folder, "thirty_two.bmp"), "r+b") as f:
-            f.seek(28)
-            f.write(b"\x20\x00")  # 32 bits a pixel
+            f.seek(30)
+            f.write(b"\x04\x00")  # a JPEG inside, which Windows does not draw
         cases = [
             ("file=nothing.bmp", "2: file=nothing.bmp: no such bitmap beside the panel.cfg"),
             ("file=text.bmp", "2: file=text.bmp: "),
-            ("file=thirty_two.bmp", "32 bits a pixel; a background is read as an 8-bit or a "
-                                    "24-bit BMP"),
+            ("file=thirty_two.bmp", "compression 4 with 24 bits a pixel"),
             ("size_mm=800", "1: [Window00] has no file= line naming its background bitmap"),
         ]
         for n, (line, message) in enumerate(cases):
