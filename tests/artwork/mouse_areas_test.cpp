@@ -21,8 +21,7 @@ const MouseRect& area(int entry) { // 1-based, as --info and scenarios count
 }
 
 bool inside(const MouseRect& r, int x, int y) {
-    return x >= r.box_x && x < r.box_x + r.box_width && y >= r.box_y &&
-           y < r.box_y + r.box_height;
+    return x >= r.box_x && x < r.box_x + r.box_width && y >= r.box_y && y < r.box_y + r.box_height;
 }
 
 bool painted(const ElementHeader& e, const dib::Bitmap& b, int x, int y) {
@@ -78,8 +77,8 @@ TEST(VexloMouseAreas, TheArmAreaIsClearOfTheKnobAndTheDisarmAreaInsideTheDial) {
     for (int entry : {2, 3, 5}) {
         for (int y = arm.box_y; y < arm.box_y + arm.box_height; ++y) {
             for (int x = arm.box_x; x < arm.box_x + arm.box_width; ++x) {
-                ASSERT_FALSE(inside(area(entry), x, y)) << "entry " << entry << ": " << x << ", "
-                                                        << y;
+                ASSERT_FALSE(inside(area(entry), x, y))
+                    << "entry " << entry << ": " << x << ", " << y;
             }
         }
     }
