@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -137,6 +138,17 @@ const BadInput bad_inputs[] = {
          return one(scratch() / "folder.gau");
      },
      1, "folder.gau: is a folder"},
+    // Opening a pipe would wait for a writer for ever.
+    {"pipe",
+     [] {
+         const fs::path fifo = scratch() / "pipe.gau";
+         fs::remove(fifo);
+         if (mkfifo(fifo.c_str(), 0600) != 0)
+             throw std::runtime_error("mkfifo failed");
+         return one(fifo);
+     },
+     1, "pipe.gau: is not a plain file (a pipe, a socket or a device)"},
+    {"device", [] { return one("/dev/zero"); }, 1, "/dev/zero: is not a plain file"},
     {"empty file", [] { return one(write_file("empty.gau", {})); }, 1,
      "empty.gau: too short for a DOS header"},
     {"text file", [] { return one(write_file("text.gau", Bytes(200, 'a'))); }, 1,

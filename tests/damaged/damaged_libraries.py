@@ -189,6 +189,26 @@ def linkage_past_image(lib):
             struct.pack_into("<I", lib.data, functions + 4 * i, lib.pe.OPTIONAL_HEADER.SizeOfImage)
 
 
+def export_functions_past_image(lib):
+    directory = lib.pe.DIRECTORY_ENTRY_EXPORT.struct
+    struct.pack_into("<I", lib.data, directory.get_file_offset() + 28, 0x7FFF0000)
+
+
+def a_million_export_names(lib):
+    directory = lib.pe.DIRECTORY_ENTRY_EXPORT.struct
+    struct.pack_into("<I", lib.data, directory.get_file_offset() + 24, 1 << 20)
+
+
+def overlapping_sections(lib):
+    text, data = lib.section(".text"), lib.section(".data")
+    struct.pack_into("<I", lib.data, data.get_file_offset() + 12, text.VirtualAddress)
+
+
+def entry_point_in_data(lib):
+    entry = lib.pe.OPTIONAL_HEADER.get_file_offset() + 16
+    struct.pack_into("<I", lib.data, entry, lib.section(".data").VirtualAddress)
+
+
 # ------------------------------------------------------------------ the table
 
 # How each run must end: the exit statuses of gaugeview (a frame, --info, a

@@ -185,6 +185,18 @@ const Damage damages[] = {
                TEXT_RVA + 0x100);
      },
      "sections .text and .data overlap"},
+    {"entry point in data",
+     [](Image& f) {
+         put32(f.bytes, f.optional_header + offsetof(pf::OptionalHeader32, AddressOfEntryPoint),
+               DATA_RVA);
+     },
+     "the entry point at RVA 0x2000 lies outside the library's code"},
+    {"section name of control bytes",
+     [](Image& f) {
+         put_text(f.bytes, f.section(1), "\x1b[2J\\\xff");
+         put32(f.bytes, f.section(1) + offsetof(pf::SectionHeader, VirtualAddress), TEXT_RVA);
+     },
+     "sections .text and \\x1B[2J\\\\\\xFF overlap"},
     {"export directory outside every section",
      [](Image& f) { put32(f.bytes, f.directory(pf::DIRECTORY_EXPORT) + DIR_RVA, 0x9000); },
      "export directory at RVA 0x9000 lies in no section"},

@@ -13,15 +13,15 @@
 
 namespace record_limits {
 
-inline constexpr std::uint32_t GAUGES = 16;           // headers listed by Linkage
-inline constexpr std::uint32_t IMPORT_ENTRIES = 64;   // ImportTable entries before its end
-inline constexpr std::uint32_t ELEMENTS = 256;        // elements in one gauge's tree
-inline constexpr int TREE_DEPTH = 16;                 // levels below the root
-inline constexpr std::uint32_t CHILDREN = 256;        // entries of one children list
-inline constexpr std::uint32_t FAILURE_ENTRIES = 64;  // entries of one failure list
-inline constexpr std::uint32_t SCALE_ROWS = 4096;     // rows of one scale table
-inline constexpr std::uint32_t MOUSE_ENTRIES = 256;   // entries of a mouse list, its end included
-inline constexpr std::uint32_t NAME_BYTES = 256;      // bytes of a display name before its zero
-inline constexpr std::uint32_t ROUTINE_BYTES = 4096;  // code searched for a routine's references
+inline constexpr std::uint32_t GAUGES = 16;          // headers listed by Linkage
+inline constexpr std::uint32_t IMPORT_ENTRIES = 64;  // ImportTable entries before its end
+inline constexpr std::uint32_t ELEMENTS = 256;       // elements in one gauge's tree
+inline constexpr int TREE_DEPTH = 16;                // levels below the root
+inline constexpr std::uint32_t CHILDREN = 256;       // entries of one children list
+inline constexpr std::uint32_t FAILURE_ENTRIES = 64; // entries of one failure list
+inline constexpr std::uint32_t SCALE_ROWS = 4096;    // rows of one scale table
+inline constexpr std::uint32_t MOUSE_ENTRIES = 256;  // entries of a mouse list, its end included
+inline constexpr std::uint32_t NAME_BYTES = 256;     // bytes of a display name before its zero
+inline constexpr std::uint32_t ROUTINE_BYTES = 4096; // code searched for a routine's references
 
 } // namespace record_limits

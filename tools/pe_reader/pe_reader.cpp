@@ -456,12 +456,11 @@ class ResourceWalker {
 
 } // namespace
 
-PeImage PeImage::parse(std::vector<std::uint8_t> bytes, const std::string& path) {
-    PeImage img;
-    img.bytes_ = std::move(bytes);
-    img.path_ = path;
-    ByteReader b(img.bytes_, img.path_);
+namespace {
 
+// The DOS header, the PE signature and the file header; gives the file
+// header and the offset of the optional header that follows it.
+f::FileHeader read_file_header(const ByteReader& b, std::uint64_t& optional_offset) {
     if (b.size() < sizeof(f::DosHeader))
         b.fail("too short for a DOS header (" + std::to_string(b.size()) + " bytes)");
     const auto dos = b.record<f::DosHeader>(0, "DOS header");
@@ -474,21 +473,18 @@ PeImage PeImage::parse(std::vector<std::uint8_t> bytes, const std::string& path)
     b.need(pe_off, f::PE_SIGNATURE_SIZE + sizeof(f::FileHeader), "PE signature and file header");
     if (b.u32(pe_off, "PE signature") != f::PE_SIGNATURE)
         b.fail("no PE signature at offset " + hex(pe_off));
+    const std::uint64_t fh = pe_off + f::PE_SIGNATURE_SIZE;
+    optional_offset = fh + sizeof(f::FileHeader);
+    return b.record<f::FileHeader>(fh, "file header");
+}
 
-    std::uint64_t fh = pe_off + f::PE_SIGNATURE_SIZE;
-    const auto file = b.record<f::FileHeader>(fh, "file header");
-    img.machine = file.Machine;
-    std::uint16_t n_sections = file.NumberOfSections;
-    img.time_date_stamp = file.TimeDateStamp;
-    std::uint16_t opt_size = file.SizeOfOptionalHeader;
-    img.characteristics = file.Characteristics;
-
-    std::uint64_t oh = fh + sizeof(f::FileHeader);
+void read_optional_header(PeImage& img, const ByteReader& b, std::uint64_t oh,
+                          std::uint16_t opt_size) {
     if (opt_size < sizeof(f::OptionalHeader32::Magic))
         b.fail("optional header size " + std::to_string(opt_size) + " is too small");
     b.need(oh, opt_size, "optional header");
     // Checked above: opt_size bytes lie in the file; fields beyond them read as zero.
-    const auto opt = formats::load_prefix<f::OptionalHeader32>(img.bytes_.data() + oh, opt_size);
+    const auto opt = formats::load_prefix<f::OptionalHeader32>(img.bytes().data() + oh, opt_size);
     img.optional_magic = opt.Magic;
     if (img.optional_magic == f::PE32_PLUS_MAGIC)
         b.fail("a PE32+ (64-bit) image; only 32-bit PE32 images are read");
@@ -521,16 +517,17 @@ PeImage PeImage::parse(std::vector<std::uint8_t> bytes, const std::string& path)
     for (std::uint32_t i = 0; i < n_dirs; ++i)
         img.data_directories.push_back(
             DataDirectory{opt.DataDirectory[i].VirtualAddress, opt.DataDirectory[i].Size});
+}
 
-    if (n_sections == 0)
+void read_sections(PeImage& img, const ByteReader& b, std::uint64_t st, std::uint16_t count) {
+    if (count == 0)
         b.fail("the image has no sections");
-    if (n_sections > MAX_SECTIONS)
-        b.fail("the image claims " + std::to_string(n_sections) + " sections; at most " +
+    if (count > MAX_SECTIONS)
+        b.fail("the image claims " + std::to_string(count) + " sections; at most " +
                std::to_string(MAX_SECTIONS) + " are allowed");
-    std::uint64_t st = oh + opt_size;
     constexpr std::uint32_t header_size = sizeof(f::SectionHeader);
-    b.need(st, std::uint64_t(n_sections) * header_size, "section table");
-    for (std::uint32_t i = 0; i < n_sections; ++i) {
+    b.need(st, std::uint64_t(count) * header_size, "section table");
+    for (std::uint32_t i = 0; i < count; ++i) {
         const auto h =
             b.record<f::SectionHeader>(st + std::uint64_t(i) * header_size, "section header");
         Section sec;
@@ -555,6 +552,34 @@ PeImage PeImage::parse(std::vector<std::uint8_t> bytes, const std::string& path)
         }
         img.sections.push_back(sec);
     }
+}
+
+// The loader runs the entry point as it loads the library: it must be code.
+void check_entry_point(const PeImage& img, const ByteReader& b) {
+    if (img.entry_point_rva == 0)
+        return;
+    const Section* s = img.section_at(img.entry_point_rva);
+    if (s == nullptr || !s->executable())
+        b.fail("the entry point at RVA " + hex(img.entry_point_rva) +
+               " lies outside the library's code");
+}
+
+} // namespace
+
+PeImage PeImage::parse(std::vector<std::uint8_t> bytes, const std::string& path) {
+    PeImage img;
+    img.bytes_ = std::move(bytes);
+    img.path_ = path;
+    ByteReader b(img.bytes_, img.path_);
+
+    std::uint64_t oh = 0;
+    const f::FileHeader file = read_file_header(b, oh);
+    img.machine = file.Machine;
+    img.time_date_stamp = file.TimeDateStamp;
+    img.characteristics = file.Characteristics;
+    read_optional_header(img, b, oh, file.SizeOfOptionalHeader);
+    read_sections(img, b, oh + file.SizeOfOptionalHeader, file.NumberOfSections);
+    check_entry_point(img, b);
 
     auto directory = [&img](std::uint32_t i) {
         return i < img.data_directories.size() ? img.data_directories[i] : DataDirectory{};
