@@ -49,13 +49,6 @@ std::optional<MouseArea> PanelHost::area_at(int x, int y, std::uint32_t action) 
     return area_of(hit.list->rects[hit.target.index], hit.target.index + 1);
 }
 
-void PanelHost::set_panel_under(const Picture& panel) {
-    if (panel.width() != background_.width() || panel.height() != background_.height()) {
-        throw HostError("the panel under " + file_ + " changed its size");
-    }
-    copy_area(background_, panel, gauge_area());
-}
-
 std::vector<std::uint32_t> PanelHost::tokens_read() const {
     std::vector<std::uint32_t> tokens;
     auto add = [&](std::uint32_t token) {

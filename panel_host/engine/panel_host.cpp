@@ -38,14 +38,18 @@ PanelHost::PanelHost(CheckedGauge gauge, Options options)
 
     gauge_x_ = options.gauge_x;
     gauge_y_ = options.gauge_y;
-    if (options.panel) {
+    alone_ = options.alone;
+    if (alone_) {
+        gauge_x_ = 0;
+        gauge_y_ = 0;
+    } else if (options.panel) {
         background_ = std::move(*options.panel);
     } else {
         gauge_x_ = 0;
         gauge_y_ = 0;
         background_ = default_panel(gauge_width_, gauge_height_);
     }
-    panel_picture_ = background_;
+    panel_picture_ = alone_ ? Picture(gauge_width_, gauge_height_, UNDRAWN) : background_;
 
     // Only now, with everything checked, does the library get its table.
     services_ = make_services();
@@ -314,11 +318,68 @@ void PanelHost::draw_elements(ElementHeader* root) {
         fault("draw_elements was called before install_elements");
         return;
     }
-    copy_area(panel_picture_, background_, gauge_area());
-    draw_element(root_, 0);
+    std::vector<DrawnPicture> list;
+    list.reserve(drawn_.size());
+    list_element(root_, 0, list);
+    // What differs from the last draw: the pictures from the first one that
+    // is not the same (a changed list) or each one that is not (the same
+    // length), where they lay and where they lie. Outside that area every
+    // pixel is drawn by the same pictures in the same order as before.
+    Clip change{};
+    if (!drawn_known_ || !fault_.empty()) {
+        change = gauge_area();
+    } else if (list.size() == drawn_.size()) {
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            if (!(list[i] == drawn_[i])) {
+                change = bounding(change, bounding(list[i].bounds, drawn_[i].bounds));
+            }
+        }
+    } else {
+        std::size_t first = 0;
+        while (first < list.size() && first < drawn_.size() && list[first] == drawn_[first]) {
+            ++first;
+        }
+        for (std::size_t i = first; i < list.size(); ++i) {
+            change = bounding(change, list[i].bounds);
+        }
+        for (std::size_t i = first; i < drawn_.size(); ++i) {
+            change = bounding(change, drawn_[i].bounds);
+        }
+    }
+    change = intersection(change, gauge_area());
+    drawn_known_ = fault_.empty();
+    drawn_ = std::move(list);
+    if (empty(change)) {
+        last_change_.reset();
+        return;
+    }
+    last_change_ = change;
+    if (alone_) {
+        fill_area(panel_picture_, change, UNDRAWN);
+    } else {
+        copy_area(panel_picture_, background_, change);
+    }
+    for (const DrawnPicture& d : drawn_) {
+        if (empty(intersection(d.bounds, change))) {
+            continue;
+        }
+        if (d.turned) {
+            draw_turned(panel_picture_, *d.picture, d.x, d.y, d.pivot_x, d.pivot_y, d.turn,
+                        d.transparent, change);
+        } else {
+            draw_straight(panel_picture_, *d.picture, d.x, d.y, d.transparent, change);
+        }
+    }
 }
 
-void PanelHost::draw_element(ElementHeader* element, int depth) {
+bool PanelHost::DrawnPicture::operator==(const DrawnPicture& other) const {
+    // The turn bit for bit: a NaN is the same turn as itself.
+    return picture == other.picture && x == other.x && y == other.y && pivot_x == other.pivot_x &&
+           pivot_y == other.pivot_y && std::memcmp(&turn, &other.turn, sizeof turn) == 0 &&
+           turned == other.turned && transparent == other.transparent;
+}
+
+void PanelHost::list_element(ElementHeader* element, int depth, std::vector<DrawnPicture>& list) {
     const ElementState* state = state_of(element);
     if (state == nullptr) {
         fault("the element tree changed: " + address(element) + " was not in it at load");
@@ -352,15 +413,30 @@ void PanelHost::draw_element(ElementHeader* element, int depth) {
         fault("a needle's pivot now lies outside its bitmap " + hex(element->bitmap_id));
         return;
     }
-    if (reaches_gauge && needle) {
-        draw_turned(panel_picture_, *picture, int(x), int(y), element->pivot_x, element->pivot_y,
-                    turn_for_direction(state->reading.direction), transparent, clip);
-    } else if (reaches_gauge) {
-        draw_straight(panel_picture_, *picture, int(x), int(y), transparent, clip);
+    if (reaches_gauge) {
+        DrawnPicture d;
+        d.picture = picture;
+        d.x = int(x);
+        d.y = int(y);
+        d.transparent = transparent;
+        if (needle) {
+            d.turned = true;
+            d.pivot_x = element->pivot_x;
+            d.pivot_y = element->pivot_y;
+            d.turn = turn_for_direction(state->reading.direction);
+            d.bounds =
+                intersection(turned_bounds(*picture, d.x, d.y, d.pivot_x, d.pivot_y, d.turn), clip);
+        } else {
+            d.bounds = intersection(
+                Clip{d.x, d.y, int(std::min<std::int64_t>(x + picture->width(), clip.x1)),
+                     int(std::min<std::int64_t>(y + picture->height(), clip.y1))},
+                clip);
+        }
+        list.push_back(d);
     }
     if (element->children != nullptr && depth < record_limits::TREE_DEPTH) {
         for (ElementHeader** child = element->children; *child != nullptr; ++child) {
-            draw_element(*child, depth + 1);
+            list_element(*child, depth + 1, list);
             if (!fault_.empty()) {
                 return;
             }

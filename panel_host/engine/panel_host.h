@@ -95,6 +95,10 @@ class PanelHost {
         int gauge_x = 0;              // where the gauge's top-left lies on the panel
         int gauge_y = 0;
         std::FILE* trace = nullptr; // where to print every call as it happens
+        // Drawn alone, for a panel window to lay over what lies beneath:
+        // the picture is the gauge's own size and holds UNDRAWN wherever
+        // the gauge draws nothing (`panel` and the place are not used).
+        bool alone = false;
     };
 
     // Checks the library's records and bitmaps and writes the address of the
@@ -144,11 +148,10 @@ class PanelHost {
 
     // The panel picture with the gauge on it, as the last draw left it.
     const Picture& panel_picture() const { return panel_picture_; }
-    // For a window of several gauges, where the panel under this gauge
-    // changes as the gauges drawn before it change: the gauge's area of
-    // `panel` (a picture of this panel's size) becomes what the next draw
-    // restores before the gauge draws over it.
-    void set_panel_under(const Picture& panel);
+    // The part of panel_picture() the last draw changed: a rectangle holding
+    // every pixel it changed (the first draw: the gauge's whole area); none
+    // when it drew what was there already. A draw works only on that part.
+    const std::optional<Clip>& last_change() const { return last_change_; }
     std::vector<KeyEvent>& key_events() { return key_events_; }
     // The calls since clear_calls(), in order. A long run makes millions, so
     // only the first call_limit() services and the first call_limit()
@@ -232,7 +235,19 @@ class PanelHost {
     void read_variable(ModuleVar* var);
 
     void update_needle(ElementState& state, bool call_back);
-    void draw_element(ElementHeader* element, int depth);
+    // One picture a draw puts on the panel, with everything it is drawn by,
+    // so that two draws can be told apart without drawing them.
+    struct DrawnPicture {
+        const Picture* picture = nullptr;
+        int x = 0, y = 0; // straight: the top-left; turned: the place
+        int pivot_x = 0, pivot_y = 0;
+        double turn = 0.0;
+        bool turned = false;
+        bool transparent = false;
+        Clip bounds; // the pixels it can reach, within the gauge's area
+        bool operator==(const DrawnPicture& other) const;
+    };
+    void list_element(ElementHeader* element, int depth, std::vector<DrawnPicture>& list);
     // The child of a registered list that a mouse action at (x, y) reaches, by
     // the shared click rule, with the list it lies in; none when no child does.
     struct MouseHit {
@@ -266,8 +281,12 @@ class PanelHost {
     std::size_t callbacks_kept_ = 0;
     std::uint64_t services_called_ = 0;
     std::unique_ptr<PanelServices> services_;
-    Picture background_;
+    Picture background_; // none when drawn alone
     Picture panel_picture_;
+    std::vector<DrawnPicture> drawn_; // what the picture shows
+    bool drawn_known_ = false;        // false until the first whole draw
+    std::optional<Clip> last_change_;
+    bool alone_ = false;
     int gauge_width_ = 0;
     int gauge_height_ = 0;
     int gauge_x_ = 0;

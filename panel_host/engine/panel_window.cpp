@@ -20,6 +20,11 @@ namespace {
 
 constexpr int MAX_WINDOW_SIDE = 16384;
 
+// What one window's gauges may hold together, in pixels of their own
+// pictures: each gauge keeps its picture and its bitmaps, some 8 to 12
+// bytes a pixel, so the bound keeps a window well inside a 32-bit program.
+constexpr std::int64_t MAX_WINDOW_GAUGE_PIXELS = 33'554'432;
+
 std::string gauge_where(const PanelWindow& window, const PanelGaugeLine& line) {
     return window.cfg_file + ":" + std::to_string(line.line) + ": " + line.key + "=" + line.text;
 }
@@ -42,24 +47,28 @@ int drawn_height(const WindowGauge& g) {
     return g.native_height > 0 ? g.native_height : marker_height();
 }
 
-// Draws `gauge` scaled to width by height at (x, y) of `frame`, nearest
-// pixel, leaving its pure-black pixels undrawn.
-void draw_scaled(Picture& frame, const Picture& gauge, int x, int y, int width, int height) {
-    const int x0 = std::max(x, 0);
-    const int y0 = std::max(y, 0);
-    const int x1 = int(std::min<std::int64_t>(std::int64_t(x) + width, frame.width()));
-    const int y1 = int(std::min<std::int64_t>(std::int64_t(y) + height, frame.height()));
-    for (int py = y0; py < y1; ++py) {
-        const int sy = int(std::int64_t(py - y) * gauge.height() / height);
-        const Pixel* src = gauge.row(sy);
+// Lays a gauge's own picture (or its outline) over `frame` within `clip`,
+// scaled to width by height, nearest pixel. What the gauge left undrawn
+// shows what lies beneath, and so does pure black with `black_through` (a
+// scaled gauge is drawn over pure black, which stays see-through).
+void lay(Picture& frame, const Picture& gauge, Clip place, bool black_through, Clip clip) {
+    clip = intersection(intersection(clip, place), Clip{0, 0, frame.width(), frame.height()});
+    const std::int64_t width = std::int64_t(place.x1) - place.x0;
+    const std::int64_t height = std::int64_t(place.y1) - place.y0;
+    for (int py = clip.y0; py < clip.y1; ++py) {
+        const Pixel* src = gauge.row(int((py - place.y0) * gauge.height() / height));
         Pixel* dst = frame.row(py);
-        for (int px = x0; px < x1; ++px) {
-            const Pixel p = src[std::int64_t(px - x) * gauge.width() / width];
-            if (p != TRANSPARENT_COLOUR) {
+        for (int px = clip.x0; px < clip.x1; ++px) {
+            const Pixel p = src[(px - place.x0) * gauge.width() / width];
+            if (p != UNDRAWN && !(black_through && p == TRANSPARENT_COLOUR)) {
                 dst[px] = p;
             }
         }
     }
+}
+
+bool overlap(Clip a, Clip b) {
+    return a.x0 <= b.x1 && b.x0 <= a.x1 && a.y0 <= b.y1 && b.y0 <= a.y1;
 }
 
 std::optional<Picture> read_background(const PanelWindow& window,
@@ -99,6 +108,13 @@ std::optional<Picture> read_background(const PanelWindow& window,
 
 } // namespace
 
+Clip WindowGauge::place() const {
+    const auto end = [](int from, int size) {
+        return int(std::min<std::int64_t>(std::int64_t(from) + size, INT32_MAX));
+    };
+    return Clip{x, y, end(x, width), end(y, height)};
+}
+
 bool WindowGauge::gauge_point(int wx, int wy, int& gx, int& gy) const {
     const std::int64_t dx = std::int64_t(wx) - x;
     const std::int64_t dy = std::int64_t(wy) - y;
@@ -130,6 +146,7 @@ RunningWindow::RunningWindow(const PanelWindow& window, GaugeLibraries& librarie
     // Every library is opened and checked first, so the size of a window
     // without its background is known before anything is drawn.
     gauges_.reserve(window.gauges.size());
+    std::int64_t gauge_pixels = 0;
     for (const PanelGaugeLine& line : window.gauges) {
         WindowGauge g;
         g.line = &line;
@@ -146,7 +163,9 @@ RunningWindow::RunningWindow(const PanelWindow& window, GaugeLibraries& librarie
                 }
             }
             const LoadedModule& module = libraries.open(line);
-            PanelHost probe(module, PanelHost::Options{});
+            PanelHost::Options alone;
+            alone.alone = true;
+            PanelHost probe(module, std::move(alone));
             g.native_width = probe.gauge_width();
             g.native_height = probe.gauge_height();
             if (line.gauge_name && probe.gauge_name() != *line.gauge_name) {
@@ -167,6 +186,18 @@ RunningWindow::RunningWindow(const PanelWindow& window, GaugeLibraries& librarie
         g.y = line.y;
         g.width = drawn_width(g);
         g.height = drawn_height(g);
+        if (g.module != nullptr) {
+            gauge_pixels += std::int64_t(g.native_width) * g.native_height;
+            if (gauge_pixels > MAX_WINDOW_GAUGE_PIXELS) {
+                throw PanelCfgError(gauge_where(window, line) +
+                                    ": with this gauge the window's "
+                                    "gauges hold " +
+                                    std::to_string(gauge_pixels) +
+                                    " pixels of their own, more than the " +
+                                    std::to_string(MAX_WINDOW_GAUGE_PIXELS) +
+                                    " a window's gauges may hold together");
+            }
+        }
         gauges_.push_back(std::move(g));
     }
 
@@ -210,14 +241,7 @@ void RunningWindow::start() {
         }
         PanelHost::Options options;
         options.trace = trace_;
-        if (g.scaled()) {
-            // Drawn at its own size over pure black, then scaled.
-            options.panel = Picture(g.native_width, g.native_height, TRANSPARENT_COLOUR);
-        } else {
-            options.panel = background_;
-            options.gauge_x = g.x;
-            options.gauge_y = g.y;
-        }
+        options.alone = true;
         guarded(g, [&] {
             g.host = std::make_unique<PanelHost>(*g.module, std::move(options));
             for (const auto& [token, value] : variables_) {
@@ -243,51 +267,106 @@ void RunningWindow::pass() {
 }
 
 void RunningWindow::compose() {
-    frame_ = background_;
+    changed_.clear();
     for (WindowGauge& g : gauges_) {
-        if (g.running() && g.host->installed()) {
-            const bool drawn = guarded(g, [&] {
-                if (!g.scaled()) {
-                    g.host->set_panel_under(frame_);
-                }
-                g.host->draw();
-            });
-            if (drawn) {
-                if (g.scaled()) {
-                    draw_scaled(frame_, g.host->panel_picture(), g.x, g.y, g.width, g.height);
-                } else {
-                    copy_area(frame_, g.host->panel_picture(),
-                              Clip{g.x, g.y, g.x + g.native_width, g.y + g.native_height});
-                }
-                continue;
-            }
+        if (g.running() && g.host->installed() && guarded(g, [&] { g.host->draw(); }) &&
+            g.host->last_change()) {
+            mark(area_of(g, *g.host->last_change()));
         }
+    }
+    show_changes();
+}
+
+Clip RunningWindow::area_of(const WindowGauge& g, Clip c) const {
+    if (!g.scaled()) {
+        return Clip{g.x + c.x0, g.y + c.y0, g.x + c.x1, g.y + c.y1};
+    }
+    const auto [x0, x1] = g.window_span(c.x0, c.x1, true);
+    const auto [y0, y1] = g.window_span(c.y0, c.y1, false);
+    return Clip{g.x + x0, g.y + y0, g.x + x1, g.y + y1};
+}
+
+void RunningWindow::mark(Clip area) {
+    area = intersection(area, Clip{0, 0, frame_.width(), frame_.height()});
+    if (empty(area)) {
+        return;
+    }
+    // Merged with every area it touches, until none does: the list stays
+    // short and no pixel is composed twice.
+    for (std::size_t i = 0; i < changed_.size();) {
+        if (overlap(changed_[i], area)) {
+            area = bounding(area, changed_[i]);
+            changed_.erase(changed_.begin() + std::ptrdiff_t(i));
+            i = 0;
+        } else {
+            ++i;
+        }
+    }
+    changed_.push_back(area);
+}
+
+void RunningWindow::show_changes() {
+    const Clip window{0, 0, frame_.width(), frame_.height()};
+    for (WindowGauge& g : gauges_) {
+        const Clip place = g.place();
+        // A gauge shows the picture its last draw left, before the first
+        // draw nothing, and once it cannot be drawn its outline.
+        const Picture* shown = g.host ? &g.host->panel_picture() : nullptr;
         if (!g.running()) {
-            draw_marker(frame_, g.x, g.y, g.width, g.height, g.label);
+            if (g.outline.width() == 0) {
+                const Clip part = intersection(place, window);
+                if (!empty(part)) {
+                    g.outline = Picture(part.x1 - part.x0, part.y1 - part.y0, UNDRAWN);
+                    g.outline_x = part.x0;
+                    g.outline_y = part.y0;
+                    draw_marker(g.outline, g.x - part.x0, g.y - part.y0, g.width, g.height,
+                                g.label);
+                }
+            }
+            shown = g.outline.width() > 0 ? &g.outline : nullptr;
+        }
+        if (shown != g.shown) {
+            g.shown = shown;
+            mark(place);
+        }
+    }
+    if (!composed_) {
+        composed_ = true;
+        changed_.assign(1, window);
+    }
+    for (const Clip& area : changed_) {
+        copy_area(frame_, background_, area);
+        for (const WindowGauge& g : gauges_) {
+            if (g.shown == &g.outline) {
+                lay(frame_, g.outline,
+                    Clip{g.outline_x, g.outline_y, g.outline_x + g.outline.width(),
+                         g.outline_y + g.outline.height()},
+                    false, area);
+            } else if (g.shown != nullptr) {
+                lay(frame_, *g.shown, g.place(), g.scaled(), area);
+            }
         }
     }
 }
 
 void RunningWindow::stop() {
+    changed_.clear();
     for (WindowGauge& g : gauges_) {
         if (g.running() && g.host->installed()) {
-            if (!guarded(g, [&] { g.host->kill(); })) {
-                draw_marker(frame_, g.x, g.y, g.width, g.height, g.label);
-            }
+            guarded(g, [&] { g.host->kill(); });
         }
     }
     // Each library once, through one of its gauges that did not fault.
     for (const LoadedModule* module : started_) {
         for (WindowGauge& g : gauges_) {
             if (g.module == module && g.running()) {
-                if (!guarded(g, [&] { g.host->module_stop(); })) {
-                    draw_marker(frame_, g.x, g.y, g.width, g.height, g.label);
-                }
+                guarded(g, [&] { g.host->module_stop(); });
                 break;
             }
         }
     }
     started_.clear();
+    show_changes();
 }
 
 int RunningWindow::gauges_drawn() const {

@@ -58,8 +58,14 @@ struct WindowGauge {
     int native_height = 0;
     int x = 0, y = 0;          // its place on the window
     int width = 0, height = 0; // the size it is drawn at there
+    // Its outline, once it is shown as one: the part on the window, from
+    // (outline_x, outline_y).
+    Picture outline;
+    int outline_x = 0, outline_y = 0;
+    const Picture* shown = nullptr; // what the frame shows of it: its picture or its outline
 
     bool running() const { return host != nullptr && !faulted; }
+    Clip place() const; // where it is drawn on the window
     bool scaled() const { return line->width.has_value(); }
     // The gauge pixel shown at window pixel (wx, wy), scaled back as the
     // drawing scales; false outside the gauge's place.
@@ -73,6 +79,9 @@ struct WindowGauge {
 // system runs a window: each gauge installed once, every pass each gauge's
 // update, then the window composed afresh (the background, then each gauge
 // drawn in turn over what the gauges before it left, by its own routines).
+// Each gauge draws alone into a picture of its own size, and the window is
+// composed anew only where a gauge's drawing changed: the rectangles of
+// changed() (dirty rectangles), which a live view repaints.
 // A library holding several gauges of the window is started once and
 // stopped once. A gauge that faults is listed and shown as its outline from
 // then on; the others go on. The gauges share one simulation: a variable set
@@ -88,11 +97,14 @@ class RunningWindow {
 
     void start();   // module start (once a library), install, initialize
     void pass();    // each running gauge's update, then compose()
-    void compose(); // the window drawn afresh from the gauges' draw routines
+    void compose(); // each gauge's draw routine, the window composed where they changed
     void stop();    // kill each installed gauge, module stop once a library
 
     const PanelWindow& window() const { return window_; }
     const Picture& frame() const { return frame_; }
+    // The parts of frame() that the last compose() or stop() may have
+    // changed (the first compose: the whole window), none overlapping.
+    const std::vector<Clip>& changed() const { return changed_; }
     std::vector<WindowGauge>& gauges() { return gauges_; }
     const std::vector<WindowGauge>& gauges() const { return gauges_; }
     // Problems in the order found: "<panel.cfg>:<line>: ..." each.
@@ -120,6 +132,9 @@ class RunningWindow {
   private:
     template <typename Body> bool guarded(WindowGauge& gauge, Body body);
     void fault(WindowGauge& gauge, const std::string& message);
+    void mark(Clip area); // adds a window area to changed()
+    void show_changes();  // outlines where due, then the changed areas composed
+    Clip area_of(const WindowGauge& gauge, Clip gauge_area) const;
 
     const PanelWindow& window_;
     std::FILE* trace_ = nullptr;
@@ -128,6 +143,8 @@ class RunningWindow {
     std::vector<WindowGauge> gauges_;
     std::vector<std::string> problems_;
     std::vector<const LoadedModule*> started_;
+    std::vector<Clip> changed_;
+    bool composed_ = false;
     std::unordered_map<std::uint32_t, double> variables_;
 };
 

@@ -143,19 +143,10 @@ void narrow(double s0, double slope, int x0, double limit, double& lo, double& h
     hi = std::min(hi, b + 1.0);
 }
 
-} // namespace
-
-void draw_turned(Picture& dst, const Picture& src, int place_x, int place_y, int pivot_x,
-                 int pivot_y, double turn_degrees, bool transparent, Clip clip) {
-    if (transparent && !src.has_visible_pixels()) {
-        return;
-    }
-    clip = intersect(clip, dst);
-    const double turn = turn_degrees * (3.14159265358979323846 / 180.0);
-    const double c = std::cos(turn);
-    const double s = std::sin(turn);
-
-    // Bounding box of the turned picture: turn its corners about the pivot.
+// The pixels a turned picture can reach (cos and sin of its turn).
+Clip turned_box(const Picture& src, int place_x, int place_y, int pivot_x, int pivot_y, double c,
+                double s) {
+    // Turn the picture's corners about the pivot.
     double min_x = 0, max_x = 0, min_y = 0, max_y = 0;
     const double corner_x[2] = {-pivot_x - 0.5, src.width() - pivot_x - 0.5};
     const double corner_y[2] = {-pivot_y - 0.5, src.height() - pivot_y - 0.5};
@@ -169,11 +160,36 @@ void draw_turned(Picture& dst, const Picture& src, int place_x, int place_y, int
             max_y = std::max(max_y, ty);
         }
     }
-    const int y_begin = std::max(clip.y0, place_y + floor_int(min_y) - 1);
-    const int y_end = std::min(clip.y1, place_y + ceil_int(max_y) + 2);
-    const int box_x0 = std::max(clip.x0, place_x + floor_int(min_x) - 1);
-    const int box_x1 = std::min(clip.x1, place_x + ceil_int(max_x) + 2);
-    if (y_begin >= y_end || box_x0 >= box_x1) {
+    return Clip{place_x + floor_int(min_x) - 1, place_y + floor_int(min_y) - 1,
+                place_x + ceil_int(max_x) + 2, place_y + ceil_int(max_y) + 2};
+}
+
+} // namespace
+
+Clip turned_bounds(const Picture& src, int place_x, int place_y, int pivot_x, int pivot_y,
+                   double turn_degrees) {
+    const double turn = turn_degrees * (3.14159265358979323846 / 180.0);
+    return turned_box(src, place_x, place_y, pivot_x, pivot_y, std::cos(turn), std::sin(turn));
+}
+
+void draw_turned(Picture& dst, const Picture& src, int place_x, int place_y, int pivot_x,
+                 int pivot_y, double turn_degrees, bool transparent, Clip clip) {
+    if (transparent && !src.has_visible_pixels()) {
+        return;
+    }
+    clip = intersect(clip, dst);
+    const double turn = turn_degrees * (3.14159265358979323846 / 180.0);
+    const double c = std::cos(turn);
+    const double s = std::sin(turn);
+    const Clip box = turned_box(src, place_x, place_y, pivot_x, pivot_y, c, s);
+    const int y_begin = std::max(clip.y0, box.y0);
+    const int y_end = std::min(clip.y1, box.y1);
+    // Each row is worked out from the whole picture's box, not the clip's,
+    // and only then cut to the clip: a drawing cut into pieces by several
+    // clips gives, pixel for pixel, the drawing made in one.
+    const int box_x0 = box.x0;
+    const int box_x1 = box.x1;
+    if (y_begin >= y_end || std::max(clip.x0, box_x0) >= std::min(clip.x1, box_x1)) {
         return;
     }
 
@@ -196,14 +212,16 @@ void draw_turned(Picture& dst, const Picture& src, int place_x, int place_y, int
         double hi = box_x1;
         narrow(su0, c, box_x0, src.width(), lo, hi);
         narrow(sv0, -s, box_x0, src.height(), lo, hi);
-        const int x_begin = std::max(box_x0, floor_int(lo));
-        const int x_end = std::min(box_x1, ceil_int(hi));
+        const int row_begin = std::max(box_x0, floor_int(lo));
+        const int x_begin = std::max(clip.x0, row_begin);
+        const int x_end = std::min({clip.x1, box_x1, ceil_int(hi)});
         if (x_begin >= x_end) {
             continue;
         }
-        const double start = x_begin - box_x0;
-        std::int32_t fu = floor_int((su0 + c * start) * ONE);
-        std::int32_t fv = floor_int((sv0 - s * start) * ONE);
+        const double start = row_begin - box_x0;
+        const std::int64_t skip = x_begin - row_begin;
+        std::int32_t fu = std::int32_t(floor_int((su0 + c * start) * ONE) + skip * du);
+        std::int32_t fv = std::int32_t(floor_int((sv0 - s * start) * ONE) + skip * dv);
         Pixel* __restrict out = dst.row(y) + x_begin;
         const int n = x_end - x_begin;
         if (transparent) {
@@ -237,6 +255,33 @@ void copy_area(Picture& dst, const Picture& src, Clip clip) {
     for (int y = clip.y0; y < clip.y1; ++y) {
         std::memcpy(dst.row(y) + clip.x0, src.row(y) + clip.x0, std::size_t(clip.x1 - clip.x0) * 4);
     }
+}
+
+void fill_area(Picture& dst, Clip clip, Pixel fill) {
+    clip = intersect(clip, dst);
+    for (int y = clip.y0; y < clip.y1; ++y) {
+        std::fill(dst.row(y) + clip.x0, dst.row(y) + std::max(clip.x0, clip.x1), fill);
+    }
+}
+
+bool empty(Clip a) {
+    return a.x0 >= a.x1 || a.y0 >= a.y1;
+}
+
+Clip bounding(Clip a, Clip b) {
+    if (empty(a)) {
+        return b;
+    }
+    if (empty(b)) {
+        return a;
+    }
+    return Clip{std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1),
+                std::max(a.y1, b.y1)};
+}
+
+Clip intersection(Clip a, Clip b) {
+    return Clip{std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1),
+                std::min(a.y1, b.y1)};
 }
 
 } // namespace gaugeview

@@ -36,6 +36,10 @@ constexpr unsigned blue(Pixel p) {
 }
 
 inline constexpr Pixel TRANSPARENT_COLOUR = 0; // pure black
+// What a gauge drawn on its own leaves where it draws nothing, for a panel
+// window to lay the gauge over what lies beneath: no colour of a bitmap
+// has a top byte.
+inline constexpr Pixel UNDRAWN = 0xFF000000;
 
 // The largest picture gaugeview makes, holds or writes. A 32-bit program has
 // 2 GiB of memory, and a frame exists several times over at once (panel,
@@ -109,8 +113,20 @@ void draw_straight(Picture& dst, const Picture& src, int x, int y, bool transpar
 void draw_turned(Picture& dst, const Picture& src, int place_x, int place_y, int pivot_x,
                  int pivot_y, double turn_degrees, bool transparent, Clip clip);
 
+// The pixels draw_turned can touch for that picture, place, pivot and turn.
+Clip turned_bounds(const Picture& src, int place_x, int place_y, int pivot_x, int pivot_y,
+                   double turn_degrees);
+
 // Copies the rectangle `clip` of `src` into the same place of `dst`
 // (both pictures of one size).
 void copy_area(Picture& dst, const Picture& src, Clip clip);
+// Sets the rectangle `clip` of `dst` to `fill`.
+void fill_area(Picture& dst, Clip clip, Pixel fill);
+
+// The smallest rectangle holding both; an empty one (x0 >= x1 or y0 >= y1)
+// holds nothing.
+Clip bounding(Clip a, Clip b);
+bool empty(Clip a);
+Clip intersection(Clip a, Clip b);
 
 } // namespace gaugeview

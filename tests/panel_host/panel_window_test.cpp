@@ -21,16 +21,17 @@ constexpr Pixel LIT = rgb(15, 63, 15);
 // The flap lights for the name ferrow_LE_lights, nothing else.
 class LinkedLibraries final : public GaugeLibraries {
   public:
-    LinkedLibraries() {
+    // The gauge's size: that of its pictures.
+    explicit LinkedLibraries(int width = 37, int height = 15) {
         // Unlit lamps with their ten left columns pure black (see-through).
-        testing::IndexedPicture unlit = testing::solid(37, 15, UNLIT);
-        for (int y = 0; y < 15; ++y) {
+        testing::IndexedPicture unlit = testing::solid(width, height, UNLIT);
+        for (int y = 0; y < height; ++y) {
             for (int x = 0; x < 10; ++x) {
-                unlit.indices[std::size_t(y) * 37 + x] = 0;
+                unlit.indices[std::size_t(y) * width + x] = 0;
             }
         }
         bitmaps_.add(0x1000, unlit);
-        bitmaps_.add(0x2000, testing::solid(37, 15, LIT));
+        bitmaps_.add(0x2000, testing::solid(width, height, LIT));
         module_.file = "ferrow_LE_lights.gau";
         module_.linkage = &Linkage;
         module_.import_table = &ImportTable;
@@ -177,6 +178,91 @@ TEST(RunningWindow, PassesFollowTheSharedVariablesAndMapTheScaledGaugesPixels) {
     // The window has no background, and nothing else went wrong.
     ASSERT_EQ(running.problems().size(), 1u);
     EXPECT_NE(running.problems()[0].find("has no file= line"), std::string::npos);
+}
+
+TEST(RunningWindow, AWindowWhoseGaugesWouldHoldTooManyPixelsIsRefusedAtTheLineThatPassesTheLimit) {
+    // Three gauges of 4000 by 3000: the third passes 33,554,432 pixels.
+    const PanelWindow window = parse_panel_window("[Window00]\n"
+                                                  "gauge00=ferrow_LE_lights, 0, 0\n"
+                                                  "gauge01=ferrow_LE_lights, 10, 10\n"
+                                                  "gauge02=nothing, 0, 0\n"
+                                                  "gauge03=ferrow_LE_lights, 20, 20\n",
+                                                  FRAMES_DIR "/big.cfg", "Window00");
+    LinkedLibraries libraries(4000, 3000);
+    try {
+        RunningWindow running(window, libraries);
+        FAIL() << "a window of 36,000,000 gauge pixels was taken";
+    } catch (const PanelCfgError& error) {
+        EXPECT_STREQ(error.what(), FRAMES_DIR "/big.cfg:5: gauge03=ferrow_LE_lights, 20, 20: "
+                                              "with this gauge the window's gauges hold 36000000 "
+                                              "pixels of their own, more than the 33554432 a "
+                                              "window's gauges may hold together");
+    }
+}
+
+TEST(RunningWindow, EachPassComposesOnlyWhatChangedAndGivesTheWholeWindow) {
+    flap_lights::lamps_lit.header.image_flags = 7;
+    // The scaled gauge lies over part of the first one.
+    const PanelWindow window = parse_panel_window("[Window00]\n"
+                                                  "gauge00=ferrow_LE_lights, 10, 5\n"
+                                                  "gauge01=ferrow_LE_lights, 30, 12, 74, 30\n",
+                                                  FRAMES_DIR "/dirty.cfg", "Window00");
+    LinkedLibraries libraries;
+    RunningWindow running(window, libraries);
+    running.start();
+    const auto expected = [](int x, int y, bool lit) {
+        if (x >= 30 && x < 104 && y >= 12 && y < 42 && (lit || (x - 30) * 37 / 74 >= 10)) {
+            return lit ? LIT : UNLIT;
+        }
+        if (x >= 10 && x < 47 && y >= 5 && y < 20 && (lit || x >= 20)) {
+            return lit ? LIT : UNLIT;
+        }
+        return grid(x, y);
+    };
+    const auto in_changed = [&](int x, int y) {
+        for (const Clip& c : running.changed()) {
+            if (x >= c.x0 && x < c.x1 && y >= c.y0 && y < c.y1) {
+                return true;
+            }
+        }
+        return false;
+    };
+    struct Step {
+        double flaps;
+        bool lit;
+        bool changes;
+    } steps[] = {{0, false, true},    {8191, true, true}, {8191, true, false},
+                 {8190, false, true}, {0, false, false},  {9000, true, true}};
+    Picture before;
+    for (const Step& step : steps) {
+        running.set_variable(FLAP_TOKEN, step.flaps);
+        running.pass();
+        const Picture& f = running.frame();
+        EXPECT_EQ(!running.changed().empty(), step.changes) << step.flaps;
+        for (int y = 0; y < f.height(); ++y) {
+            for (int x = 0; x < f.width(); ++x) {
+                ASSERT_EQ(f.at(x, y), expected(x, y, step.lit))
+                    << x << ", " << y << ", flaps " << step.flaps;
+                if (before.width() > 0 && before.at(x, y) != f.at(x, y)) {
+                    ASSERT_TRUE(in_changed(x, y)) << x << ", " << y << ", flaps " << step.flaps;
+                }
+            }
+        }
+        for (std::size_t i = 0; i < running.changed().size(); ++i) {
+            for (std::size_t j = i + 1; j < running.changed().size(); ++j) {
+                const Clip a = running.changed()[i], b = running.changed()[j];
+                EXPECT_TRUE(empty(intersection(a, b))) << "changed areas overlap";
+            }
+        }
+        before = f;
+    }
+    // The gauges hold pictures of their own size, not the window's.
+    for (const WindowGauge& g : running.gauges()) {
+        EXPECT_EQ(g.host->panel_picture().width(), 37);
+        EXPECT_EQ(g.host->panel_picture().height(), 15);
+    }
+    running.stop();
+    EXPECT_TRUE(running.changed().empty());
 }
 
 } // namespace

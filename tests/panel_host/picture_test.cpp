@@ -93,6 +93,32 @@ TEST(Picture, TurnedPicturePutsItsPivotOnThePlace) {
     }
 }
 
+TEST(Picture, ATurnedPictureDrawnInPiecesIsThePictureDrawnWhole) {
+    // Drawing cut by clips (a window composed only where it changed) gives
+    // every pixel the drawing in one gives, whatever the turn.
+    std::vector<Pixel> palette(64);
+    for (std::size_t i = 0; i < palette.size(); ++i) {
+        palette[i] = rgb(unsigned(4 * i), unsigned(255 - 3 * i), 77);
+    }
+    testing::IndexedPicture p(13, 9, palette, 0);
+    for (int y = 0; y < 9; ++y) {
+        for (int x = 0; x < 13; ++x) {
+            p.at(x, y) = std::uint8_t((x * 5 + y * 3) % 64);
+        }
+    }
+    const Picture source = decoded(p);
+    for (const double turn : {0.0, 7.3, 45.0, 90.0, 133.7, 200.1, 271.9, 359.99}) {
+        Picture whole(41, 37, PANEL);
+        draw_turned(whole, source, 19, 17, 3, 4, turn, false, Clip{2, 1, 40, 36});
+        Picture pieces(41, 37, PANEL);
+        for (const Clip c : {Clip{2, 1, 11, 36}, Clip{11, 1, 23, 20}, Clip{11, 20, 23, 36},
+                             Clip{23, 1, 40, 19}, Clip{23, 19, 40, 36}}) {
+            draw_turned(pieces, source, 19, 17, 3, 4, turn, false, c);
+        }
+        ASSERT_EQ(pieces.pixels(), whole.pixels()) << "turn " << turn;
+    }
+}
+
 TEST(Picture, TurnedPictureKeepsExactColoursAndItsTransparency) {
     Picture needle(9, 3, PAINT);
     needle.at(0, 0) = 0;

@@ -42,6 +42,51 @@ class VexloHost : public ::testing::Test {
 
 constexpr int RAISE_X = 50, KNOB_Y = 230, LOWER_X = 10;
 
+TEST_F(VexloHost, ADrawWorksOnlyWhereTheNeedlesMovedAndGivesTheWholeDrawsPicture) {
+    struct Step {
+        double altitude_ft;
+        bool changes;
+    } steps[] = {{0, true},    {0, false},    {35, true}, {1200, true},
+                 {2600, true}, {2700, false}, {500, true}};
+    std::vector<Picture> drawn;
+    Picture before;
+    for (const Step& step : steps) {
+        (*host)->set_variable(ALTITUDE_TOKEN, step.altitude_ft / vexlo::FEET_PER_METRE);
+        (*host)->update();
+        (*host)->draw();
+        const auto& change = (*host)->last_change();
+        const Picture& now = (*host)->panel_picture();
+        EXPECT_EQ(change.has_value(), step.changes || before.width() == 0) << step.altitude_ft;
+        if (before.width() == 0) {
+            ASSERT_TRUE(change);
+            EXPECT_EQ(change->x1 - change->x0, 302);
+            EXPECT_EQ(change->y1 - change->y0, 302);
+        } else {
+            for (int y = 0; y < now.height(); ++y) {
+                for (int x = 0; x < now.width(); ++x) {
+                    if (now.at(x, y) != before.at(x, y)) {
+                        ASSERT_TRUE(change && x >= change->x0 && x < change->x1 &&
+                                    y >= change->y0 && y < change->y1)
+                            << x << ", " << y << " at " << step.altitude_ft << " ft";
+                    }
+                }
+            }
+        }
+        before = now;
+        drawn.push_back(now);
+    }
+    // Each picture is the one a first draw, which draws everything, makes.
+    host.reset();
+    for (std::size_t i = 0; i < std::size(steps); ++i) {
+        reset_vexlo();
+        ModuleHost fresh(vexlo_pictures());
+        fresh->set_variable(ALTITUDE_TOKEN, steps[i].altitude_ft / vexlo::FEET_PER_METRE);
+        fresh->update();
+        fresh->draw();
+        ASSERT_EQ(fresh->panel_picture().pixels(), drawn[i].pixels()) << steps[i].altitude_ft;
+    }
+}
+
 TEST_F(VexloHost, KnobClicksWalkTheMarkerThroughEveryMark) {
     PanelHost& h = **host;
     h.update();
