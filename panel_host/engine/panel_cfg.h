@@ -3,8 +3,9 @@
 // [WindowNN] section.
 //
 // The text is read as the simulator reads it: section names and keys
-// without regard to case, everything from `//` to the end of a line a
-// comment, keys it does not know ignored. A gauge line is
+// without regard to case, everything from `//` or `;` to the end of a line
+// a comment, keys it does not know ignored, a UTF-8 byte-order mark at the
+// start skipped, lines ending in CR LF, LF or CR. A gauge line is
 //     gaugeNN=<library>[!<gauge name>|.<gauge name>], x, y[, width, height]
 // where <library> is the file name of the gauge library without ".gau". A
 // line of that key that does not read so is an error naming its line.
@@ -43,7 +44,13 @@ struct PanelWindow {
     std::optional<std::string> background; // the value of file=
     int background_line = 0;
     std::vector<PanelGaugeLine> gauges; // in order of their numbers
+    // Lines the simulator would likely read otherwise than meant (a gap in
+    // the numbers, a number not of two digits), "<file>:<line>: warning: ...".
+    std::vector<std::string> warnings;
 };
+
+// The most gauges gaugeview draws in one window; a line past it stops the run.
+inline constexpr std::size_t MAX_WINDOW_GAUGES = 400;
 
 // Reads section `section` of a panel.cfg's text. Throws PanelCfgError
 // ("<file>:<line>: ...") for a malformed gauge line, two lines of one gauge

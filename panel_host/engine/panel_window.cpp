@@ -82,6 +82,16 @@ std::optional<Picture> read_background(const PanelWindow& window,
                               ": file=" + *window.background;
     std::string name = *window.background;
     std::replace(name.begin(), name.end(), '\\', '/');
+    // The simulator looks the name up in the panel.cfg's own folder: a path
+    // from there (such as ../panel/panel.bmp) leads on from that folder,
+    // and an absolute path leads nowhere.
+    if (!name.empty() && (name.front() == '/' || (name.size() >= 2 && name[1] == ':'))) {
+        problems.push_back(where +
+                           ": an absolute path; the simulator looks for the background in the "
+                           "panel.cfg's folder, so write its name from there (panel.bmp, or "
+                           "..\\<folder>\\panel.bmp for one beside it)");
+        return std::nullopt;
+    }
     // Refused by name, whether or not a file of that name lies there: Windows
     // would read the device, not the file.
     try {
@@ -168,7 +178,9 @@ RunningWindow::RunningWindow(const PanelWindow& window, GaugeLibraries& librarie
             PanelHost probe(module, std::move(alone));
             g.native_width = probe.gauge_width();
             g.native_height = probe.gauge_height();
-            if (line.gauge_name && probe.gauge_name() != *line.gauge_name) {
+            // The name is matched as the library's file name is, without
+            // regard to case.
+            if (line.gauge_name && !same_name(probe.gauge_name(), *line.gauge_name)) {
                 what = "NOT FOUND";
                 throw GaugeMissing(module.file + " holds the gauge \"" +
                                    formats::escaped(probe.gauge_name()) + "\", not \"" +
@@ -203,6 +215,22 @@ RunningWindow::RunningWindow(const PanelWindow& window, GaugeLibraries& librarie
 
     if (background) {
         background_ = std::move(*background);
+        for (const WindowGauge& g : gauges_) {
+            if (std::int64_t(g.x) + g.width <= 0 || std::int64_t(g.y) + g.height <= 0 ||
+                g.x >= background_.width() || g.y >= background_.height()) {
+                warnings_.push_back(
+                    window.cfg_file + ":" + std::to_string(g.line->line) +
+                    ": warning: " + g.line->key + "=" + g.line->text + ": the gauge (" +
+                    std::to_string(g.width) + " by " + std::to_string(g.height) + " at " +
+                    std::to_string(g.x) + ", " + std::to_string(g.y) +
+                    ") lies wholly outside the " + std::to_string(background_.width()) + " by " +
+                    std::to_string(background_.height()) +
+                    " window, so nothing of it shows: x and y are the window's pixels from its "
+                    "top-left corner, x from 0 to " +
+                    std::to_string(background_.width() - 1) + " and y from 0 to " +
+                    std::to_string(background_.height() - 1));
+            }
+        }
     } else {
         int width = 64, height = 64;
         for (const WindowGauge& g : gauges_) {
@@ -212,6 +240,10 @@ RunningWindow::RunningWindow(const PanelWindow& window, GaugeLibraries& librarie
                 std::clamp<std::int64_t>(std::int64_t(g.y) + g.height, height, MAX_WINDOW_SIDE));
         }
         background_ = default_panel(width, height);
+        // Marked in the frame too, not only on the console.
+        draw_marker(background_, 0, 0, width, height,
+                    "BACKGROUND " + (window.background ? *window.background : std::string()) +
+                        " - NOT READ");
     }
     frame_ = background_;
 }
@@ -426,6 +458,7 @@ WindowFrame compose_window(const PanelWindow& window, GaugeLibraries& libraries,
     WindowFrame result;
     result.frame = running.frame();
     result.problems = running.problems();
+    result.warnings = running.warnings();
     result.gauges_drawn = running.gauges_drawn();
     return result;
 }

@@ -13,7 +13,8 @@
 // A gauge that cannot be drawn (no such library, a library that is no
 // gauge, a gauge of another name, a fault while it runs) is listed with its
 // line and shown as a labelled outline at its place; so is a background
-// that cannot be read, the window then being a grey panel with a grid.
+// that cannot be read, the window then being a grey panel with a grid,
+// outlined and labelled.
 #pragma once
 
 #include <cstdint>
@@ -109,6 +110,8 @@ class RunningWindow {
     const std::vector<WindowGauge>& gauges() const { return gauges_; }
     // Problems in the order found: "<panel.cfg>:<line>: ..." each.
     const std::vector<std::string>& problems() const { return problems_; }
+    // Gauges drawn but not seen (wholly outside the window): "...: warning: ...".
+    const std::vector<std::string>& warnings() const { return warnings_; }
     int gauges_drawn() const;
 
     void set_variable(std::uint32_t token, double value);
@@ -142,6 +145,7 @@ class RunningWindow {
     Picture frame_;
     std::vector<WindowGauge> gauges_;
     std::vector<std::string> problems_;
+    std::vector<std::string> warnings_;
     std::vector<const LoadedModule*> started_;
     std::vector<Clip> changed_;
     bool composed_ = false;
@@ -151,6 +155,7 @@ class RunningWindow {
 struct WindowFrame {
     Picture frame;
     std::vector<std::string> problems; // "<panel.cfg>:<line>: ..." each
+    std::vector<std::string> warnings; // the window's, not the panel.cfg's
     int gauges_drawn = 0;
 };
 

@@ -159,6 +159,9 @@ int run(const Arguments& a) {
         refuse_device_name(out, "the frame");
     }
     const PanelWindow window = load_panel_window(a.cfg, a.section);
+    for (const std::string& warning : window.warnings) {
+        std::fprintf(stderr, "%s\n", warning.c_str());
+    }
     std::filesystem::path folder;
     std::string folder_shown;
     if (a.gauges) {
@@ -191,6 +194,9 @@ int run(const Arguments& a) {
     std::fflush(stdout);
     for (const std::string& problem : result.problems) {
         std::fprintf(stderr, "%s\n", problem.c_str());
+    }
+    for (const std::string& warning : result.warnings) {
+        std::fprintf(stderr, "%s\n", warning.c_str());
     }
     std::printf("wrote %s: [%s] of %s, %d by %d pixels, %d of %zu gauges drawn\n", out.c_str(),
                 a.section.c_str(), a.cfg.c_str(), result.frame.width(), result.frame.height(),

@@ -75,7 +75,7 @@ TEST(PanelCfg, SectionsKeysAndCommentsAsTheSimulatorReadsThem) {
 
 TEST(PanelCfg, MalformedGaugeLinesNameTheirLine) {
     struct Case {
-        const char* line;
+        std::string_view line;
         const char* message;
     };
     const Case cases[] = {
@@ -93,10 +93,17 @@ TEST(PanelCfg, MalformedGaugeLinesNameTheirLine) {
         {"gauge00=Vexlo., 1, 2", "no gauge name after '.'"},
         {"gauge00=C:Vexlo, 1, 2", "is not a plain file name"},
         {"gauge00=a\\b, 1, 2", "is not a plain file name"},
+        {"gauge00=Vexlo.gau, 10, 10",
+         "gauge00=Vexlo.gau, 10, 10: the library is named without its .gau: gauge00=Vexlo, 10, 10"},
+        {"gauge00=Vexlo.GAU!Pemry, 10, 10", "named without its .gau: gauge00=Vexlo!Pemry, 10, 10"},
+        // A NUL or an escape in a name: the message is whole, the byte shown.
+        {std::string_view("gauge00=Vex\0lo, 1, 2", 20),
+         "gauge00=Vex\\x00lo, 1, 2: the library name 'Vex\\x00lo' is not a plain file name"},
+        {"gauge00=Vex\x1b[2Jlo, 1, 2", "'Vex\\x1B[2Jlo' is not a plain file name"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.line);
-        const std::string text = std::string("[Window00]\nfile=x.bmp\n") + c.line + "\n";
+        SCOPED_TRACE(std::string(c.line));
+        const std::string text = "[Window00]\nfile=x.bmp\n" + std::string(c.line) + "\n";
         try {
             parse_panel_window(text, "p.cfg", "Window00");
             ADD_FAILURE() << "no error";
@@ -104,6 +111,88 @@ TEST(PanelCfg, MalformedGaugeLinesNameTheirLine) {
             EXPECT_NE(std::string(e.what()).find("p.cfg:3: "), std::string::npos) << e.what();
             EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
         }
+    }
+}
+
+// The same window as editors write it: a byte-order mark, CR LF, LF or CR
+// alone at the ends of lines, comments after // or ;.
+TEST(PanelCfg, TextAsEditorsWriteIt) {
+    const char* const texts[] = {
+        "\xEF\xBB\xBF[Window00]\r\nfile=p.bmp\r\ngauge00=a, 1, 2\r\n",
+        "[Window00]\rfile=p.bmp\rgauge00=a, 1, 2\r",
+        "[Window00]\nfile=p.bmp ; the picture\ngauge00=a, 1, 2 ; on the left\n;gauge01=b, 0, 0\n",
+        "; a comment\r[Window00]\r\nfile=p.bmp//x\ngauge00=a, 1, 2\n\r",
+    };
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        const PanelWindow w = parse_panel_window(text, "p.cfg", "Window00");
+        EXPECT_EQ(w.background, "p.bmp");
+        EXPECT_EQ(w.background_line, 2 + (text[0] == ';'));
+        ASSERT_EQ(w.gauges.size(), 1u);
+        EXPECT_EQ(w.gauges[0].text, "a, 1, 2");
+        EXPECT_EQ(w.gauges[0].line, 3 + (text[0] == ';'));
+        EXPECT_TRUE(w.warnings.empty());
+    }
+}
+
+// Numbers the simulator would read otherwise than the designer meant: the
+// lines are read and drawn, with a warning naming the line and the number
+// likely meant.
+TEST(PanelCfg, GapsAndNumbersNotOfTwoDigitsAreWarnedAbout) {
+    struct Case {
+        const char* lines;
+        std::size_t gauges;
+        std::vector<const char*> warnings;
+    };
+    const Case cases[] = {
+        {"gauge00=a, 0, 0\ngauge01=b, 0, 0\n", 2, {}},
+        {"gauge00=a, 0, 0\ngauge02=b, 0, 0\n",
+         2,
+         {"p.cfg:3: warning: gauge02: the gauge numbers leave out gauge01, and the simulator reads "
+          "a window's gauges from gauge00 up without gaps: did you mean gauge01?"}},
+        {"gauge01=a, 0, 0\n",
+         1,
+         {"p.cfg:2: warning: gauge01: the gauge numbers leave out gauge00"}},
+        {"gauge00=a, 0, 0\ngauge05=b, 0, 0\n", 2, {"leave out gauge01 to gauge04"}},
+        {"gauge00=a, 0, 0\ngauge1=b, 0, 0\n",
+         2,
+         {"p.cfg:3: warning: gauge1: gauge numbers are written with two digits: did you mean "
+          "gauge01?"}},
+        {"gauge000=a, 0, 0\n", 1, {"gauge000: gauge numbers are written with two digits"}},
+        {"gauge00=a, 0, 0\ngauge12345=b, 0, 0\n",
+         1,
+         {"p.cfg:3: warning: gauge12345: a gauge number of more than 4 digits; the line is not "
+          "read"}},
+        {"gauge00=a, 0, 0\ngauge100=b, 0, 0\ngauge101=c, 0, 0\n",
+         3,
+         {"p.cfg:3: warning: gauge100: gauge numbers above 99", "leave out gauge01 to gauge99"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines);
+        const PanelWindow w =
+            parse_panel_window(std::string("[Window00]\n") + c.lines, "p.cfg", "Window00");
+        EXPECT_EQ(w.gauges.size(), c.gauges);
+        ASSERT_EQ(w.warnings.size(), c.warnings.size());
+        for (std::size_t i = 0; i < c.warnings.size(); ++i) {
+            EXPECT_NE(w.warnings[i].find(c.warnings[i]), std::string::npos) << w.warnings[i];
+        }
+    }
+}
+
+// A window of at most 400 gauges: the line past it stops the run up front.
+TEST(PanelCfg, GaugesOfAWindowUpToTheLimit) {
+    std::string text = "[Window00]\n";
+    for (std::size_t i = 0; i < MAX_WINDOW_GAUGES; ++i) {
+        text += "gauge" + std::string(i < 10 ? "0" : "") + std::to_string(i) + "=a, 0, 0\n";
+    }
+    EXPECT_EQ(parse_panel_window(text, "p.cfg", "Window00").gauges.size(), MAX_WINDOW_GAUGES);
+    text += "gauge400=a, 0, 0\ngauge401=a, 0, 0\n";
+    try {
+        parse_panel_window(text, "p.cfg", "Window00");
+        ADD_FAILURE() << "no error";
+    } catch (const PanelCfgError& e) {
+        EXPECT_STREQ(e.what(), "p.cfg:402: gauge400: more than 400 gauges in [Window00]; "
+                               "gaugeview draws at most 400 in one window");
     }
 }
 

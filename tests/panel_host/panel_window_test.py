@@ -147,7 +147,7 @@ class Example(unittest.TestCase):
                         os.path.join(panel, "Panel.Bmp")], check=True)
         cfg = write_cfg(panel, "\r\n".join([
             "[WINDOW TITLES]", "window00=Main", "", "[window00]", "FILE=panel.bmp",
-            "Gauge00 = vexlo!Pemry Brannic Vexlo Radar Altimeter ,470,150 // comment",
+            "Gauge00 = vexlo!PEMRY brannic Vexlo Radar Altimeter ,470,150 // comment",
             "gaugex=not a gauge line, so not read", "a line that is no key",
             "GAUGE02=OSTREL_PEDESTALLIGHTS, 0, 0",
             "gauge1=Ferrow_le_lights.Ferrow_LE_flap_lights, +300, 80, 74, 30", "",
@@ -155,7 +155,25 @@ class Example(unittest.TestCase):
         out = scratch("sim_frame.png")
         status, _, err = gaugeview("--panel-cfg", cfg, "--out", out)
         self.assertEqual(status, 0, err)
+        self.assertEqual(err, cfg + ":10: warning: gauge1: gauge numbers are written with two "
+                         "digits: did you mean gauge01?\n")
         self.assertIsNone(differences(rgb(out), example_expected(self, "sim")))
+
+    def test_background_named_from_the_panel_folder(self):
+        # file=..\<folder>\panel.bmp leads on from the panel.cfg's folder, as
+        # the simulator joins the name to it; the window is the example's.
+        top = os.path.join(SCRATCH, "relative")
+        shutil.rmtree(top, ignore_errors=True)
+        os.makedirs(os.path.join(top, "Shared"))
+        shutil.copy(os.path.join(EXAMPLE, "panel.bmp"), os.path.join(top, "Shared", "panel.bmp"))
+        with open(os.path.join(EXAMPLE, "panel.cfg"), encoding="utf-8") as f:
+            body = f.read().replace("file=panel.bmp", "file=..\\Shared\\PANEL.BMP")
+        cfg = write_cfg(os.path.join(top, "panel"), body)
+        out = scratch("relative.png")
+        status, _, err = gaugeview("--panel-cfg", cfg, "--gauges", DIST, "--out", out)
+        self.assertEqual(status, 0, err)
+        self.assertEqual(err, "")
+        self.assertIsNone(differences(rgb(out), example_expected(self, "relative")))
 
     def test_background_as_image_editors_write_it(self):
         # The example background as ImageMagick writes an 8-bit BMP by
@@ -217,7 +235,8 @@ class Broken(unittest.TestCase):
             "gauge00=Vexlo, 470, 150",
             "gauge01=nosuch, 100, 300, 120, 60",
             "gauge02=ferrow_LE_lights!Some other gauge, 300, 80",
-            "gauge03=text, 250, 500", ""]))
+            "gauge03=text, 250, 500",
+            "gauge04=Vexlo, 900, 50", ""]))
         out = scratch("broken_frame.png")
         status, _, err = gaugeview("--panel-cfg", cfg, "--gauges", gauges, "--out", out)
         self.assertEqual(status, 1, err)
@@ -227,6 +246,10 @@ class Broken(unittest.TestCase):
         self.assertIn("holds the gauge \"Ferrow_LE_flap_lights\", not \"Some other gauge\"", err)
         self.assertIn(cfg + ":6: gauge03=text, 250, 500: ", err)
         self.assertIn("text.gau: not a gauge library: it is a text file\n", err)
+        self.assertIn(cfg + ":7: warning: gauge04=Vexlo, 900, 50: the gauge (302 by 302 at 900, "
+                      "50) lies wholly outside the 800 by 600 window, so nothing of it shows: x "
+                      "and y are the window's pixels from its top-left corner, x from 0 to 799 "
+                      "and y from 0 to 599\n", err)
         frame = rgb(out)
         e = Expected(self, "broken", rgb(os.path.join(folder, "panel.bmp")))
         want = e.gauge("Vexlo", 470, 150)
@@ -260,6 +283,10 @@ class Broken(unittest.TestCase):
             ("file=text.bmp", "2: file=text.bmp: "),
             ("file=thirty_two.bmp", "compression 4 with 24 bits a pixel"),
             ("size_mm=800", "1: [Window00] has no file= line naming its background bitmap"),
+            ("file=" + os.path.join(EXAMPLE, "panel.bmp"),
+             "2: file=%s: an absolute path; the simulator looks for the background in the "
+             "panel.cfg's folder" % os.path.join(EXAMPLE, "panel.bmp")),
+            ("file=C:\\panel.bmp", "an absolute path"),
         ]
         for n, (line, message) in enumerate(cases):
             with self.subTest(line=line):
@@ -270,10 +297,14 @@ class Broken(unittest.TestCase):
                 self.assertEqual(status, 1, err)
                 self.assertIn(message, err)
                 frame = rgb(out)
-                # A grey panel with a grid, as large as the gauges reach.
+                # A grey panel with a grid, as large as the gauges reach,
+                # outlined and labelled as a gauge not drawn is.
                 self.assertEqual(frame.size, (772, 452))
-                for x, y, want in [(1, 1, (128, 128, 128)), (10, 3, (120, 120, 120)),
-                                   (50, 7, (110, 110, 110)), (469, 451, (128, 128, 128))]:
+                outline_holds(self, frame, 0, 0, 772, 452)
+                band = {frame.getpixel((x, y)) for x in range(1, 771) for y in range(1, 11)}
+                self.assertEqual(band, {MARKER, (40, 0, 40)})
+                for x, y, want in [(10, 13, (120, 120, 120)), (50, 17, (110, 110, 110)),
+                                   (469, 449, (128, 128, 128))]:
                     self.assertEqual(frame.getpixel((x, y)), want)
         grid = Image.new("RGB", (772, 452), (128, 128, 128))
         for y in range(452):
@@ -282,8 +313,10 @@ class Broken(unittest.TestCase):
                     grid.putpixel((x, y), (110, 110, 110))
                 elif x % 10 == 0 or y % 10 == 0:
                     grid.putpixel((x, y), (120, 120, 120))
-        e = Expected(self, "on_grid", grid)
-        self.assertIsNone(differences(rgb(scratch("background_0.png")), e.gauge("Vexlo", 470, 150)))
+        want = Expected(self, "on_grid", grid).gauge("Vexlo", 470, 150)
+        got = rgb(scratch("background_0.png"))
+        # Beyond the outline and the label's band, the grid and the gauge.
+        self.assertIsNone(differences(got.crop((1, 11, 771, 451)), want.crop((1, 11, 771, 451))))
 
 
 class BadInput(unittest.TestCase):
@@ -301,6 +334,10 @@ class BadInput(unittest.TestCase):
             ("gauge00=sub/Vexlo, 1, 2", "is not a plain file name"),
             ("gauge00=..\\Vexlo, 1, 2", "no library name"),
             ("gauge00=Vexlo, 1, 2\ngauge0=Vexlo, 3, 4", "gauge0 gives gauge number 0 again (line 3"),
+            ("gauge00=Vexlo.gau, 10, 10",
+             "gauge00=Vexlo.gau, 10, 10: the library is named without its .gau: "
+             "gauge00=Vexlo, 10, 10"),
+            ("gauge00=Vex\0lo, 10, 10", "the library name 'Vex\\x00lo' is not a plain file name"),
         ]
         for n, (line, message) in enumerate(cases):
             with self.subTest(line=line):
