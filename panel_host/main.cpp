@@ -382,8 +382,11 @@ int run(const Arguments& args) {
     } else {
         scenario = Scenario{"", {}};
         scenario.commands.push_back(Command{0, "update", UpdateCommand{1}});
-        scenario.commands.push_back(Command{
-            0, "draw", DrawCommand{args.out ? *args.out : default_frame_name(args.library)}});
+        // --info lists the gauge; it writes a frame only when asked to.
+        if (!args.info || args.out) {
+            scenario.commands.push_back(Command{
+                0, "draw", DrawCommand{args.out ? *args.out : default_frame_name(args.library)}});
+        }
     }
     if (args.out_dir) {
         make_folders(*args.out_dir);

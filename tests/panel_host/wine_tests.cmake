@@ -284,6 +284,10 @@ gaugeview_case(limit_zoomed_frame 2
 gaugeview_case(limit_largest_zoom 0 --file ${inputs}/zoom4.png
     -- ${V} --panel ${big_panel} --zoom 4 --out ${inputs}/zoom4.png)
 
+# --info lists the gauge and writes no frame where it is run, unless --out asks.
+gaugeview_case(info_writes_no_frame 0 --in ${inputs}/info_here --no-file ${inputs}/info_here/Vexlo.png
+    --stdout "gauge \"Pemry Brannic Vexlo Radar Altimeter\"" --not "wrote" -- ${V} --info)
+
 # --info: the whole declaration, with the numbers scenarios use.
 gaugeview_case(info_vexlo 0
     --stdout "gauge \"Pemry Brannic Vexlo Radar Altimeter\", 302 by 302 pixels, default size 57"
