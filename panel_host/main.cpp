@@ -14,10 +14,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/animation.h"
 #include "engine/file_io.h"
+#include "engine/file_names.h"
 #include "engine/gauge_info.h"
+#include "engine/gif_file.h"
 #include "engine/panel_host.h"
-#include "engine/pass_recorder.h"
 #include "engine/png_io.h"
 #include "engine/scenario.h"
 #include "engine/scenario_runner.h"
@@ -42,7 +44,7 @@ struct Arguments {
     int zoom = 1;
     bool trace = false;
     bool info = false;
-    std::optional<std::string> animate_frames;
+    std::optional<std::string> animate;
     int animate_every = 1;
     bool window = false;
     std::optional<int> rate;
@@ -98,10 +100,16 @@ const Option OPTIONS[] = {
     {"--info", nullptr,
      "print what the gauge declares: elements, mouse list, variables\nand bitmaps",
      [](Arguments& a, const std::string&) { a.info = true; }},
-    {"--animate-frames", "<f>",
-     "draw every update pass and write the passes to f,\nfor the ./gaugeview script's --animate "
-     "<file.gif>",
-     [](Arguments& a, const std::string& v) { a.animate_frames = v; }},
+    {"--animate", "<file.gif>",
+     "with a scenario: draw every update pass and write the\npasses as one looping GIF",
+     [](Arguments& a, const std::string& v) {
+         const auto dot = v.find_last_of('.');
+         if (dot == std::string::npos || !same_name(v.substr(dot), ".gif")) {
+             usage_error("--animate writes a GIF: give a file name ending in .gif, not '" + v +
+                         "'");
+         }
+         a.animate = v;
+     }},
     {"--animate-every", "<n>", "keep every n-th pass only",
      [](Arguments& a, const std::string& v) {
          a.animate_every = whole_number(v, "--animate-every");
@@ -119,11 +127,6 @@ const Option OPTIONS[] = {
          if (*a.rate < 1 || *a.rate > 1000) {
              usage_error("--rate wants a number of passes a second from 1 to 1000");
          }
-     }},
-    {"--animate", "<file.gif>", "(the ./gaugeview script's; see there)",
-     [](Arguments&, const std::string&) {
-         usage_error("--animate <file.gif> is the ./gaugeview script's: it runs gaugeview.exe "
-                     "with --animate-frames and assembles the GIF");
      }},
 };
 
@@ -163,7 +166,7 @@ void check_combinations(const Arguments& args) {
         usage_error("--out names the one frame of a run without a scenario; a scenario names "
                     "its frames in its 'draw' lines (--out-dir gives their folder)");
     }
-    if (args.animate_frames && !args.scenario) {
+    if (args.animate && !args.scenario) {
         usage_error("an animation needs a scenario to play");
     }
     if (args.at && !args.panel) {
@@ -215,8 +218,8 @@ Arguments parse_arguments(const std::vector<std::string>& argv) {
     if (args.rate && !args.window) {
         usage_error("--rate needs --window");
     }
-    if (args.window && args.animate_frames) {
-        usage_error("--animate-frames cannot go with --window");
+    if (args.window && args.animate) {
+        usage_error("--animate cannot go with --window");
     }
     args.library = positional[0];
     if (positional.size() == 2) {
@@ -401,21 +404,27 @@ int run(const Arguments& args) {
         run_options.on_installed = [](const PanelHost& h) { print_gauge_info(h, stdout); };
     }
     std::optional<PassRecorder> recorder;
-    if (args.animate_frames) {
-        refuse_device_name(*args.animate_frames, "the animation's passes");
-        recorder.emplace(*args.animate_frames, args.animate_every, args.zoom);
+    if (args.animate) {
+        refuse_device_name(*args.animate, "the animation");
+        recorder.emplace(args.animate_every, args.zoom);
         run_options.on_drawn_pass = [&recorder](const Picture& frame) { (*recorder)(frame); };
     }
     const RunResult result = run_scenario(host, scenario, run_options);
     if (recorder) {
-        recorder->finish();
-        if (recorder->frames() == 0) {
+        const Animation& animation = recorder->animation();
+        if (animation.frames().empty()) {
             std::fprintf(stderr, "gaugeview: %s: no update pass, so nothing to animate\n",
                          args.scenario->c_str());
             return EXIT_BAD_INPUT;
         }
-        std::printf("animation: %d passes drawn, %d kept\n", recorder->passes(),
-                    recorder->frames());
+        const int frames = int(animation.frames().size());
+        std::printf("animation: %d passes drawn, %d kept\n", recorder->passes(), frames);
+        write_gif(*args.animate, animation);
+        const std::string which =
+            animation.every() == 1 ? "every" : "every " + std::to_string(animation.every()) + "-th";
+        std::printf("wrote %s: %d frames, %d by %d pixels, %s pass at %d passes a second\n",
+                    args.animate->c_str(), frames, animation.width(), animation.height(),
+                    which.c_str(), PANEL_PASSES_PER_SECOND);
     }
     if (args.scenario) {
         std::printf("%s: %d of %d expectations met, %d frame%s written\n", args.scenario->c_str(),
@@ -470,7 +479,7 @@ int wmain(int argc, wchar_t** argv) {
         return report(error.what());
     } catch (const PictureError& error) {
         return report(error.what());
-    } catch (const PassStreamError& error) {
+    } catch (const AnimationError& error) {
         return report(error.what());
     } catch (const std::bad_alloc&) {
         return report("ran out of memory");

@@ -6,13 +6,16 @@ set -eu
 
 # Named as well: what a script or test calls that no package here depends on
 # (git for the format check's file list; python3-pkg-resources, which Debian's
-# python3-unicorn imports without depending on it).
+# python3-unicorn imports without depending on it; dpkg-dev, whose
+# dpkg-source apt-get source and the build use to unpack source packages).
+# Then the Debian source packages of the libraries the Windows tools link
+# (scripts/fetch-sources.sh).
 PACKAGES="cmake pkgconf g++ g++-multilib g++-mingw-w64-i686 binutils-mingw-w64-i686 \
 googletest libcairo2-dev libfreetype-dev fonts-liberation2 fonts-dejavu-core \
 libpng-dev libpng-dev:i386 libstb-dev libbenchmark-dev libbenchmark-dev:i386 \
 wine wine32:i386 xvfb clang-14 libclang-rt-14-dev valgrind libc6-dbg:i386 \
-ninja-build clang-format zip unzip libgif-dev libgif-dev:i386 libimagequant-dev xdotool x11-apps imagemagick \
-git python3 python3-unicorn python3-pkg-resources python3-pefile python3-pil"
+ninja-build clang-format zip unzip xdotool x11-apps imagemagick \
+git dpkg-dev python3 python3-unicorn python3-pkg-resources python3-pefile python3-pil"
 
 need_i386=0
 if ! dpkg --print-foreign-architectures | grep -qx i386; then
@@ -27,7 +30,7 @@ for p in $PACKAGES; do
 done
 
 if [ -z "$missing" ] && [ "$need_i386" = 0 ]; then
-    exit 0
+    exec "$(dirname "$0")/fetch-sources.sh"
 fi
 
 if [ "$(id -u)" != 0 ]; then
@@ -46,3 +49,4 @@ if [ "$need_i386" = 1 ]; then
 fi
 apt-get update -q
 apt-get install -y -q --no-install-recommends $missing
+"$(dirname "$0")/fetch-sources.sh"

@@ -1,9 +1,8 @@
 #!/usr/bin/python3
 """./gaugeview ... --animate <file.gif>: the real gaugeview.exe under Wine
-writes the drawn passes, gauge_gif (giflib) makes the GIF; Pillow reads it
-back.
+draws the passes and writes the GIF itself (giflib); Pillow reads it back.
 
-    animation_test.py <repo> <gaugeview.exe> <gauge_gif> <dist> <scratch>
+    animation_test.py <repo> <gaugeview.exe> <dist> <scratch>
 
 The script runs with its own Wine prefix, as the user's command does.
 """
@@ -14,14 +13,14 @@ import unittest
 
 from PIL import Image, ImageSequence
 
-REPO, EXE, GIF_TOOL, DIST, SCRATCH = sys.argv[1:6]
-del sys.argv[1:6]
+REPO, EXE, DIST, SCRATCH = sys.argv[1:5]
+del sys.argv[1:5]
 SCENARIOS = os.path.join(REPO, "tests", "panel_host", "scenarios")
 os.makedirs(SCRATCH, exist_ok=True)
 
 
 def gaugeview(*args):
-    env = dict(os.environ, GAUGEVIEW_EXE=EXE, GAUGEVIEW_GIF_TOOL=GIF_TOOL)
+    env = dict(os.environ, GAUGEVIEW_EXE=EXE)
     run = subprocess.run([os.path.join(REPO, "gaugeview"), *args], capture_output=True,
                          text=True, timeout=240, env=env)
     return run.returncode, run.stdout, run.stderr
@@ -85,18 +84,10 @@ class FlapLights(unittest.TestCase):
         png = rgb(os.path.join(SCRATCH, "flap_anim_pass05.png"))
         self.assertEqual(frames[1].tobytes(), png.tobytes())
 
-    def test_the_same_passes_make_the_same_gif(self):
-        passes = os.path.join(SCRATCH, "flaps.passes")
-        run = subprocess.run([os.path.join(REPO, "scripts", "run-wine.sh"),
-                              os.path.join(SCRATCH, "wine"), EXE,
-                              os.path.join(DIST, "ferrow_LE_lights.gau"),
-                              os.path.join(SCENARIOS, "flap_animated.txt"), "--out-dir", SCRATCH,
-                              "--animate-frames", passes], capture_output=True, text=True)
-        self.assertEqual(run.returncode, 0, run.stderr)
+    def test_the_same_run_makes_the_same_gif(self):
         made = []
         for n in (1, 2):
-            gif = os.path.join(SCRATCH, "again%d.gif" % n)
-            subprocess.run([GIF_TOOL, passes, gif], check=True, stdout=subprocess.DEVNULL)
+            gif, _ = self.run_flaps("again%d" % n)
             with open(gif, "rb") as f:
                 made.append(f.read())
         self.assertEqual(made[0], made[1])
@@ -133,9 +124,6 @@ class BadInput(unittest.TestCase):
     def test_refused(self):
         flap = os.path.join(DIST, "ferrow_LE_lights.gau")
         scenario = os.path.join(SCENARIOS, "flap_animated.txt")
-        bad_passes = os.path.join(SCRATCH, "bad.passes")
-        with open(bad_passes, "wb") as f:
-            f.write(b"GVPASSES\x01\x00\x00\x00")
         cases = [
             ([flap, scenario, "--animate"], "--animate needs a value"),
             ([flap, scenario, "--animate", os.path.join(SCRATCH, "x.png")],
@@ -153,12 +141,6 @@ class BadInput(unittest.TestCase):
                 self.assertEqual(status, 2, err)
                 self.assertIn(message, err)
                 self.assertFalse(os.path.exists(os.path.join(SCRATCH, "x.gif")))
-        run = subprocess.run([GIF_TOOL, bad_passes, os.path.join(SCRATCH, "x.gif")],
-                             capture_output=True, text=True)
-        self.assertEqual(run.returncode, 2)
-        self.assertIn(bad_passes + ": not a file of drawn passes", run.stderr)
-        self.assertFalse(os.path.exists(os.path.join(SCRATCH, "x.gif")))
-        self.assertFalse(os.path.exists(os.path.join(SCRATCH, "x.gif.part")))
 
 
 if __name__ == "__main__":

@@ -1,6 +1,5 @@
-// panel_window_files_test.cpp - the files of a panel window preview and of
-// an animation, read natively: panel.cfg sections, BMP backgrounds, the
-// stream of drawn passes and the animation's frame times.
+// panel_window_files_test.cpp - the files of a panel window preview, read
+// natively: panel.cfg sections and BMP backgrounds.
 
 #include <gtest/gtest.h>
 
@@ -15,7 +14,6 @@
 
 #include "engine/bmp_file.h"
 #include "engine/panel_cfg.h"
-#include "engine/pass_stream.h"
 #include "engine/png_io.h"
 #include "tools/formats/dib_format.h"
 
@@ -629,91 +627,6 @@ TEST(BmpFile, RefusesWhatIsNoBackground) {
             EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
         }
     }
-}
-
-// ------------------------------------------------------------ passes
-
-TEST(PassStream, FrameTimesFollowTheEighteenPassesASecond) {
-    std::vector<int> once, four;
-    int sum = 0;
-    for (int k = 0; k < 18; ++k) {
-        once.push_back(frame_delay(k, 1));
-        sum += once.back();
-    }
-    EXPECT_EQ(once, (std::vector<int>{6, 5, 6, 5, 6, 5, 6, 5, 6, 6, 5, 6, 5, 6, 5, 6, 5, 6}));
-    EXPECT_EQ(sum, 100);
-    for (int k = 0; k < 9; ++k) {
-        four.push_back(frame_delay(k, 4));
-    }
-    EXPECT_EQ(four, (std::vector<int>{22, 22, 23, 22, 22, 22, 23, 22, 22}));
-    EXPECT_EQ(frame_delay(0, 18), 100);
-    // No drift over an hour of passes.
-    int hour = 0;
-    for (int k = 0; k < 18 * 3600; ++k) {
-        hour += frame_delay(k, 1);
-    }
-    EXPECT_EQ(hour, 360000);
-}
-
-TEST(PassStream, WritesOnlyWhatChangedAndReadsItBack) {
-    const std::string path = FRAMES_DIR "/passes_round_trip.bin";
-    std::vector<std::uint32_t> picture(5 * 4, 0x102030);
-    {
-        PassStreamWriter w(path, 2);
-        w.add(1, picture.data(), 5, 4);
-        picture[1 * 5 + 3] = 0xFF0000; // (3, 1)
-        picture[2 * 5 + 1] = 0x00FF00; // (1, 2)
-        w.add(3, picture.data(), 5, 4);
-        w.add(5, picture.data(), 5, 4); // no change
-        w.finish();
-        EXPECT_EQ(w.frames(), 3);
-    }
-    const PassStream s = read_pass_stream(path);
-    EXPECT_EQ(s.width, 5);
-    EXPECT_EQ(s.height, 4);
-    EXPECT_EQ(s.every, 2);
-    ASSERT_EQ(s.frames.size(), 3u);
-    EXPECT_EQ(s.frames[0].width, 5);
-    EXPECT_EQ(s.frames[0].height, 4);
-    EXPECT_EQ(s.frames[0].pixels, std::vector<std::uint32_t>(20, 0x102030));
-    const PassFrame& f = s.frames[1];
-    EXPECT_EQ(f.pass, 3);
-    EXPECT_EQ(f.x, 1);
-    EXPECT_EQ(f.y, 1);
-    EXPECT_EQ(f.width, 3);
-    EXPECT_EQ(f.height, 2);
-    EXPECT_EQ(f.pixels, (std::vector<std::uint32_t>{0x102030, 0x102030, 0xFF0000, 0x00FF00,
-                                                    0x102030, 0x102030}));
-    EXPECT_EQ(s.frames[2].width, 0);
-    EXPECT_EQ(s.frames[2].pass, 5);
-
-    // Every byte cut off the end is found.
-    std::FILE* in = std::fopen(path.c_str(), "rb");
-    ASSERT_NE(in, nullptr);
-    std::vector<std::uint8_t> bytes(1000);
-    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), in));
-    std::fclose(in);
-    for (std::size_t keep = 0; keep < bytes.size(); ++keep) {
-        const std::string cut = FRAMES_DIR "/passes_cut.bin";
-        std::FILE* out = std::fopen(cut.c_str(), "wb");
-        std::fwrite(bytes.data(), 1, keep, out);
-        std::fclose(out);
-        const std::size_t frame_ends[] = {32, 32 + 20 + 60, 32 + 20 + 60 + 20 + 18};
-        const bool whole = keep == frame_ends[1] || keep == frame_ends[2];
-        if (whole) {
-            EXPECT_NO_THROW(read_pass_stream(cut)) << keep;
-        } else {
-            EXPECT_THROW(read_pass_stream(cut), PassStreamError) << keep;
-        }
-    }
-}
-
-TEST(PassStream, RefusesFramesOfAnotherSize) {
-    PassStreamWriter w(FRAMES_DIR "/passes_sizes.bin", 1);
-    std::vector<std::uint32_t> a(6), b(8);
-    w.add(1, a.data(), 3, 2);
-    EXPECT_THROW(w.add(2, b.data(), 4, 2), PassStreamError);
-    EXPECT_THROW(PassStreamWriter(FRAMES_DIR "/passes_every.bin", 0), PassStreamError);
 }
 
 } // namespace

@@ -1,7 +1,5 @@
 # The panel window preview (--panel-cfg) and the animations (--animate) of
 # the real gaugeview.exe under Wine, checked by Python scripts with Pillow.
-set(GAUGE_GIF_TOOL "${PROJECT_SOURCE_DIR}/build/host/tools/gif/gauge_gif"
-    CACHE FILEPATH "the gauge_gif that the animation tests run")
 set(window_scratch ${CMAKE_CURRENT_BINARY_DIR}/panel_window)
 foreach(part IN ITEMS Example Broken BadInput)
     wine_test(gaugeview_panel_window_${part}
@@ -11,7 +9,7 @@ foreach(part IN ITEMS Example Broken BadInput)
 endforeach()
 wine_test(gaugeview_animation
     COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/animation_test.py
-            ${PROJECT_SOURCE_DIR} ${GAUGEVIEW_EXE} ${GAUGE_GIF_TOOL} ${DIST_DIR}
+            ${PROJECT_SOURCE_DIR} ${GAUGEVIEW_EXE} ${DIST_DIR}
             ${CMAKE_CURRENT_BINARY_DIR}/animation)
 set_tests_properties(gaugeview_panel_window_Example gaugeview_panel_window_Broken
                      gaugeview_panel_window_BadInput gaugeview_animation

@@ -191,15 +191,16 @@ gaugeview_case(panel_cfg_device_out 2
     --message "${dev}/prn.png: cannot use this name for the frame" --not "wrote"
     -- --panel-cfg ${dev}/com1_gauge.cfg --gauges ${dev}/gauges --out ${dev}/prn.png)
 
-# The drawn passes of --animate-frames: a path outside ASCII, a device, a
-# write that fails.
-gaugeview_case(passes_chinese 0 --stdout "animation: 1 passes drawn, 1 kept"
-    --file ${inputs}/飞机/帧.passes -- ${V} bom.txt --animate-frames ${inputs}/飞机/帧.passes)
-gaugeview_case(passes_device 2 --message "com2.passes: cannot use this name for the animation's passes"
-    -- ${V} bom.txt --animate-frames com2.passes)
-gaugeview_case(passes_device_full 2
-    --message "/dev/full: cannot write the drawn passes: No space left on device"
-    --not "animation:" -- ${V} bom.txt --animate-frames /dev/full)
+# The GIF of --animate: a path outside ASCII (and an extension in capitals),
+# a device, a write that fails.
+gaugeview_case(gif_chinese 0 --stdout "animation: 1 passes drawn, 1 kept"
+    --stdout "wrote ${inputs}/飞机/帧.GIF: 1 frames" --file ${inputs}/飞机/帧.GIF
+    -- ${V} bom.txt --animate ${inputs}/飞机/帧.GIF)
+gaugeview_case(gif_device 2 --message "com2.gif: cannot use this name for the animation"
+    -- ${V} bom.txt --animate com2.gif)
+gaugeview_case(gif_missing_folder 2
+    --message "${inputs}/none/x.gif: cannot write the animation: no such folder"
+    --not "wrote" --no-file ${inputs}/none/x.gif -- ${V} bom.txt --animate ${inputs}/none/x.gif)
 
 # A frame is reported written only when it was.
 gaugeview_case(write_device_full 2 --message "/dev/full: cannot write the frame: No space left on device"
