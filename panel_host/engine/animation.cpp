@@ -68,13 +68,13 @@ void Animation::add(int pass, const Pixel* pixels, int width, int height) {
                              " by " + std::to_string(height) + " pixels, the first was " +
                              std::to_string(width_) + " by " + std::to_string(height_));
     }
-    const Rect r = frames_.empty() ? Rect{0, 0, width, height}
-                                   : changed(pixels, last_.data(), width, height);
+    const Rect r =
+        frames_.empty() ? Rect{0, 0, width, height} : changed(pixels, last_.data(), width, height);
     const std::size_t size = std::size_t(r.x1 - r.x0) * (r.y1 - r.y0);
     if (size > MAX_ANIMATION_PIXELS - kept_) {
         throw AnimationError("the animation's frames would hold more than " +
-                             std::to_string(MAX_ANIMATION_PIXELS) +
-                             " changed pixels by pass " + std::to_string(pass) +
+                             std::to_string(MAX_ANIMATION_PIXELS) + " changed pixels by pass " +
+                             std::to_string(pass) +
                              "; keep fewer passes (--animate-every) or use a smaller --zoom");
     }
     AnimationFrame frame{pass, r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0, {}};

@@ -35,8 +35,8 @@ ColourMap colour_map(const ColourTable& table) {
     }
     for (int i = 0; i < size; ++i) {
         const Pixel c = std::size_t(i) < table.colours().size() ? table.colours()[i] : 0;
-        map->Colors[i] = GifColorType{GifByteType(red(c)), GifByteType(green(c)),
-                                      GifByteType(blue(c))};
+        map->Colors[i] =
+            GifColorType{GifByteType(red(c)), GifByteType(green(c)), GifByteType(blue(c))};
     }
     return map;
 }
@@ -202,9 +202,9 @@ std::vector<std::uint8_t> encode_gif(const Animation& animation) {
 
     Encoder e;
     const ColourMap global_map = global ? colour_map(*global) : nullptr;
-    e.check(EGifPutScreenDesc(e.gif(), animation.width(), animation.height(), 8, 0,
-                              global_map.get()),
-            "screen description");
+    e.check(
+        EGifPutScreenDesc(e.gif(), animation.width(), animation.height(), 8, 0, global_map.get()),
+        "screen description");
     put_loop(e);
     std::vector<GifByteType> indices;
     for (std::size_t k = 0; k < frames.size(); ++k) {
