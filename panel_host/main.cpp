@@ -24,6 +24,7 @@
 #include "engine/scenario.h"
 #include "engine/scenario_runner.h"
 #include "win/gau_library.h"
+#include "win/gauge_guard.h"
 #include "win/live_window.h"
 #include "win/panel_window_cli.h"
 
@@ -130,6 +131,10 @@ const Option OPTIONS[] = {
      }},
 };
 
+const char* const CALL_LIMIT_HELP =
+    "  --call-limit <seconds> end a call into the library's code that runs\n"
+    "                         longer (default 2; also with --panel-cfg)\n";
+
 std::string usage() {
     std::string text = "usage: gaugeview <file.gau> [scenario] [options]\n"
                        "  Runs the gauge of a gauge library on a stand-in panel and draws it.\n"
@@ -147,6 +152,7 @@ std::string usage() {
         }
         text += head + help + "\n";
     }
+    text += CALL_LIMIT_HELP;
     text += "  --help                 print this text\n";
     text += "or: gaugeview --panel-cfg <panel.cfg> [options]   (--panel-cfg --help)\n";
     return text;
@@ -440,6 +446,33 @@ int run(const Arguments& args) {
     return result.failures == 0 ? 0 : EXIT_EXPECTATIONS;
 }
 
+// --call-limit holds for every mode, so it is taken out of the command line
+// before the mode's own options are read.
+void take_call_limit(std::vector<std::string>& words) {
+    bool seen = false;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        if (words[i] != "--call-limit") {
+            continue;
+        }
+        if (seen) {
+            usage_error("--call-limit is given twice");
+        }
+        seen = true;
+        if (i + 1 >= words.size()) {
+            usage_error("--call-limit needs a value, <seconds>");
+        }
+        const std::string& v = words[i + 1];
+        char* end = nullptr;
+        const double seconds = std::strtod(v.c_str(), &end);
+        if (v.empty() || *end != '\0' || !(seconds >= 0.1 && seconds <= 3600)) {
+            usage_error("--call-limit wants a number of seconds from 0.1 to 3600, not '" + v + "'");
+        }
+        set_call_limit(seconds);
+        words.erase(words.begin() + std::ptrdiff_t(i), words.begin() + std::ptrdiff_t(i) + 2);
+        --i;
+    }
+}
+
 int report(const char* problem) {
     std::fflush(stdout);
     std::fprintf(stderr, "gaugeview: %s\n", problem);
@@ -455,11 +488,14 @@ int wmain(int argc, wchar_t** argv) {
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
     SetConsoleOutputCP(CP_UTF8);
+    // Before any library is loaded: its faults end the run with a message.
+    start_guard();
     try {
         std::vector<std::string> words;
         for (int i = 1; i < argc; ++i) {
             words.push_back(narrow(argv[i]));
         }
+        take_call_limit(words);
         if (wants_panel_window(words)) {
             const int status = run_panel_window(words);
             std::fflush(nullptr);

@@ -17,6 +17,8 @@
 
 namespace gaugeview {
 
+class GaugeCaller;
+
 class ModuleMemory {
   public:
     virtual ~ModuleMemory() = default;
@@ -70,6 +72,9 @@ struct LoadedModule {
     ImportTableRecord* import_table = nullptr;
     const ModuleMemory* memory = nullptr;
     const BitmapSource* bitmaps = nullptr;
+    // How the library's routines are called (gauge_calls.h); null: straight
+    // through the pointers, for a module linked into the running program.
+    const GaugeCaller* caller = nullptr;
 };
 
 } // namespace gaugeview

@@ -84,6 +84,7 @@ CheckedGauge check_module(const LoadedModule& module) {
     const pe::GaugeDeclaration& first = declared.gauges.front();
     gauge.linkage = module.linkage;
     gauge.import_table = module.import_table;
+    gauge.caller = module.caller;
     gauge.gauge = at<GaugeHeader>(first.address);
     gauge.root = at<ElementHeader>(first.root_address);
     for (const pe::DeclaredElement& e : first.elements) {

@@ -31,6 +31,7 @@ struct CheckedGauge {
     LinkageRecord* linkage = nullptr;
     ImportTableRecord* import_table = nullptr;
     const ModuleMemory* memory = nullptr;
+    const GaugeCaller* caller = nullptr; // null: call straight through the pointers
     GaugeHeader* gauge = nullptr;
     ElementHeader* root = nullptr;
     std::vector<ElementHeader*> elements; // root first, in drawing order

@@ -27,9 +27,13 @@ PanelHost::PanelHost(const LoadedModule& module, Options options)
 
 PanelHost::PanelHost(CheckedGauge gauge, Options options)
     : file_(std::move(gauge.file)), linkage_(gauge.linkage), import_table_(gauge.import_table),
-      memory_(gauge.memory), gauge_(gauge.gauge), root_(gauge.root),
+      memory_(gauge.memory), caller_(gauge.caller), gauge_(gauge.gauge), root_(gauge.root),
       elements_(std::move(gauge.elements)), pictures_(std::move(gauge.pictures)),
       gauge_width_(gauge.width), gauge_height_(gauge.height), trace_(options.trace) {
+    static const DirectCaller direct;
+    if (caller_ == nullptr) {
+        caller_ = &direct;
+    }
     states_.resize(elements_.size());
     for (std::size_t i = 0; i < elements_.size(); ++i) {
         states_[i].element = elements_[i];
@@ -173,53 +177,78 @@ void PanelHost::record(const char* name, bool callback, std::initializer_list<st
     }
 }
 
-template <typename Routine, typename... Args>
-void PanelHost::run_routine(const char* name, Routine routine, Args... args) {
+CallResult PanelHost::run_routine(const char* name, const GaugeCall& call, const char* callback) {
     PanelHost* previous = current_;
     current_ = this;
     fault_.clear();
     if (trace_ != nullptr) {
         std::fprintf(trace_, "trace: gauge %s routine\n", name);
     }
-    routine(args...);
+    if (callback != nullptr) {
+        record(callback, true, {call.args[0], call.args[1]});
+    }
+    CallResult result;
+    try {
+        result = caller_->call(call);
+    } catch (const GaugeFault& fault) {
+        current_ = previous;
+        throw GaugeFault(file_ + ": during the gauge's " + name + " routine: " + fault.what(),
+                         fault.routine());
+    }
     current_ = previous;
     if (!fault_.empty()) {
         throw HostError(file_ + ": during the gauge's " + name + " routine: " + fault_);
     }
+    return result;
 }
+
+namespace {
+
+template <typename Routine>
+GaugeCall routine_call(Routine routine, const char* role, int arg_count = 0,
+                       std::uint32_t arg = 0) {
+    GaugeCall call;
+    call.routine = reinterpret_cast<const void*>(routine);
+    call.arg_count = arg_count;
+    call.args[0] = arg;
+    call.role = role;
+    return call;
+}
+
+} // namespace
 
 void PanelHost::module_start() {
     if (linkage_->module_start != nullptr) {
-        run_routine("module start", linkage_->module_start);
+        run_routine("module start", routine_call(linkage_->module_start, "module start routine"));
     }
 }
 
 void PanelHost::module_stop() {
     if (linkage_->module_stop != nullptr) {
-        run_routine("module stop", linkage_->module_stop);
+        run_routine("module stop", routine_call(linkage_->module_stop, "module stop routine"));
     }
 }
 
 void PanelHost::query() {
-    run_routine("query", gauge_->query_fn);
+    run_routine("query", routine_call(gauge_->query_fn, "query routine"));
 }
 void PanelHost::install(std::uint32_t arg) {
-    run_routine("install", gauge_->install_fn, arg);
+    run_routine("install", routine_call(gauge_->install_fn, "install routine", 1, arg));
 }
 void PanelHost::initialize() {
-    run_routine("initialize", gauge_->initialize_fn);
+    run_routine("initialize", routine_call(gauge_->initialize_fn, "initialize routine"));
 }
 void PanelHost::update() {
-    run_routine("update", gauge_->update_fn);
+    run_routine("update", routine_call(gauge_->update_fn, "update routine"));
 }
 void PanelHost::generate(std::uint32_t arg) {
-    run_routine("generate", gauge_->generate_fn, arg);
+    run_routine("generate", routine_call(gauge_->generate_fn, "generate routine", 1, arg));
 }
 void PanelHost::draw() {
-    run_routine("draw", gauge_->draw_fn);
+    run_routine("draw", routine_call(gauge_->draw_fn, "draw routine"));
 }
 void PanelHost::kill() {
-    run_routine("kill", gauge_->kill_fn);
+    run_routine("kill", routine_call(gauge_->kill_fn, "kill routine"));
 }
 
 // ------------------------------------------------------------ element services
@@ -290,7 +319,11 @@ void PanelHost::update_needle(ElementState& state, bool call_back) {
         }
         if (needle->value_fn != nullptr) {
             record("value_fn", true, {word(&needle->source)});
-            value = needle->value_fn(&needle->source);
+            GaugeCall call = routine_call(needle->value_fn, "value routine of element", 1,
+                                          word(&needle->source));
+            call.returns = GaugeCall::Returns::real;
+            call.number = int(&state - states_.data());
+            value = caller_->call(call).real;
         } else {
             value = needle->source.value;
         }
@@ -553,10 +586,11 @@ ClickOutcome PanelHost::click(int x, int y, std::uint32_t action) {
         return ClickOutcome{};
     }
     ClickOutcome outcome{target.index + 1, 0};
-    run_routine("mouse", [&] {
-        record("click_fn", true, {target.point, target.action});
-        outcome.result = target.routine(target.point, target.action);
-    });
+    GaugeCall call = routine_call(target.routine, "mouse function of entry", 2, target.point);
+    call.args[1] = target.action;
+    call.returns = GaugeCall::Returns::word;
+    call.number = outcome.entry;
+    outcome.result = run_routine("mouse", call, "click_fn").word;
     return outcome;
 }
 

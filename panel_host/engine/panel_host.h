@@ -37,6 +37,7 @@
 #include <vector>
 
 #include "click_rule.h"
+#include "gauge_calls.h"
 #include "loaded_module.h"
 #include "module_check.h"
 #include "picture.h"
@@ -116,7 +117,10 @@ class PanelHost {
 
     // The gauge's seven routines. A fault found while one runs (a bad
     // record, a service called out of turn) is thrown as HostError after it
-    // returns.
+    // returns; a fault of the library's own code (it crashed, broke the
+    // calling convention or did not return in time, in the routine or in a
+    // value routine or mouse function it led to) as GaugeFault, a HostError
+    // whose text names the library, the routine and what happened.
     void query();
     void install(std::uint32_t arg = 0);
     void initialize();
@@ -213,8 +217,9 @@ class PanelHost {
     ElementState* state_of(const ElementHeader* element);
     const ElementState* state_of(const ElementHeader* element) const;
 
-    template <typename Routine, typename... Args>
-    void run_routine(const char* name, Routine routine, Args... args);
+    // Runs a routine of the library through the caller; `callback`, when
+    // given, is the name the call is recorded under (a mouse function).
+    CallResult run_routine(const char* name, const GaugeCall& call, const char* callback = nullptr);
     void fault(const std::string& message);
     void record(const char* name, bool callback, std::initializer_list<std::uint32_t> args);
 
@@ -264,6 +269,7 @@ class PanelHost {
     LinkageRecord* linkage_ = nullptr;
     ImportTableRecord* import_table_ = nullptr;
     const ModuleMemory* memory_ = nullptr;
+    const GaugeCaller* caller_ = nullptr;
     GaugeHeader* gauge_ = nullptr;
     ElementHeader* root_ = nullptr;
     std::vector<ElementHeader*> elements_;

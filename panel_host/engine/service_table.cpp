@@ -35,6 +35,8 @@ struct PanelHost::ServiceTable {
             h.fault("the panel ran out of memory");
         } catch (const PictureError& e) {
             h.fault(e.what());
+        } catch (const HostError& e) {
+            h.fault(e.what());
         } catch (const std::exception&) {
             // The library's own text ("vector::reserve") says nothing to a
             // user; the fault names the routine and the scenario line.

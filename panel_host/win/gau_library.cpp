@@ -1,17 +1,22 @@
-// gau_library.cpp - the Windows side of loading a gauge: LoadLibrary,
-// GetProcAddress for the two records, the image's sections for address
-// checks, and FindResource/LoadResource for the bitmaps.
+// gau_library.cpp - the Windows side of loading a gauge: the file's PE
+// structure checked by our own reader first, then LoadLibrary (its entry
+// routine watched), GetProcAddress for the two records, the image's sections
+// for address checks, FindResource/LoadResource for the bitmaps, and the
+// guarded caller through which the panel runs the library's code.
 
 #include "gau_library.h"
 
 #include <windows.h>
 
+#include <optional>
 #include <string_view>
 #include <vector>
 
 #include "../engine/file_io.h"
 #include "../engine/panel_host.h"
 #include "../engine/scenario.h"
+#include "gauge_guard.h"
+#include "tools/pe_reader/pe_reader.h"
 
 namespace gaugeview {
 
@@ -27,22 +32,13 @@ std::string system_message(DWORD error) {
     return "error " + std::to_string(error) + ": " + message;
 }
 
-// Why a file that Windows will not load is no library, from its first bytes:
-// a library starts with "MZ"; a text there is most likely the scenario,
-// given first.
-std::string not_loadable(const std::wstring& path, DWORD error) {
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    char start[512];
-    DWORD got = 0;
-    if (file != INVALID_HANDLE_VALUE) {
-        if (ReadFile(file, start, sizeof start, &got, nullptr) == 0) {
-            got = 0;
-        }
-        CloseHandle(file);
-    }
-    const std::string_view head(start, got);
-    if (got == 0) {
+// Why a file that does not start as a library does ("MZ") is none, from its
+// first bytes: a text there is most likely the scenario, given first.
+// Nothing for a file that starts as a library does.
+std::optional<std::string> not_a_library(const std::vector<std::uint8_t>& bytes) {
+    const std::string_view head(reinterpret_cast<const char*>(bytes.data()),
+                                std::min<std::size_t>(bytes.size(), 512));
+    if (head.empty()) {
         return "it is empty";
     }
     if (!head.starts_with("MZ")) {
@@ -66,7 +62,54 @@ std::string not_loadable(const std::wstring& path, DWORD error) {
         }
         return text ? "it is a text file" : "it is not a Windows library (those start with \"MZ\")";
     }
-    return "Windows cannot load it (" + system_message(error) + ")";
+    return std::nullopt;
+}
+
+// What in a PE file's structure the Windows loader would trip over: parts
+// of the image outside it, an entry point outside the code. A malformed
+// export directory or overlapping sections the reader refuses itself.
+std::optional<std::string> loader_problem(const pe::PeImage& image) {
+    if (image.machine != pe::MACHINE_I386 || image.optional_magic != pe::OPTIONAL_MAGIC_PE32) {
+        return "it is not a 32-bit x86 library (machine " + pe::hex(image.machine) + ")";
+    }
+    if ((image.characteristics & pe::FILE_DLL) == 0) {
+        return std::string("it is a program, not a library");
+    }
+    for (const pe::Section& s : image.sections) {
+        if (std::uint64_t(s.virtual_address) + s.memory_bytes() > image.size_of_image) {
+            return "its section " + s.name + " ends at " +
+                   pe::hex(std::uint64_t(s.virtual_address) + s.memory_bytes()) +
+                   ", past the image's size " + pe::hex(image.size_of_image);
+        }
+    }
+    if (image.entry_point_rva != 0) {
+        const pe::Section* s = image.section_at(image.entry_point_rva);
+        if (s == nullptr || !s->executable()) {
+            return "its entry routine at " + pe::hex(image.entry_point_rva) +
+                   " lies outside its code";
+        }
+    }
+    for (const pe::Export& e : image.exports) {
+        if (e.rva >= image.size_of_image) {
+            std::string name = e.name;
+            if (name.empty()) {
+                name = "of ordinal ";
+                name += std::to_string(e.ordinal);
+            }
+            return "its export " + name + " lies at " + pe::hex(e.rva) + ", outside the image";
+        }
+    }
+    return std::nullopt;
+}
+
+// The reader's message without the path in front, which ours puts there.
+std::string reason(const std::string& message, const std::string& path) {
+    return message.starts_with(path + ": ") ? message.substr(path.size() + 2) : message;
+}
+
+std::string file_name(const std::string& path) {
+    const auto slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 // The image as the loader mapped it, from its own PE headers.
@@ -96,6 +139,8 @@ class ImageMemory final : public ModuleMemory {
         const auto a = reinterpret_cast<std::uintptr_t>(address);
         return a >= begin_ && a <= end_ && size <= end_ - a;
     }
+
+    std::uint32_t size() const { return std::uint32_t(end_ - begin_); }
 
     bool holds_code(const void* address) const override {
         const auto a = reinterpret_cast<std::uintptr_t>(address);
@@ -156,7 +201,11 @@ struct GauLibrary::Parts {
     HMODULE module = nullptr;
     std::unique_ptr<ImageMemory> memory;
     std::unique_ptr<ResourceBitmaps> bitmaps;
+    std::unique_ptr<GuardedCaller> caller;
 };
+
+// Larger than any gauge library; the reader's own limit is larger still.
+constexpr std::size_t MAX_LIBRARY_BYTES = 64u * 1024 * 1024;
 
 GauLibrary::GauLibrary(const std::string& path) : parts_(std::make_unique<Parts>()) {
     module_.file = path;
@@ -183,20 +232,56 @@ GauLibrary::GauLibrary(const std::string& path) : parts_(std::make_unique<Parts>
                         ": cannot open the gauge library: " + system_message(GetLastError()));
     }
     full.resize(length);
-    SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
-    parts_->module = LoadLibraryW(full.c_str());
-    if (parts_->module == nullptr) {
-        const std::string why = not_loadable(full, GetLastError());
-        const std::string message = path + ": not a gauge library: " + why;
-        if (why == "it is a text file") {
+
+    // The loader is handed only what our own reader found sound: a broken
+    // structure can send it into a fault or a loop of its own.
+    std::vector<std::uint8_t> bytes;
+    try {
+        bytes = read_file(path, "the gauge library", MAX_LIBRARY_BYTES);
+    } catch (const FileError& error) {
+        throw HostError(error.what());
+    }
+    if (const auto why = not_a_library(bytes)) {
+        const std::string message = path + ": not a gauge library: " + *why;
+        if (*why == "it is a text file") {
             throw TextFileError(message);
         }
         throw HostError(message);
     }
+    try {
+        const pe::PeImage image = pe::PeImage::parse(std::move(bytes), path);
+        if (const auto problem = loader_problem(image)) {
+            throw HostError(path + ": not a gauge library: " + *problem);
+        }
+    } catch (const pe::PeError& error) {
+        throw HostError(path + ": not a gauge library: " + reason(error.what(), path));
+    }
+
+    SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
+    {
+        const LoaderWatch watch(path, "the library's entry routine");
+        parts_->module = LoadLibraryW(full.c_str());
+        if (parts_->module == nullptr) {
+            const DWORD error = GetLastError();
+            const std::string fault = watch.fault();
+            if (!fault.empty()) {
+                throw GaugeFault(path + ": during the library's entry routine: " + fault,
+                                 "the library's entry routine");
+            }
+            throw HostError(path + ": not a gauge library: Windows cannot load it (" +
+                            system_message(error) + ")");
+        }
+    }
+    // The entry routine is called at load and unload only, not for every
+    // thread the process starts.
+    DisableThreadLibraryCalls(parts_->module);
     parts_->memory = std::make_unique<ImageMemory>(parts_->module);
     parts_->bitmaps = std::make_unique<ResourceBitmaps>(parts_->module);
+    parts_->caller = std::make_unique<GuardedCaller>(
+        file_name(path), reinterpret_cast<std::uintptr_t>(parts_->module), parts_->memory->size());
     module_.memory = parts_->memory.get();
     module_.bitmaps = parts_->bitmaps.get();
+    module_.caller = parts_->caller.get();
     module_.linkage = reinterpret_cast<LinkageRecord*>(GetProcAddress(parts_->module, "Linkage"));
     module_.import_table =
         reinterpret_cast<ImportTableRecord*>(GetProcAddress(parts_->module, "ImportTable"));
@@ -204,6 +289,8 @@ GauLibrary::GauLibrary(const std::string& path) : parts_(std::make_unique<Parts>
 
 GauLibrary::~GauLibrary() {
     if (parts_ && parts_->module != nullptr) {
+        parts_->caller.reset();
+        const LoaderWatch watch(module_.file, "the library's entry routine, unloading it,");
         FreeLibrary(parts_->module);
     }
 }

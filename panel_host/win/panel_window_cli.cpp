@@ -41,7 +41,9 @@ const char* const USAGE =
     "                           instead of writing a frame; keys and controls:\n"
     "                           panel_host/README.md\n"
     "  --rate <n>               with --window: update passes a second (default 18)\n"
-    "  --trace                  print every panel service call and callback\n";
+    "  --trace                  print every panel service call and callback\n"
+    "  --call-limit <seconds>   end a call into a library's code that runs\n"
+    "                           longer (default 2)\n";
 
 struct UsageError : std::runtime_error {
     using std::runtime_error::runtime_error;

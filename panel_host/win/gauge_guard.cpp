@@ -1,0 +1,693 @@
+// gauge_guard.cpp - guarded calls into library code: the call thunk, the
+// exception handler, the watchdog and the checks of the calling convention.
+
+#include "gauge_guard.h"
+
+#include <windows.h>
+
+#include <atomic>
+#include <cstddef>
+#include <cstdio>
+#include <cstring>
+
+namespace gaugeview {
+
+namespace {
+
+// What the thunk keeps about one call, in static memory the called routine's
+// stack cannot reach. Offsets are fixed: the thunk below uses them.
+#pragma pack(push, 4)
+struct GuardFrame {
+    const void* routine;        // 0
+    std::uint32_t arg_count;    // 4
+    std::uint32_t args[2];      // 8
+    std::uint32_t returns_real; // 16
+    std::uint32_t saved_esp;    // 20: before the arguments are pushed
+    std::uint32_t saved[4];     // 24: EBX, ESI, EDI, EBP before the call
+    std::uint32_t after_esp;    // 40
+    std::uint32_t after[4];     // 44: the same after it
+    std::uint32_t after_flags;  // 60
+    std::uint32_t eax;          // 64
+    std::uint32_t edx;          // 68
+    double real;                // 72: ST0, popped, for a value routine
+    std::uint32_t st0_status;   // 80: the x87 status word after fxam of ST0
+    std::uint32_t fpu_env[7];   // 84: control, status, tag words and more
+    std::uint16_t control_word; // 112: the x87 control word before the call
+    std::uint16_t unused;       // 114
+    std::uint32_t mxcsr;        // 116: MXCSR before the call
+    std::uint32_t after_mxcsr;  // 120
+    std::uint32_t returned;     // 124: 1 when the routine returned, 0 when ended
+};
+#pragma pack(pop)
+static_assert(offsetof(GuardFrame, saved_esp) == 20);
+static_assert(offsetof(GuardFrame, after_esp) == 40);
+static_assert(offsetof(GuardFrame, eax) == 64);
+static_assert(offsetof(GuardFrame, real) == 72);
+static_assert(offsetof(GuardFrame, fpu_env) == 84);
+static_assert(offsetof(GuardFrame, control_word) == 112);
+static_assert(offsetof(GuardFrame, returned) == 124);
+static_assert(sizeof(GuardFrame) == 128);
+
+// Calls into the library nest (a gauge routine calls a service, which calls a
+// value routine back); deeper than this is a loop between them.
+constexpr int MAX_DEPTH = 16;
+
+} // namespace
+
+} // namespace gaugeview
+
+extern "C" {
+// frames[0] is the outermost call: a fault or a stopped call lands there.
+gaugeview::GuardFrame gv_frames[gaugeview::MAX_DEPTH];
+gaugeview::GuardFrame* gv_current_frame = nullptr;
+void gv_call_thunk(gaugeview::GuardFrame* frame);
+void gv_call_landing();
+[[noreturn]] void gv_abandon_call();
+}
+
+// gv_call_thunk(frame), cdecl. It saves the caller's registers on its own
+// stack, notes the stack pointer and the registers in the frame, pushes the
+// arguments and calls. On return it takes the frame back from
+// gv_current_frame (the routine may have changed every register), notes what
+// the routine left, puts the stack pointer back, pops a value routine's
+// result and resets the x87 unit and MXCSR to what they were.
+// gv_call_landing: where an ended call resumes, the stack pointer set back to
+// that of the outermost call; it returns from that call's thunk.
+// gv_abandon_call: the same, jumped to from the panel's own code.
+__asm__(R"(
+    .intel_syntax noprefix
+    .text
+    .globl _gv_call_thunk
+_gv_call_thunk:
+    push ebp
+    push ebx
+    push esi
+    push edi
+    mov eax, [esp + 20]
+    fnstcw [eax + 112]
+    stmxcsr [eax + 116]
+    mov ebx, 0x6B1D3E2A
+    mov esi, 0x5C2F4A19
+    mov edi, 0x3D4E5F60
+    mov [eax + 20], esp
+    mov [eax + 24], ebx
+    mov [eax + 28], esi
+    mov [eax + 32], edi
+    mov [eax + 36], ebp
+    mov dword ptr [eax + 124], 0
+    mov ecx, [eax + 4]
+    cmp ecx, 2
+    jb 1f
+    push dword ptr [eax + 12]
+1:  cmp ecx, 1
+    jb 2f
+    push dword ptr [eax + 8]
+2:  call dword ptr [eax]
+    mov ecx, [_gv_current_frame]
+    mov [ecx + 64], eax
+    mov [ecx + 68], edx
+    mov [ecx + 40], esp
+    mov [ecx + 44], ebx
+    mov [ecx + 48], esi
+    mov [ecx + 52], edi
+    mov [ecx + 56], ebp
+    mov esp, [ecx + 20]
+    pushfd
+    pop dword ptr [ecx + 60]
+    cld
+    fnstenv [ecx + 84]
+    fldcw [ecx + 112]
+    stmxcsr [ecx + 120]
+    ldmxcsr [ecx + 116]
+    cmp dword ptr [ecx + 16], 0
+    je 3f
+    fxam
+    fnstsw ax
+    mov [ecx + 80], eax
+    fstp qword ptr [ecx + 72]
+3:  fninit
+    fldcw [ecx + 112]
+    mov dword ptr [ecx + 124], 1
+    pop edi
+    pop esi
+    pop ebx
+    pop ebp
+    ret
+
+    .globl _gv_abandon_call
+_gv_abandon_call:
+    .globl _gv_call_landing
+_gv_call_landing:
+    mov ecx, offset _gv_frames
+    mov esp, [ecx + 20]
+    cld
+    fninit
+    fldcw [ecx + 112]
+    ldmxcsr [ecx + 116]
+    mov dword ptr [ecx + 124], 0
+    pop edi
+    pop esi
+    pop ebx
+    pop ebp
+    ret
+    .att_syntax prefix
+)");
+
+namespace gaugeview {
+
+namespace {
+
+struct Library {
+    std::uintptr_t base;
+    std::uint32_t size;
+    const std::string* file;
+};
+
+constexpr int MAX_LIBRARIES = 1024;
+constexpr std::uint32_t STACK_GUARANTEE = 64 * 1024;
+
+// The ended call, as the handler or the watchdog found it.
+struct Ending {
+    bool timed_out = false;
+    bool breach = false; // a nested call broke the convention (`text` says how)
+    DWORD code = 0;
+    std::uintptr_t address = 0;
+    std::uintptr_t info[2] = {0, 0};
+    int depth = 0; // the frame of the call that went wrong
+};
+
+struct GuardState {
+    DWORD thread = 0;
+    HANDLE thread_handle = nullptr;
+    HMODULE exe = nullptr;
+    HMODULE system[3] = {}; // ntdll, kernelbase, kernel32: the loader's own code
+    int depth = 0;
+    const GaugeCall* calls[MAX_DEPTH] = {};
+    Library libraries[MAX_LIBRARIES] = {};
+    std::atomic<int> library_count{0};
+    Ending ending;
+    std::string breach_text;
+    // Read by the watchdog.
+    std::atomic<std::uint32_t> sequence{0};
+    std::atomic<bool> active{false};
+    std::atomic<bool> ending_set{false};
+    std::atomic<DWORD> started{0}; // GetTickCount at the start of the outermost call
+    std::atomic<DWORD> limit_ms{DWORD(DEFAULT_CALL_LIMIT * 1000)};
+    // The loader watch.
+    std::atomic<bool> loading{false};
+    std::atomic<bool> loading_fault_set{false};
+    Ending loading_fault;
+    std::string loading_file;
+    const char* loading_what = "";
+};
+
+GuardState& state() {
+    static GuardState s;
+    return s;
+}
+
+bool started_guard = false;
+
+std::string hex8(std::uintptr_t value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%08X", unsigned(value));
+    return text;
+}
+
+const Library* library_at(std::uintptr_t address) {
+    GuardState& s = state();
+    const int count = s.library_count.load();
+    for (int i = 0; i < count; ++i) {
+        const Library& l = s.libraries[i];
+        if (l.size != 0 && address >= l.base && address - l.base < l.size) {
+            return &l;
+        }
+    }
+    return nullptr;
+}
+
+// The module an address lies in: null for none (the heap, nothing mapped).
+HMODULE image_at(std::uintptr_t address) {
+    MEMORY_BASIC_INFORMATION m;
+    if (VirtualQuery(reinterpret_cast<const void*>(address), &m, sizeof m) == 0 ||
+        m.Type != MEM_IMAGE) {
+        return nullptr;
+    }
+    return static_cast<HMODULE>(m.AllocationBase);
+}
+
+// Code of Windows' own libraries handles its own exceptions; everything else
+// that faults during a guarded call is the library's doing.
+bool in_system_code(std::uintptr_t address) {
+    if (library_at(address) != nullptr) {
+        return false;
+    }
+    const HMODULE image = image_at(address);
+    return image != nullptr && image != state().exe;
+}
+
+bool is_fault(DWORD code) {
+    switch (code) {
+    case EXCEPTION_ACCESS_VIOLATION:
+    case EXCEPTION_BREAKPOINT:
+    case EXCEPTION_SINGLE_STEP:
+    case EXCEPTION_ILLEGAL_INSTRUCTION:
+    case EXCEPTION_PRIV_INSTRUCTION:
+    case EXCEPTION_INT_DIVIDE_BY_ZERO:
+    case EXCEPTION_INT_OVERFLOW:
+    case EXCEPTION_STACK_OVERFLOW:
+    case EXCEPTION_FLT_DENORMAL_OPERAND:
+    case EXCEPTION_FLT_DIVIDE_BY_ZERO:
+    case EXCEPTION_FLT_INEXACT_RESULT:
+    case EXCEPTION_FLT_INVALID_OPERATION:
+    case EXCEPTION_FLT_OVERFLOW:
+    case EXCEPTION_FLT_STACK_CHECK:
+    case EXCEPTION_FLT_UNDERFLOW:
+    case EXCEPTION_ARRAY_BOUNDS_EXCEEDED:
+    case EXCEPTION_DATATYPE_MISALIGNMENT:
+    case EXCEPTION_IN_PAGE_ERROR:
+    case EXCEPTION_GUARD_PAGE:
+    case STATUS_FLOAT_MULTIPLE_FAULTS:
+    case STATUS_FLOAT_MULTIPLE_TRAPS:
+        return true;
+    default:
+        return false;
+    }
+}
+
+Ending ending_of(const EXCEPTION_RECORD& record, int depth) {
+    Ending e;
+    e.code = record.ExceptionCode;
+    e.address = reinterpret_cast<std::uintptr_t>(record.ExceptionAddress);
+    if (record.NumberParameters >= 2) {
+        e.info[0] = record.ExceptionInformation[0];
+        e.info[1] = record.ExceptionInformation[1];
+    }
+    e.depth = depth;
+    return e;
+}
+
+LONG CALLBACK on_exception(EXCEPTION_POINTERS* pointers) {
+    GuardState& s = state();
+    if (GetCurrentThreadId() != s.thread) {
+        return EXCEPTION_CONTINUE_SEARCH;
+    }
+    const EXCEPTION_RECORD& record = *pointers->ExceptionRecord;
+    const auto address = reinterpret_cast<std::uintptr_t>(record.ExceptionAddress);
+    if (s.loading.load()) {
+        // The loader catches a fault of the entry routine itself; note the
+        // first one, so that the failed load can say what it was.
+        const HMODULE image = image_at(address);
+        const bool loader =
+            image == s.exe || image == s.system[0] || image == s.system[1] || image == s.system[2];
+        if (is_fault(record.ExceptionCode) && !loader && !s.loading_fault_set.exchange(true)) {
+            s.loading_fault = ending_of(record, 0);
+        }
+        return EXCEPTION_CONTINUE_SEARCH;
+    }
+    if (s.depth == 0 || !is_fault(record.ExceptionCode) || in_system_code(address)) {
+        return EXCEPTION_CONTINUE_SEARCH;
+    }
+    if (!s.ending_set.exchange(true)) {
+        s.ending = ending_of(record, s.depth - 1);
+    }
+    pointers->ContextRecord->Esp = gv_frames[0].saved_esp;
+    pointers->ContextRecord->Eip = reinterpret_cast<DWORD>(&gv_call_landing);
+    return EXCEPTION_CONTINUE_EXECUTION;
+}
+
+// Where an address lies, for messages.
+std::string place(std::uintptr_t address) {
+    if (const Library* l = library_at(address)) {
+        char offset[16];
+        std::snprintf(offset, sizeof offset, "+0x%X", unsigned(address - l->base));
+        return *l->file + offset;
+    }
+    if (image_at(address) == state().exe && address != 0) {
+        return "in gaugeview's own code";
+    }
+    return "outside the library";
+}
+
+void write_error(const std::string& text) {
+    const HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
+    DWORD written = 0;
+    WriteFile(err, text.data(), DWORD(text.size()), &written, nullptr);
+}
+
+LONG WINAPI on_unhandled(EXCEPTION_POINTERS* pointers) {
+    const EXCEPTION_RECORD& record = *pointers->ExceptionRecord;
+    const auto address = reinterpret_cast<std::uintptr_t>(record.ExceptionAddress);
+    const Ending e = ending_of(record, 0);
+    const Library* l = library_at(address);
+    std::fflush(stdout);
+    write_error("gaugeview: " + (l != nullptr ? *l->file + ": " : std::string()) +
+                exception_text(e.code, e.info[0], e.info[1]) + " at " + hex8(address) + " (" +
+                place(address) + ") stopped the run\n");
+    TerminateProcess(GetCurrentProcess(), 2);
+    return EXCEPTION_EXECUTE_HANDLER;
+}
+
+// After a stack overflow the guard pages below the stack are spent: they
+// are set again, so that the next overflow is caught as this one was.
+void rearm_stack_guard() {
+    MEMORY_BASIC_INFORMATION m;
+    VirtualQuery(&m, &m, sizeof m);
+    auto* at = static_cast<std::uint8_t*>(m.AllocationBase);
+    for (int i = 0; i < 64; ++i) {
+        MEMORY_BASIC_INFORMATION r;
+        if (VirtualQuery(at, &r, sizeof r) == 0 || r.AllocationBase != m.AllocationBase) {
+            return;
+        }
+        if (r.State == MEM_COMMIT && (r.Protect & PAGE_GUARD) != 0) {
+            return; // still armed
+        }
+        if (r.State == MEM_COMMIT && r.Protect != PAGE_NOACCESS) {
+            SYSTEM_INFO info;
+            GetSystemInfo(&info);
+            const SIZE_T size = std::min<SIZE_T>(r.RegionSize, STACK_GUARANTEE + info.dwPageSize);
+            DWORD old = 0;
+            VirtualProtect(r.BaseAddress, size, PAGE_READWRITE | PAGE_GUARD, &old);
+            return;
+        }
+        at = static_cast<std::uint8_t*>(r.BaseAddress) + r.RegionSize;
+    }
+}
+
+std::string limit_text() {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", state().limit_ms.load() / 1000.0);
+    return text;
+}
+
+// The watchdog: a call that runs past the limit is ended where it stands,
+// once it stands in the library's code (not in the panel's, which may hold
+// a lock of the run-time), by sending the thread to the landing.
+DWORD WINAPI watchdog(void*) {
+    GuardState& s = state();
+    for (;;) {
+        Sleep(20);
+        if (s.loading.load()) {
+            if (GetTickCount() - s.started.load() > s.limit_ms.load()) {
+                std::fflush(stdout);
+                write_error("gaugeview: " + s.loading_file + ": " + s.loading_what +
+                            " did not return within " + limit_text() +
+                            " s (--call-limit sets the limit)\n");
+                TerminateProcess(GetCurrentProcess(), 2);
+            }
+            continue;
+        }
+        if (!s.active.load()) {
+            continue;
+        }
+        const std::uint32_t sequence = s.sequence.load();
+        if (GetTickCount() - s.started.load() <= s.limit_ms.load() || s.ending_set.load()) {
+            continue;
+        }
+        if (SuspendThread(s.thread_handle) == DWORD(-1)) {
+            continue;
+        }
+        CONTEXT context;
+        std::memset(&context, 0, sizeof context);
+        context.ContextFlags = CONTEXT_FULL;
+        if (GetThreadContext(s.thread_handle, &context) && s.active.load() &&
+            s.sequence.load() == sequence && library_at(context.Eip) != nullptr &&
+            !s.ending_set.exchange(true)) {
+            Ending e;
+            e.timed_out = true;
+            e.address = context.Eip;
+            e.depth = s.depth - 1;
+            s.ending = e;
+            context.Esp = gv_frames[0].saved_esp;
+            context.Eip = reinterpret_cast<DWORD>(&gv_call_landing);
+            SetThreadContext(s.thread_handle, &context);
+        }
+        ResumeThread(s.thread_handle);
+    }
+}
+
+// What a returned routine left that it must not have; empty when nothing.
+std::string convention_breach(const GuardFrame& f, const GaugeCall& call) {
+    const std::uint32_t due = 4 * f.arg_count;
+    if (f.after_esp != f.saved_esp) {
+        const std::int64_t removed = std::int64_t(f.after_esp) - f.saved_esp + due;
+        return removed >= 0 ? "removed " + std::to_string(removed) +
+                                  " bytes of arguments from the stack, where it must remove " +
+                                  std::to_string(due)
+                            : "left " + std::to_string(-removed) +
+                                  " bytes on the stack, where it must remove " +
+                                  std::to_string(due) + " bytes of arguments";
+    }
+    static const char* const NAMES[] = {"EBX", "ESI", "EDI", "EBP"};
+    for (int i = 0; i < 4; ++i) {
+        if (f.after[i] != f.saved[i]) {
+            return std::string("changed ") + NAMES[i] +
+                   ", which a routine must leave as it found it";
+        }
+    }
+    if ((f.after_flags & 0x400) != 0) {
+        return "left the direction flag set";
+    }
+    const std::uint32_t tags = f.fpu_env[2] & 0xFFFF;
+    int used = 0;
+    for (int i = 0; i < 8; ++i) {
+        used += ((tags >> (2 * i)) & 3) != 3 ? 1 : 0;
+    }
+    const bool real = call.returns == GaugeCall::Returns::real;
+    if (real && (f.st0_status & 0x4500) == 0x4100) {
+        return "returned no value on the x87 register stack, where its result belongs";
+    }
+    if (used != (real ? 1 : 0)) {
+        return "left " + std::to_string(used) + " value" + (used == 1 ? "" : "s") +
+               " on the x87 register stack, where it must leave " +
+               (real ? "one, its result" : "none");
+    }
+    const std::uint32_t control = f.fpu_env[0] & 0x1F3F;
+    if (control != (f.control_word & 0x1F3Fu)) {
+        return "changed the x87 control word from " + hex8(f.control_word & 0x1F3Fu) + " to " +
+               hex8(control);
+    }
+    if ((f.after_mxcsr & 0xFFC0) != (f.mxcsr & 0xFFC0)) {
+        return "changed MXCSR from " + hex8(f.mxcsr & 0xFFC0) + " to " +
+               hex8(f.after_mxcsr & 0xFFC0);
+    }
+    return {};
+}
+
+std::string ending_text(const Ending& e) {
+    if (e.breach) {
+        return state().breach_text;
+    }
+    if (e.timed_out) {
+        return "it did not return within " + limit_text() + " s (stopped at " + hex8(e.address) +
+               " (" + place(e.address) + "); --call-limit sets the limit)";
+    }
+    return exception_text(e.code, e.info[0], e.info[1]) + " at " + hex8(e.address) + " (" +
+           place(e.address) + ")";
+}
+
+// "the value routine of element 2: " for a call made inside the routine the
+// panel called; nothing for that routine itself.
+std::string inner_role(int depth) {
+    if (depth <= 0) {
+        return {};
+    }
+    return "in " + call_role(*state().calls[depth]) + ": ";
+}
+
+} // namespace
+
+std::string exception_text(std::uint32_t code, std::uintptr_t info0, std::uintptr_t info1) {
+    switch (code) {
+    case EXCEPTION_ACCESS_VIOLATION:
+        return std::string("an access violation ") +
+               (info0 == 1   ? "writing"
+                : info0 == 8 ? "executing"
+                             : "reading") +
+               " " + hex8(info1);
+    case EXCEPTION_BREAKPOINT:
+        return "a breakpoint (int3)";
+    case EXCEPTION_SINGLE_STEP:
+        return "a single-step trap";
+    case EXCEPTION_ILLEGAL_INSTRUCTION:
+        return "an illegal instruction";
+    case EXCEPTION_PRIV_INSTRUCTION:
+        return "a privileged instruction";
+    case EXCEPTION_INT_DIVIDE_BY_ZERO:
+        return "an integer division by zero";
+    case EXCEPTION_INT_OVERFLOW:
+        return "an integer overflow";
+    case EXCEPTION_STACK_OVERFLOW:
+        return "a stack overflow (runaway recursion)";
+    case EXCEPTION_FLT_DIVIDE_BY_ZERO:
+        return "a floating-point division by zero";
+    case EXCEPTION_FLT_INVALID_OPERATION:
+        return "an invalid floating-point operation";
+    case EXCEPTION_FLT_OVERFLOW:
+        return "a floating-point overflow";
+    case EXCEPTION_FLT_UNDERFLOW:
+        return "a floating-point underflow";
+    case EXCEPTION_FLT_STACK_CHECK:
+        return "an x87 register stack overflow";
+    case EXCEPTION_FLT_DENORMAL_OPERAND:
+    case EXCEPTION_FLT_INEXACT_RESULT:
+    case STATUS_FLOAT_MULTIPLE_FAULTS:
+    case STATUS_FLOAT_MULTIPLE_TRAPS:
+        return "a floating-point exception";
+    case EXCEPTION_ARRAY_BOUNDS_EXCEEDED:
+        return "a bound range exceeded";
+    case EXCEPTION_DATATYPE_MISALIGNMENT:
+        return "a misaligned access";
+    case EXCEPTION_IN_PAGE_ERROR:
+        return "a page that could not be read in";
+    case EXCEPTION_GUARD_PAGE:
+        return "a guard page touched";
+    default:
+        return "exception " + hex8(code);
+    }
+}
+
+void start_guard() {
+    if (started_guard) {
+        return;
+    }
+    started_guard = true;
+    GuardState& s = state();
+    SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
+    SetUnhandledExceptionFilter(on_unhandled);
+    s.thread = GetCurrentThreadId();
+    s.exe = GetModuleHandleW(nullptr);
+    s.system[0] = GetModuleHandleW(L"ntdll.dll");
+    s.system[1] = GetModuleHandleW(L"kernelbase.dll");
+    s.system[2] = GetModuleHandleW(L"kernel32.dll");
+    DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &s.thread_handle,
+                    0, FALSE, DUPLICATE_SAME_ACCESS);
+    // Room for the handler when the library's code overflows the stack.
+    ULONG guarantee = STACK_GUARANTEE;
+    SetThreadStackGuarantee(&guarantee);
+    AddVectoredExceptionHandler(1, on_exception);
+    CloseHandle(CreateThread(nullptr, 64 * 1024, watchdog, nullptr, 0, nullptr));
+}
+
+void set_call_limit(double seconds) {
+    state().limit_ms.store(DWORD(seconds * 1000.0 + 0.5));
+}
+
+double call_limit() {
+    return state().limit_ms.load() / 1000.0;
+}
+
+GuardedCaller::GuardedCaller(std::string file, std::uintptr_t base, std::uint32_t size)
+    : file_(std::move(file)), base_(base), size_(size) {
+    GuardState& s = state();
+    const int count = s.library_count.load();
+    for (int i = 0; i < count; ++i) {
+        if (s.libraries[i].size == 0) {
+            s.libraries[i] = Library{base_, size_, &file_};
+            return;
+        }
+    }
+    if (count < MAX_LIBRARIES) {
+        s.libraries[count] = Library{base_, size_, &file_};
+        s.library_count.store(count + 1);
+    }
+}
+
+GuardedCaller::~GuardedCaller() {
+    GuardState& s = state();
+    for (int i = 0; i < s.library_count.load(); ++i) {
+        if (s.libraries[i].file == &file_) {
+            s.libraries[i].size = 0;
+        }
+    }
+}
+
+CallResult GuardedCaller::call(const GaugeCall& call) const {
+    GuardState& s = state();
+    const int depth = s.depth;
+    if (depth == MAX_DEPTH) {
+        s.breach_text = "the library's calls into the panel and back nest deeper than " +
+                        std::to_string(MAX_DEPTH);
+        if (!s.ending_set.exchange(true)) {
+            s.ending = Ending{};
+            s.ending.breach = true;
+            s.ending.depth = depth - 1;
+        }
+        gv_abandon_call();
+    }
+    GuardFrame& f = gv_frames[depth];
+    f.routine = call.routine;
+    f.arg_count = std::uint32_t(call.arg_count);
+    f.args[0] = call.args[0];
+    f.args[1] = call.args[1];
+    f.returns_real = call.returns == GaugeCall::Returns::real ? 1 : 0;
+    f.real = 0.0;
+    s.calls[depth] = &call;
+    GuardFrame* const previous = gv_current_frame;
+    gv_current_frame = &f;
+    if (depth == 0) {
+        s.ending_set.store(false);
+        s.started.store(GetTickCount());
+        s.sequence.fetch_add(1);
+        s.active.store(true);
+    }
+    s.depth = depth + 1;
+    gv_call_thunk(&f);
+    if (f.returned == 0) {
+        // Landed: the outermost call ended, whichever went wrong.
+        s.depth = 0;
+        s.active.store(false);
+        gv_current_frame = nullptr;
+        const Ending e = s.ending;
+        if (!e.timed_out && !e.breach && e.code == EXCEPTION_STACK_OVERFLOW) {
+            rearm_stack_guard();
+        }
+        throw GaugeFault(inner_role(e.depth) + ending_text(e), call_role(*s.calls[e.depth]));
+    }
+    s.depth = depth;
+    gv_current_frame = previous;
+    if (depth == 0) {
+        s.active.store(false);
+    }
+    std::string breach = convention_breach(f, call);
+    if (!breach.empty()) {
+        const auto at = reinterpret_cast<std::uintptr_t>(call.routine);
+        breach = "the routine at " + hex8(at) + " (" + place(at) + ") " + breach;
+        if (depth > 0) {
+            // Inside the routine the panel called: that routine ends too.
+            s.breach_text = breach;
+            if (!s.ending_set.exchange(true)) {
+                s.ending = Ending{};
+                s.ending.breach = true;
+                s.ending.depth = depth;
+            }
+            gv_abandon_call();
+        }
+        throw GaugeFault(breach, call_role(call));
+    }
+    return CallResult{f.eax, f.real};
+}
+
+LoaderWatch::LoaderWatch(const std::string& file, const char* what) {
+    GuardState& s = state();
+    s.loading_file = file;
+    s.loading_what = what;
+    s.loading_fault_set.store(false);
+    s.started.store(GetTickCount());
+    s.loading.store(true);
+}
+
+LoaderWatch::~LoaderWatch() {
+    state().loading.store(false);
+}
+
+std::string LoaderWatch::fault() const {
+    GuardState& s = state();
+    if (!s.loading_fault_set.load()) {
+        return {};
+    }
+    const Ending& e = s.loading_fault;
+    return exception_text(e.code, e.info[0], e.info[1]) + " at " + hex8(e.address);
+}
+
+} // namespace gaugeview
