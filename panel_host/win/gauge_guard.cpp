@@ -182,7 +182,8 @@ struct GuardState {
     HMODULE exe = nullptr;
     HMODULE system[3] = {}; // ntdll, kernelbase, kernel32: the loader's own code
     int depth = 0;
-    const GaugeCall* calls[MAX_DEPTH] = {};
+    // Copies: a call's own record may lie on a stack that an ended call left.
+    GaugeCall calls[MAX_DEPTH] = {};
     Library libraries[MAX_LIBRARIES] = {};
     std::atomic<int> library_count{0};
     Ending ending;
@@ -492,7 +493,7 @@ std::string inner_role(int depth) {
     if (depth <= 0) {
         return {};
     }
-    return "in " + call_role(*state().calls[depth]) + ": ";
+    return "in " + call_role(state().calls[depth]) + ": ";
 }
 
 } // namespace
@@ -622,7 +623,7 @@ CallResult GuardedCaller::call(const GaugeCall& call) const {
     f.args[1] = call.args[1];
     f.returns_real = call.returns == GaugeCall::Returns::real ? 1 : 0;
     f.real = 0.0;
-    s.calls[depth] = &call;
+    s.calls[depth] = call;
     GuardFrame* const previous = gv_current_frame;
     gv_current_frame = &f;
     if (depth == 0) {
@@ -642,7 +643,7 @@ CallResult GuardedCaller::call(const GaugeCall& call) const {
         if (!e.timed_out && !e.breach && e.code == EXCEPTION_STACK_OVERFLOW) {
             rearm_stack_guard();
         }
-        throw GaugeFault(inner_role(e.depth) + ending_text(e), call_role(*s.calls[e.depth]));
+        throw GaugeFault(inner_role(e.depth) + ending_text(e), call_role(s.calls[e.depth]));
     }
     s.depth = depth;
     gv_current_frame = previous;

@@ -22,6 +22,9 @@ SCN_CODE = 0x00000020
 # Offsets in the records, as the gauge libraries lay them out.
 LINKAGE_KIND, LINKAGE_GAUGES = 0, 24
 HEADER_VERSION, HEADER_NAME, HEADER_ROOT_REF, HEADER_UPDATE = 0x00, 0x04, 0x08, 0x18
+HEADER_INSTALL, HEADER_DRAW = 0x10, 0x20
+NEEDLE_VALUE_FN = 0x58
+MOUSE_RECT_BYTES, MOUSE_ROLE, MOUSE_POINTER, MOUSE_CLICK_FN = 44, 0x00, 0x14, 0x24
 ELEMENT_KIND, ELEMENT_BITMAP, ELEMENT_CHILDREN = 0x00, 0x04, 0x28
 NEEDLE_SCALE_TABLE, NEEDLE_SCALE_ROWS = 0x70, 0x74
 SCALE_ROW_BYTES, SCALE_ROW_VALUE = 24, 8
@@ -114,6 +117,35 @@ class Lib:
         """An RVA in the headers' page past the section table, free to write."""
         last = self.pe.sections[-1].get_file_offset() + 40
         return (last + 15) // 16 * 16 + 0x40
+
+    def routine(self, field):
+        """RVA of the gauge routine whose address the header holds at `field`."""
+        return self.rva(self.u32(self.header() + field))
+
+    def value_routine(self):
+        return self.rva(self.u32(self.needle_with_table() + NEEDLE_VALUE_FN))
+
+    def mouse_function(self):
+        """RVA of the mouse function of the first child of the mouse list,
+        found as the one parent entry followed by a child in the data."""
+        data = self.section(".data")
+        start = data.VirtualAddress
+        for at in range(start, start + data.Misc_VirtualSize - 2 * MOUSE_RECT_BYTES, 4):
+            if (self.u32(at + MOUSE_ROLE) == 1 and self.u32(at + MOUSE_POINTER) == 0xFFFFFFFF
+                    and self.u32(at + MOUSE_RECT_BYTES + MOUSE_ROLE) == 2):
+                return self.rva(self.u32(at + MOUSE_RECT_BYTES + MOUSE_CLICK_FN))
+        raise LookupError("no mouse list")
+
+    def patch_code(self, rva, code):
+        """Writes `code` over the bytes at `rva`, and drops the base
+        relocations that would otherwise change them when the loader moves
+        the library."""
+        at = self.offset(rva)
+        self.data[at:at + len(code)] = code
+        for block in getattr(self.pe, "DIRECTORY_ENTRY_BASERELOC", []):
+            for entry in block.entries:
+                if entry.type != 0 and rva - 4 < entry.rva < rva + len(code):
+                    struct.pack_into("<H", self.data, entry.struct.get_file_offset(), 0)
 
     def bitmap_entry(self, bitmap_id):
         """File offset of the data entry of bitmap resource `bitmap_id`."""
@@ -209,6 +241,55 @@ def entry_point_in_data(lib):
     struct.pack_into("<I", lib.data, entry, lib.section(".data").VirtualAddress)
 
 
+# ------------------------------------------------------------------ code faults
+# The gauge's own code, overwritten where the panel calls it: the routine
+# faults, breaks the calling convention, or never returns.
+
+INT3 = b"\xcc"
+UD2 = b"\x0f\x0b"
+DIVIDE_BY_ZERO = b"\x31\xc9\xf7\xf1"  # xor ecx, ecx; div ecx
+ENDLESS_LOOP = b"\xeb\xfe"  # jmp $
+RECURSION = b"\xe8\xfb\xff\xff\xff"  # call $
+RET_12 = b"\xc2\x0c\x00"
+EIGHT_FPU_PUSHES = b"\xd9\xe8" * 8 + b"\xc3"  # fld1 x 8; ret
+TWO_RESULTS = b"\xd9\xe8\xd9\xe8\xc2\x04\x00"  # fld1; fld1; ret 4
+RET_WITHOUT_ARGUMENT = b"\xd9\xe8\xc3"  # fld1; ret (ret 4 is due)
+
+
+def write_to_headers(rva):
+    """Code at `rva` that writes to the library's first page (its headers,
+    read-only), wherever the library is loaded: call $+5; pop eax;
+    mov dword [eax - (rva + 5)], 0."""
+    return b"\xe8\x00\x00\x00\x00\x58\xc7\x80" + struct.pack("<iI", -(rva + 5), 0)
+
+
+def code_at(where, code):
+    """A damage writing `code` (bytes, or a function of the RVA) where
+    `where(lib)` says."""
+    def damage(lib):
+        rva = where(lib)
+        lib.patch_code(rva, code(rva) if callable(code) else code)
+    return damage
+
+
+def update_routine(lib):
+    return lib.routine(HEADER_UPDATE)
+
+
+def draw_routine(lib):
+    return lib.routine(HEADER_DRAW)
+
+
+def entry_routine(lib):
+    return lib.pe.OPTIONAL_HEADER.AddressOfEntryPoint
+
+
+def update_is_install(lib):
+    """The update routine's pointer moved to the install routine, which
+    removes an argument that update is not given."""
+    lib.set_u32(lib.header() + HEADER_UPDATE, lib.u32(lib.header() + HEADER_INSTALL))
+
+
 # ------------------------------------------------------------------ the table
 
 # How each run must end: the exit statuses of gaugeview (a frame, --info, a
@@ -217,6 +298,13 @@ def entry_point_in_data(lib):
 Expect = collections.namedtuple("Expect", "frame info scenario panel gauinfo")
 REFUSED = Expect(frame=2, info=2, scenario=2, panel=1, gauinfo=1)
 ACCEPTED = Expect(frame=0, info=0, scenario=0, panel=0, gauinfo=0)
+# The records are sound, so gauinfo, which runs no code, accepts the library.
+CODE_FAULT = Expect(frame=2, info=2, scenario=2, panel=1, gauinfo=0)
+# Only a click reaches a mouse function.
+CLICK_FAULT = Expect(frame=0, info=0, scenario=2, panel=0, gauinfo=0)
+# An entry routine that never returns holds the Windows loader: nothing can
+# go on, not even a panel window's other gauges.
+LOADER_HANG = Expect(frame=2, info=2, scenario=2, panel=2, gauinfo=0)
 
 Row = collections.namedtuple("Row", "name library damage expect")
 
@@ -233,6 +321,24 @@ TABLE = [
     Row("decreasing_scale_row", "Vexlo", decreasing_scale_row, REFUSED),
     Row("missing_bitmap", "Vexlo", missing_bitmap, REFUSED),
     Row("control_chars_in_name", "Vexlo", control_chars_in_name, ACCEPTED),
+    Row("update_int3", "Vexlo", code_at(update_routine, INT3), CODE_FAULT),
+    Row("update_ud2", "ferrow_LE_lights", code_at(update_routine, UD2), CODE_FAULT),
+    Row("update_divides_by_zero", "Vexlo", code_at(update_routine, DIVIDE_BY_ZERO), CODE_FAULT),
+    Row("update_endless_loop", "Vexlo", code_at(update_routine, ENDLESS_LOOP), CODE_FAULT),
+    Row("update_runaway_recursion", "Ostrel_PedestalLights", code_at(update_routine, RECURSION),
+        CODE_FAULT),
+    Row("update_writes_headers", "Vexlo", code_at(update_routine, write_to_headers), CODE_FAULT),
+    Row("update_ret_12", "Vexlo", code_at(update_routine, RET_12), CODE_FAULT),
+    Row("update_is_install", "ferrow_LE_lights", update_is_install, CODE_FAULT),
+    Row("draw_eight_fpu_pushes", "Vexlo", code_at(draw_routine, EIGHT_FPU_PUSHES), CODE_FAULT),
+    Row("value_routine_two_results", "Vexlo", code_at(Lib.value_routine, TWO_RESULTS), CODE_FAULT),
+    Row("value_routine_keeps_argument", "Vexlo", code_at(Lib.value_routine, RET_WITHOUT_ARGUMENT),
+        CODE_FAULT),
+    Row("value_routine_loop", "Vexlo", code_at(Lib.value_routine, ENDLESS_LOOP), CODE_FAULT),
+    Row("mouse_function_int3", "Vexlo", code_at(Lib.mouse_function, INT3), CLICK_FAULT),
+    Row("entry_routine_int3", "Vexlo", code_at(entry_routine, INT3), CODE_FAULT),
+    Row("entry_routine_loop", "ferrow_LE_lights", code_at(entry_routine, ENDLESS_LOOP),
+        LOADER_HANG),
 ]
 
 
