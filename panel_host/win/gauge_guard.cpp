@@ -384,8 +384,9 @@ std::string limit_text() {
 // The watchdog: a call that runs past the limit is ended where it stands,
 // once it stands in the library's code (not in the panel's, which may hold
 // a lock of the run-time), by sending the thread to the landing.
-DWORD WINAPI watchdog(void*) {
+DWORD WINAPI watchdog(void* ready) {
     GuardState& s = state();
+    SetEvent(static_cast<HANDLE>(ready));
     for (;;) {
         Sleep(20);
         if (s.loading.load()) {
@@ -567,7 +568,17 @@ void start_guard() {
     ULONG guarantee = STACK_GUARANTEE;
     SetThreadStackGuarantee(&guarantee);
     AddVectoredExceptionHandler(1, on_exception);
-    CloseHandle(CreateThread(nullptr, 64 * 1024, watchdog, nullptr, 0, nullptr));
+    // The new thread takes the loader's lock while it starts; were it still
+    // starting when a library's entry routine held that lock for good, it
+    // would never run, and the process could not even end. So it must have
+    // started before the first library is loaded.
+    const HANDLE ready = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    const HANDLE thread = CreateThread(nullptr, 64 * 1024, watchdog, ready, 0, nullptr);
+    if (thread != nullptr) {
+        WaitForSingleObject(ready, INFINITE);
+        CloseHandle(thread);
+    }
+    CloseHandle(ready);
 }
 
 void set_call_limit(double seconds) {
