@@ -66,8 +66,8 @@ std::optional<std::string> not_a_library(const std::vector<std::uint8_t>& bytes)
 }
 
 // What in a PE file's structure the Windows loader would trip over: parts
-// of the image outside it, an entry point outside the code. A malformed
-// export directory or overlapping sections the reader refuses itself.
+// of the image outside it. A malformed export directory, overlapping
+// sections or an entry point outside the code the reader refuses itself.
 std::optional<std::string> loader_problem(const pe::PeImage& image) {
     if (image.machine != pe::MACHINE_I386 || image.optional_magic != pe::OPTIONAL_MAGIC_PE32) {
         return "it is not a 32-bit x86 library (machine " + pe::hex(image.machine) + ")";
@@ -80,13 +80,6 @@ std::optional<std::string> loader_problem(const pe::PeImage& image) {
             return "its section " + s.name + " ends at " +
                    pe::hex(std::uint64_t(s.virtual_address) + s.memory_bytes()) +
                    ", past the image's size " + pe::hex(image.size_of_image);
-        }
-    }
-    if (image.entry_point_rva != 0) {
-        const pe::Section* s = image.section_at(image.entry_point_rva);
-        if (s == nullptr || !s->executable()) {
-            return "its entry routine at " + pe::hex(image.entry_point_rva) +
-                   " lies outside its code";
         }
     }
     for (const pe::Export& e : image.exports) {
