@@ -1,0 +1,61 @@
+#!/usr/bin/python3
+"""Redraws the live window's pictures in this folder: the radar altimeter's
+approach example in gaugeview's live window (zoom 2) on an X server of its
+own (Xvfb), paused in the descent while armed, and paused again once the
+alert has fired with the mouse areas outlined (O). Needs the Windows build
+(./build.sh), Xvfb, xdotool and ImageMagick, as the window tests do.
+
+    docs/images/window/make_pictures.py
+"""
+import os
+import subprocess
+import sys
+import tempfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.normpath(os.path.join(HERE, "..", "..", ".."))
+sys.path.insert(0, os.path.join(ROOT, "tests", "window"))
+
+import window_test as wt  # noqa: E402  (the window tests' X server and window)
+
+
+def capture(w, path):
+    subprocess.run(["import", "-window", w.id, path], env=w.x.env(), check=True, timeout=60)
+    print("wrote", os.path.relpath(path, ROOT))
+
+
+def main():
+    exe = os.path.join(ROOT, "build", "windows", "panel_host", "gaugeview.exe")
+    # Paths relative to the top of the tree: the readout shows the scenario's.
+    os.chdir(ROOT)
+    dist = os.environ.get("DIST_DIR", "dist")
+    work = tempfile.mkdtemp(prefix="window-pictures-")
+    x = wt.XServer()
+    wine = wt.Wine(os.path.join(work, "prefix"), exe)
+    w = None
+    try:
+        w = wt.Window(x, wine, work, "approach",
+                      [os.path.join(dist, "Vexlo.gau"),
+                       os.path.join("examples", "approach.txt"), "--zoom", "2"], wt.VEXLO)
+        w.xdotool("mousemove", "0", "0")  # no pointer over the picture
+        w.wait_log(r"needle element 1 \(bitmap 0x2000\) value 458,", timeout=120)
+        w.key("space")
+        w.wait_log(r"window: paused at pass")
+        capture(w, os.path.join(HERE, "vexlo_approach.png"))
+        w.key("space")
+        w.wait_log(r"key event 0x1002C value 0 received", timeout=120)
+        w.key("space", "o")
+        w.wait_log(r"window: outlines on")
+        wt.wait_vexlo_outlines(w, (0, 0), labels=True)
+        capture(w, os.path.join(HERE, "vexlo_alert_outlines.png"))
+        w.close(0)
+    finally:
+        if w:
+            w.kill()
+        wine.stop_server()
+        x.stop()
+        subprocess.run(["rm", "-rf", work])
+
+
+if __name__ == "__main__":
+    main()
