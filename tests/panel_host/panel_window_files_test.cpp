@@ -298,7 +298,8 @@ unsigned form_index(int x, int y, unsigned bits) {
 Pixel form_colour(unsigned index, const BmpForm& f) {
     static constexpr unsigned five[4] = {0, 66, 132, 255}, six[4] = {0, 65, 130, 255};
     const bool green_six = f.masks[1] == 0x07E0;
-    return rgb(five[index % 4], (green_six ? six : five)[index / 4 % 4], five[(index + 1) % 4]);
+    const unsigned green = green_six ? six[index / 4 % 4] : five[index / 4 % 4];
+    return rgb(five[index % 4], green, five[(index + 1) % 4]);
 }
 
 void put16(std::vector<std::uint8_t>& b, unsigned v) {
