@@ -25,8 +25,16 @@ end() {
     printf '%-22s %5d s\n' "$stage_name" $(($(date +%s) - stage_start)) >>"$GAUGE_STAGE_TIMES"
     stage_name=""
 }
+# The Wine prefixes under build/ keep their servers up for a while after a
+# call (scripts/run-wine.sh); the run ends them, so nothing of it outlives it.
+stop_wine() {
+    find build -name drive_c -prune -o -name system.reg -print 2>/dev/null | while IFS= read -r reg; do
+        scripts/run-wine.sh --stop "$(dirname "$reg")"
+    done
+}
 report() {
     status=$?
+    stop_wine
     if [ -n "$stage_name" ]; then
         printf '%-22s %5d s  FAILED\n' "$stage_name" $(($(date +%s) - stage_start)) \
             >>"$GAUGE_STAGE_TIMES"

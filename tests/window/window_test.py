@@ -2,17 +2,27 @@
 """Tests of gaugeview's live window: the real gaugeview.exe under Wine, in a
 real X server (Xvfb), driven with xdotool and captured with ImageMagick's
 import, on the real .gau files. Each case starts its own X server on a free
-display number and uses its own Wine prefix, and ends what it started by
-process id.
+display number and its own Wine server, and ends what it started by process
+id.
 
+    window_test.py --prepare --exe gaugeview.exe --work <folder> [--thin-prefix <folder>]
     window_test.py --case <name> --exe gaugeview.exe --dist <folder> --work <folder>
 
-The window prints every change it shows on the console ("window: ..."), so a
-case follows the log for the state and compares screenshots of the gauge
-area with headless frames of the same state at the same zoom.
+The window prints every change it shows on the console ("window: ..."), and a
+line for every input it handles. A case sends one input at a time and waits
+for the window's line for it before the next; it then waits for the state the
+log or the screen shows (a needle's value, a lamp, the gauge area equal to a
+headless frame of the same state at the same zoom), never for a number of
+passes to go by in some time: a busy machine runs fewer passes between two
+inputs, or none. Where a case needs passes to have run, it steps them.
+
+Every case works in <work>/<case>: its logs, the headless frames it compares
+with, the screenshots of a mismatch. A failing case keeps the folder and names
+it; a passing one removes it.
 """
 
 import argparse
+import fcntl
 import io
 import os
 import re
@@ -21,8 +31,9 @@ import shutil
 import subprocess
 import sys
 import time
+import traceback
 
-from PIL import Image
+from PIL import Image, ImageChops
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
@@ -34,6 +45,7 @@ PEDESTAL = "Ostrel_PedestalLights by Tavimak"
 
 OUTLINE = (255, 0, 255)
 ALERT_TEXT = (170, 0, 0)
+ORANGE_BODY = (170, 85, 0)
 
 # Mouse areas of the radar altimeter (gauge pixels) and points inside them.
 RIGHT_KNOB = (50, 230)  # entry 3, only in the right half
@@ -43,7 +55,14 @@ DISARM = (50, 265)      # entry 5
 VEXLO_AREAS = {2: (0, 210, 33, 45), 3: (30, 210, 33, 45), 4: (30, 276, 26, 15),
                5: (43, 258, 26, 15)}
 
-WINDOW_TIMEOUT = 120  # a new Wine prefix can take a while to show its first window
+# What the log names: needles (element, bitmap) and lamps (element, kind, bitmap).
+HEIGHT_NEEDLE = (1, "0x2000")
+MARKER = (3, "0x2006")
+ORANGE_LAMP = (4, "icon", "0x2012")
+GREEN_LAMP = (5, "icon", "0x2009")
+FLAP_LAMP = (1, "icon", "0x2000")
+
+WINDOW_TIMEOUT = 120  # the first window of a Wine server can take a while
 STEP_TIMEOUT = 30
 
 
@@ -55,6 +74,103 @@ def check(ok, message):
     if not ok:
         raise Failure(message)
 
+
+def click_line(point):
+    return f"click {point[0]} {point[1]}"
+
+
+def altitude_ack(ft):
+    return rf"window: altitude {ft:.1f} ft \("
+
+
+def flaps_ack(value):
+    return rf"window: flaps {value} \(key\)"
+
+
+# ---------------------------------------------------------------- Wine prefixes
+#
+# A Wine prefix is about 600 MB, nearly all of it Wine's own libraries under
+# drive_c, which a run only reads; what a run writes is the registry, in the
+# prefix's top folder. The cases share one prepared prefix's drive_c, and
+# each has a small prefix of its own with a copy of the registry: so each has
+# a Wine server of its own (a server is a prefix's), which it needs, as the
+# programs of one server share one desktop whose foreground window takes the
+# keys, and cases run at once.
+
+REGISTRY = ("system.reg", "user.reg", "userdef.reg", ".update-timestamp")
+
+
+def wine_version():
+    return subprocess.run(["wine", "--version"], capture_output=True, text=True,
+                          timeout=60).stdout.strip()
+
+
+def prepare_shared_prefix(work, exe):
+    """The prepared prefix under `work`, made once: the first case (or the
+    suite's set-up) makes it under a lock, the others wait for it and find it
+    made. One made by another Wine version is made afresh."""
+    os.makedirs(work, exist_ok=True)
+    prefix = os.path.join(work, "wine-prefix")
+    made_by = os.path.join(prefix, "made-by")
+    version = wine_version()
+    with open(os.path.join(work, "wine-prefix.lock"), "w") as lock:
+        fcntl.flock(lock, fcntl.LOCK_EX)
+        try:
+            with open(made_by) as f:
+                if f.read() == version:
+                    return prefix
+        except OSError:
+            pass
+        subprocess.run([RUN_WINE, "--stop", prefix], timeout=120)
+        shutil.rmtree(prefix, ignore_errors=True)
+        env = dict(os.environ, RUN_WINE_LINGER="0")
+        made = subprocess.run([RUN_WINE, prefix, exe, "--help"], env=env, capture_output=True,
+                              text=True, timeout=600)
+        check(made.returncode == 0, f"making the Wine prefix {prefix} failed "
+                                    f"({made.returncode}):\n{made.stdout}{made.stderr}")
+        # The registry is written out when the prefix's server ends.
+        subprocess.run(["wineserver", "-w"], env=dict(env, WINEPREFIX=prefix), timeout=300)
+        for name in REGISTRY:
+            check(os.path.isfile(os.path.join(prefix, name)), f"the new prefix has no {name}")
+        with open(made_by, "w") as f:
+            f.write(version)
+    return prefix
+
+
+def own_prefix(shared, path):
+    """A prefix at `path` of its own registry over the shared drive_c (under
+    2 MB)."""
+    subprocess.run([RUN_WINE, "--stop", path], timeout=120)
+    shutil.rmtree(path, ignore_errors=True)
+    os.makedirs(os.path.join(path, "dosdevices"))
+    for name in REGISTRY:
+        shutil.copy2(os.path.join(shared, name), os.path.join(path, name))
+    os.symlink(os.path.join(shared, "drive_c"), os.path.join(path, "drive_c"))
+    os.symlink("../drive_c", os.path.join(path, "dosdevices", "c:"))
+    os.symlink("/", os.path.join(path, "dosdevices", "z:"))
+    return path
+
+
+# ---------------------------------------------------------------- pictures
+
+def difference_mask(a, b):
+    """An L picture, 255 where `a` and `b` differ in any channel, else 0."""
+    r, g, b_ = ImageChops.difference(a, b).split()
+    return ImageChops.lighter(ImageChops.lighter(r, g), b_).point(lambda v: 255 if v else 0)
+
+
+def count_differences(a, b):
+    if a.size != b.size:
+        return a.size[0] * a.size[1]
+    return difference_mask(a, b).histogram()[255]
+
+
+def count_colour(picture, colour):
+    counts = picture.getcolors(picture.width * picture.height) or []
+    return next((n for n, c in counts if c == colour), 0)
+
+
+# ---------------------------------------------------------------- X and Wine
 
 DEFAULT_DISPLAYS = "71-99"
 
@@ -145,18 +261,16 @@ class Wine:
         return result.stdout
 
     def stop_server(self):
-        env = dict(os.environ)
-        env["WINEPREFIX"] = os.path.abspath(self.prefix)
-        subprocess.run(["wineserver", "-k"], env=env, stdout=subprocess.DEVNULL,
-                       stderr=subprocess.DEVNULL, timeout=60)
+        subprocess.run([RUN_WINE, "--stop", self.prefix], timeout=120)
 
 
 class Window:
     """One gaugeview --window run on an X server."""
 
-    def __init__(self, x, wine, work, name, args, title):
+    def __init__(self, x, wine, work, name, args):
         self.x = x
         self.work = work
+        self.name = name
         self.log_path = os.path.join(work, f"{name}.log")
         self.err_path = os.path.join(work, f"{name}.err")
         env = x.env()
@@ -166,6 +280,10 @@ class Window:
         self.process = subprocess.Popen([RUN_WINE, wine.prefix, wine.exe, "--window", *args],
                                         env=env, stdout=self.out, stderr=self.err)
         self.read = 0  # how much of the log the expectations have used
+
+    def wait_open(self, title):
+        """Waits for the window to open and finds its places on the screen."""
+        x = self.x
         line = self.wait_log(r'window: opened "(.*)": client area at \((-?\d+), (-?\d+)\)'
                              r'.*gauge area (\d+) by (\d+) \(frame (\d+) by (\d+), zoom (\d+), '
                              r'gauge at (-?\d+),(-?\d+) of it\); readout at \((\d+), (\d+)\)',
@@ -203,6 +321,13 @@ class Window:
         with open(self.err_path) as f:
             return f.read()
 
+    def mark(self):
+        """The place in the log before an input: its line comes after it."""
+        return len(self.text())
+
+    def ended(self):
+        return Failure(f"gaugeview ended (status {self.process.returncode}) before that")
+
     def wait_log(self, pattern, timeout=STEP_TIMEOUT, since=None):
         """Waits for a line matching `pattern` after what earlier waits used
         (or after the place `since`, for lines whose order is not fixed)."""
@@ -210,25 +335,60 @@ class Window:
         deadline = time.time() + timeout
         start = self.read if since is None else since
         while True:
-            log = self.text()
-            m = regex.search(log, start)
+            m = regex.search(self.text(), start)
             if m:
                 self.read = max(self.read, m.end())
                 return m
             if self.process.poll() is not None:
                 raise Failure(f"gaugeview ended (status {self.process.returncode}) before the "
-                              f"log showed /{pattern}/:\n{log[-3000:]}\n{self.errors()}")
+                              f"log showed /{pattern}/")
             if time.time() > deadline:
-                raise Failure(f"the log did not show /{pattern}/ within {timeout} s:\n"
-                              f"{log[-3000:]}\n{self.errors()}")
+                raise Failure(f"the log did not show /{pattern}/ within {timeout} s")
             time.sleep(0.05)
+
+    def state(self, pattern):
+        """The last value the log gave for `pattern`'s group, or None."""
+        found = re.findall(pattern, self.text())
+        return found[-1] if found else None
+
+    def wait_state(self, what, pattern, want, timeout=STEP_TIMEOUT):
+        """Waits until the last value the log gave for `pattern` is `want`."""
+        deadline = time.time() + timeout
+        while True:
+            got = self.state(pattern)
+            if got == want:
+                return
+            if self.process.poll() is not None or time.time() > deadline:
+                ended = (f"gaugeview ended (status {self.process.returncode})"
+                         if self.process.poll() is not None else f"after {timeout} s")
+                raise Failure(f"{what}: expected {want}, got {got} ({ended})")
+            time.sleep(0.05)
+
+    def wait_needle(self, needle, value, gauge=""):
+        element, bitmap = needle
+        self.wait_state(f"{gauge}needle element {element} (bitmap {bitmap})",
+                        rf"window: {re.escape(gauge)}needle element {element} "
+                        rf"\(bitmap {bitmap}\) value ([^,]+),", str(value))
+
+    def needle(self, needle, gauge=""):
+        element, bitmap = needle
+        return self.state(rf"window: {re.escape(gauge)}needle element {element} "
+                          rf"\(bitmap {bitmap}\) value ([^,]+),")
+
+    def wait_element(self, lamp, shown, gauge=""):
+        element, kind, bitmap = lamp
+        self.wait_state(f"{gauge}element {element} ({kind}, bitmap {bitmap})",
+                        rf"window: {re.escape(gauge)}element {element} \({kind}, "
+                        rf"bitmap {bitmap}\) (shown|hidden)", "shown" if shown else "hidden")
 
     def xdotool(self, *args):
         subprocess.run(["xdotool", *args], env=self.x.env(), check=True, timeout=30)
 
-    def key(self, *keys):
-        for k in keys:
-            self.xdotool("key", k)
+    def key(self, key, ack):
+        """Presses `key` and waits for the line the window prints for it."""
+        since = self.mark()
+        self.xdotool("key", key)
+        return self.wait_log(ack, since=since)
 
     def screen_point(self, gx, gy):
         """The screen pixel at the middle of gauge pixel (gx, gy), zoomed."""
@@ -236,14 +396,48 @@ class Window:
         return (self.origin[0] + (self.gauge_at[0] + gx) * z + z // 2,
                 self.origin[1] + (self.gauge_at[1] + gy) * z + z // 2)
 
-    def click(self, gx, gy, times=1):
+    def click(self, gx, gy, ack):
+        """Clicks at gauge pixel (gx, gy) and waits until the window has
+        handled the press and the release; its lines for the press must
+        match `ack`. Returns them."""
+        since = self.mark()
         sx, sy = self.screen_point(gx, gy)
-        for _ in range(times):
-            self.xdotool("mousemove", str(sx), str(sy), "click", "1")
+        self.xdotool("mousemove", str(sx), str(sy), "click", "1")
+        return self.handled(since, f"the click at ({gx}, {gy})", ack)
 
-    def move(self, gx, gy):
+    def press(self, gx, gy, ack):
+        """Presses the button at gauge pixel (gx, gy), to hold it down."""
+        since = self.mark()
+        sx, sy = self.screen_point(gx, gy)
+        self.xdotool("mousemove", str(sx), str(sy), "mousedown", "1")
+        return self.wait_log(ack, since=since)
+
+    def release(self):
+        """Lets the button go; returns the window's lines for it."""
+        since = self.mark()
+        self.xdotool("mouseup", "1")
+        return self.handled(since, "the release", None)
+
+    def handled(self, since, what, ack):
+        released = self.wait_log(r"window: left button released", since=since)
+        lines = self.text()[since:released.end()]
+        check(ack is None or re.search(ack, lines),
+              f"{what} was handled as:\n{lines}\nexpected a line /{ack}/")
+        return lines
+
+    def move(self, gx, gy, ack):
+        since = self.mark()
         sx, sy = self.screen_point(gx, gy)
         self.xdotool("mousemove", str(sx), str(sy))
+        self.wait_log(ack, since=since)
+
+    def run_passes(self, n):
+        """Runs `n` passes, paused and stepped, then lets the window run on:
+        `n` passes whatever the machine's load."""
+        paused = int(self.key("space", r"window: paused at pass (\d+)").group(1))
+        for i in range(1, n + 1):
+            self.key("n", rf"window: stepped to pass {paused + i}\b")
+        self.key("space", rf"window: running at pass {paused + n}\b")
 
     def screenshot(self):
         data = subprocess.run(["import", "-window", "root", "png:-"], env=self.x.env(),
@@ -266,20 +460,24 @@ class Window:
             if differ == 0:
                 return got
             if time.time() > deadline:
-                path = os.path.join(self.work, "mismatch.png")
-                got.save(path)
-                raise Failure(f"{differ} pixels of the gauge area differ from the headless "
-                              f"frame (screenshot in {path})")
+                self.keep_mismatch(got, want)
+                raise Failure(f"the gauge area: expected the headless frame, got {differ} "
+                              f"pixels different, in {difference_mask(got, want).getbbox()} "
+                              f"(mismatch-*.png)")
             time.sleep(0.2)
 
+    def keep_mismatch(self, got, want):
+        got.save(os.path.join(self.work, "mismatch-got.png"))
+        want.save(os.path.join(self.work, "mismatch-expected.png"))
+        difference_mask(got, want).save(os.path.join(self.work, "mismatch-pixels.png"))
+
     def close(self, expect_exit, timeout=60):
-        self.key("Escape")
+        self.xdotool("key", "Escape")
         try:
             status = self.process.wait(timeout)
         except subprocess.TimeoutExpired:
             raise Failure("gaugeview did not end within a minute of Escape")
-        check(status == expect_exit, f"gaugeview exited with {status}, expected {expect_exit}:\n"
-                                     f"{self.text()[-2000:]}\n{self.errors()}")
+        check(status == expect_exit, f"gaugeview exited with {status}, expected {expect_exit}")
 
     def kill(self):
         if self.process.poll() is None:
@@ -289,31 +487,27 @@ class Window:
         self.err.close()
 
 
-def count_differences(a, b):
-    if a.size != b.size:
-        return a.size[0] * a.size[1]
-    pa = a.tobytes()
-    pb = b.tobytes()
-    if pa == pb:
-        return 0
-    return sum(1 for i in range(0, len(pa), 3) if pa[i:i + 3] != pb[i:i + 3])
-
-
 class Case:
     def __init__(self, args):
         self.args = args
         self.work = os.path.abspath(os.path.join(args.work, args.case))
-        os.makedirs(self.work, exist_ok=True)
-        self.wine = Wine(os.path.join(self.work, "prefix"), args.exe)
         self.x = None
         self.windows = []
         self.references = 0
+        shared = prepare_shared_prefix(os.path.abspath(args.work), args.exe)
+        prefix = os.path.join(self.work, "prefix")
+        # A new run starts clean: what a run that failed before kept goes.
+        subprocess.run([RUN_WINE, "--stop", prefix], timeout=120)
+        shutil.rmtree(self.work, ignore_errors=True)
+        self.wine = Wine(own_prefix(shared, prefix), args.exe)
 
     def dist(self, name):
         return os.path.join(self.args.dist, name)
 
     def reference(self, library, lines, zoom, extra=()):
-        """The headless frame after a scenario of `lines`, at `zoom`."""
+        """The headless frame after a scenario of `lines`, at `zoom`. Made
+        before the windows open: a console program started while a window is
+        open can take the keyboard focus from it."""
         n = self.references
         self.references += 1
         scenario = os.path.join(self.work, f"ref_{n}.txt")
@@ -326,9 +520,36 @@ class Case:
     def window(self, name, args, title):
         if self.x is None:
             self.x = XServer()
-        w = Window(self.x, self.wine, self.work, name, args, title)
+        w = Window(self.x, self.wine, self.work, name, args)
         self.windows.append(w)
+        w.wait_open(title)
         return w
+
+    def report(self, failure):
+        """What a failing case saw: its message, the screen, each window's
+        last lines and errors; all of it kept in the case's folder."""
+        print(f"FAIL: {self.args.case}: {failure}")
+        if not isinstance(failure, Failure):
+            traceback.print_exception(failure, file=sys.stdout)
+        if self.x and self.x.process and self.x.process.poll() is None:
+            try:
+                Image.open(io.BytesIO(subprocess.run(
+                    ["import", "-window", "root", "png:-"], env=self.x.env(),
+                    capture_output=True, check=True, timeout=60).stdout)).save(
+                        os.path.join(self.work, "screen-at-failure.png"))
+            except (subprocess.SubprocessError, OSError) as e:
+                print(f"  (no screenshot: {e})")
+        for w in self.windows:
+            lines = w.text().splitlines()
+            print(f"  {w.name}.log, its last {min(25, len(lines))} of {len(lines)} lines:")
+            for line in lines[-25:]:
+                print(f"    {line}")
+            errors = w.errors().strip()
+            if errors:
+                print(f"  {w.name}.err:")
+                for line in errors.splitlines()[-10:]:
+                    print(f"    {line}")
+        print(f"  the logs, the headless frames and the screenshots are in {self.work}")
 
     def cleanup(self):
         for w in self.windows:
@@ -354,124 +575,128 @@ def case_title_and_pixels(c):
     check(VEXLO in names, f"no X window is titled {VEXLO!r} (found {names})")
     w.wait_gauge_area(ref)
 
-    w.key("o")
-    w.wait_log("window: outlines on")
+    w.key("o", r"window: outlines on")
     wait_vexlo_outlines(w, (0, 0), labels=True)
-    w.key("o")
-    w.wait_log("window: outlines off")
+    w.key("o", r"window: outlines off")
     w.wait_gauge_area(ref)
     w.close(0)
+
+
+def next_setting(setting):
+    """The decision height one step of the right knob half above `setting`."""
+    return min(2500, setting + (10 if setting < 100 else 20 if setting < 500 else 100))
 
 
 def case_knob_clicks(c):
-    """Clicks on the knob halves at zoomed positions move the marker; holding
-    the button repeats; the pointer takes the areas' shapes."""
+    """Clicks on the knob halves at zoomed positions move the marker a step
+    each; holding the button repeats, and the release stops it; the pointer
+    takes the areas' shapes."""
     z = 3
-    args = [c.dist("Vexlo.gau"), "--zoom", str(z)]
-    w = c.window("knob", args, VEXLO)
-    w.move(*LEFT_KNOB)
-    w.wait_log(r"pointer over mouse list entry 2: shape 2, down arrow")
-    w.move(*RIGHT_KNOB)
-    w.wait_log(r"pointer over mouse list entry 3: shape 1, up arrow")
-    w.move(150, 150)
-    w.wait_log(r"pointer over no mouse area: arrow")
-
-    w.click(*RIGHT_KNOB, times=3)
-    for value in (10, 20, 30):
-        w.wait_log(r"needle element 3 \(bitmap 0x2006\) value %d," % value)
-    w.click(*LEFT_KNOB)
-    w.wait_log(r"click at gauge \(10, 230\) left: mouse list entry 2")
-    w.wait_log(r"needle element 3 \(bitmap 0x2006\) value 20,")
     ref = c.reference("Vexlo.gau", ["click 50 230 times 3", "click 10 230", "update"], z)
+    w = c.window("knob", [c.dist("Vexlo.gau"), "--zoom", str(z)], VEXLO)
+    w.move(*LEFT_KNOB, r"pointer over mouse list entry 2: shape 2, down arrow")
+    w.move(*RIGHT_KNOB, r"pointer over mouse list entry 3: shape 1, up arrow")
+    w.move(150, 150, r"pointer over no mouse area: arrow")
+
+    for setting in (10, 20, 30):
+        w.click(*RIGHT_KNOB, r"click at gauge \(50, 230\) left: mouse list entry 3")
+        w.wait_needle(MARKER, setting)
+    w.click(*LEFT_KNOB, r"click at gauge \(10, 230\) left: mouse list entry 2")
+    w.wait_needle(MARKER, 20)
     w.wait_gauge_area(ref)
 
-    # Held down: the press, then one held action a pass after a short delay.
-    sx, sy = w.screen_point(*RIGHT_KNOB)
-    mark = w.read
-    w.xdotool("mousemove", str(sx), str(sy), "mousedown", "1")
-    w.wait_log(r"needle element 3 \(bitmap 0x2006\) value 100,")
-    w.xdotool("mouseup", "1")
-    held = int(w.wait_log(r"held for (\d+) passes: mouse list entry 3").group(1))
+    # Held down: the press, then one held action a pass after a short delay,
+    # and none after the release.
+    w.press(*RIGHT_KNOB, r"click at gauge \(50, 230\) left: mouse list entry 3")
+    w.wait_needle(MARKER, 100)
+    released = w.release()
+    m = re.search(r"held for (\d+) passes: mouse list entry 3", released)
+    check(m, f"the release did not tell the held actions:\n{released}")
+    held = int(m.group(1))
+    check(held >= 7, f"only {held} held actions (the press gives 30, 100 needs 7 more)")
     setting = 20
     for _ in range(1 + held):
-        setting = min(2500, setting + (10 if setting < 100 else 20 if setting < 500 else 100))
-    check(held >= 5, f"only {held} held actions")
-    w.wait_log(r"needle element 3 \(bitmap 0x2006\) value %d," % setting, since=mark)
-    time.sleep(0.5)
-    values = re.findall(r"needle element 3 \(bitmap 0x2006\) value (\d+),", w.text()[mark:])
-    check(values[-1] == str(setting), f"the marker went on to {values[-1]} after the release")
+        setting = next_setting(setting)
+    w.wait_needle(MARKER, setting)
+    w.run_passes(3)
+    check(w.needle(MARKER) == str(setting),
+          f"the marker: expected {setting} three passes after the release, got {w.needle(MARKER)}")
     w.close(0)
+
+
+def raise_altitude(w, feet):
+    """From 0 up to `feet` (a multiple of 100) in steps of 100 ft by keys."""
+    for ft in range(100, feet + 1, 100):
+        w.key("shift+Up", altitude_ack(ft))
 
 
 def case_arm_lamp(c):
     """A click on the arm area lights the orange lamp (above the decision
     height, or the alert would fire at the next pass)."""
     z = 2
+    up = ["set altitude 300 ft", "update"]
+    disarmed = c.reference("Vexlo.gau", up + [click_line(DISARM), "update"], z)
+    armed = c.reference("Vexlo.gau", up + [click_line(DISARM), click_line(ARM), "update"], z)
     w = c.window("arm", [c.dist("Vexlo.gau"), "--zoom", str(z)], VEXLO)
-    w.key("shift+Up", "shift+Up", "shift+Up")
-    w.wait_log(r"needle element 1 \(bitmap 0x2000\) value 91,")
-    w.click(*DISARM)
-    w.wait_log(r"click at gauge \(50, 265\) left: mouse list entry 5")
-    w.wait_log(r"element 4 \(icon, bitmap 0x2012\) hidden")
-    w.wait_log(r"element 5 \(icon, bitmap 0x2009\) hidden")
-    w.wait_gauge_area(c.reference("Vexlo.gau", ["set altitude 300 ft", "update", "click 50 265",
-                                                 "update"], z))
-    w.click(*ARM)
-    w.wait_log(r"click at gauge \(40, 280\) left: mouse list entry 4")
-    w.wait_log(r"element 4 \(icon, bitmap 0x2012\) shown")
-    got = w.wait_gauge_area(c.reference("Vexlo.gau", ["set altitude 300 ft", "update",
-                                                      "click 50 265", "click 40 280", "update"], z))
-    time.sleep(1.0)  # passes go on: the alert stays quiet above the decision height
+    raise_altitude(w, 300)
+    w.wait_needle(HEIGHT_NEEDLE, 91)
+    w.click(*DISARM, r"click at gauge \(50, 265\) left: mouse list entry 5")
+    w.wait_element(ORANGE_LAMP, False)
+    w.wait_element(GREEN_LAMP, False)
+    w.wait_gauge_area(disarmed)
+    w.click(*ARM, r"click at gauge \(40, 280\) left: mouse list entry 4")
+    w.wait_element(ORANGE_LAMP, True)
+    got = w.wait_gauge_area(armed)
+    w.run_passes(18)  # a second of passes: the alert stays quiet above the decision height
     check("key event" not in w.text(), "the alert fired")
-    w.wait_gauge_area(got)
-    lamp = [got.getpixel((x, y)) for x in range(215 * z, 234 * z) for y in range(130 * z, 149 * z)]
-    check(lamp.count((170, 85, 0)) > 50 * z * z, "the orange lamp's body does not show")
+    w.wait_gauge_area(armed)
+    lamp = got.crop((215 * z, 130 * z, 234 * z, 149 * z))
+    check(count_colour(lamp, ORANGE_BODY) > 50 * z * z, "the orange lamp's body does not show")
     w.close(0)
 
 
 def case_alert_keyboard(c):
     """Lowering the altitude from the keyboard through the decision height
     fires the key event once, and the readout shows it."""
+    end = c.reference("Vexlo.gau", [
+        "set altitude 300 ft", "update", "click 50 230 times 5", click_line(DISARM),
+        click_line(ARM), "update", "set altitude 0", "update", "update"], 1)
     w = c.window("alert", [c.dist("Vexlo.gau")], VEXLO)
-    w.key("shift+Up", "shift+Up", "shift+Up")
-    w.wait_log(r"altitude 300.0 ft \(91.44 m\) \(key\)")
-    w.wait_log(r"needle element 1 \(bitmap 0x2000\) value 91,")
-    w.click(*RIGHT_KNOB, times=5)
-    w.wait_log(r"needle element 3 \(bitmap 0x2006\) value 50,")
-    w.click(*DISARM)
-    w.click(*ARM)
-    w.wait_log(r"element 4 \(icon, bitmap 0x2012\) shown")
+    raise_altitude(w, 300)
+    w.wait_needle(HEIGHT_NEEDLE, 91)
+    for _ in range(5):
+        w.click(*RIGHT_KNOB, r"click at gauge \(50, 230\) left: mouse list entry 3")
+    w.wait_needle(MARKER, 50)
+    w.click(*DISARM, r"mouse list entry 5")
+    w.click(*ARM, r"mouse list entry 4")
+    w.wait_element(ORANGE_LAMP, True)
 
     def readout_alert_pixels():
         shot = w.screenshot()
         x0 = w.origin[0] + w.readout[0]
         y0 = w.origin[1] + w.readout[1]
-        box = shot.crop((x0, y0, x0 + 380, y0 + 700))
-        return sum(1 for p in box.getdata() if p == ALERT_TEXT)
+        return count_colour(shot.crop((x0, y0, x0 + 380, y0 + 700)), ALERT_TEXT)
 
     check(readout_alert_pixels() == 0, "the readout shows a key event before any was sent")
     check("key event" not in w.text(), "a key event was logged before the descent")
-    mark = w.read
-    for _ in range(30):
-        w.key("Down")
-    w.wait_log(r"key event 0x1002C value 0 received \(1 in all\)", since=mark)
-    w.wait_log(r"altitude 0.0 ft \(0.00 m\) \(key\)", since=mark)
-    w.wait_log(r"needle element 1 \(bitmap 0x2000\) value 0,", since=mark)
-    w.wait_log(r"element 4 \(icon, bitmap 0x2012\) hidden", since=mark)
-    w.wait_log(r"element 5 \(icon, bitmap 0x2009\) shown", since=mark)
+    descent = w.mark()
+    for ft in range(290, -1, -10):
+        w.key("Down", altitude_ack(ft))
+    w.wait_log(r"key event 0x1002C value 0 received \(1 in all\)", since=descent)
+    w.wait_needle(HEIGHT_NEEDLE, 0)
+    w.wait_element(ORANGE_LAMP, False)
+    w.wait_element(GREEN_LAMP, True)
     # A second of passes more, and further keys: the alert stays quiet.
-    time.sleep(1.5)
-    w.key("Up", "Down")
-    w.wait_log(r"altitude 0.0 ft")
-    time.sleep(0.5)
+    w.run_passes(18)
+    w.key("Up", altitude_ack(10))
+    w.key("Down", altitude_ack(0))
+    w.run_passes(18)
     check(w.text().count("key event 0x1002C") == 1, "the key event was sent more than once")
     deadline = time.time() + STEP_TIMEOUT
     while readout_alert_pixels() == 0:
         check(time.time() < deadline, "the readout does not show the key event")
         time.sleep(0.2)
-    w.wait_gauge_area(c.reference("Vexlo.gau", [
-        "set altitude 300 ft", "update", "click 50 230 times 5", "click 50 265", "click 40 280",
-        "update", "set altitude 0", "update", "update"], 1))
+    w.wait_gauge_area(end)
     w.close(0)
 
 
@@ -488,63 +713,64 @@ def wait_vexlo_outlines(w, origin, labels):
         wrong = []
         for entry, (bx, by, bw, bh) in VEXLO_AREAS.items():
             left, top = (ox + bx) * z, (oy + by) * z
-            right, bottom = (ox + bx + bw) * z - 1, (oy + by + bh) * z - 1
-            edge = [(x, top) for x in range(left, right + 1)] + \
-                   [(x, bottom) for x in range(left, right + 1)] + \
-                   [(left, y) for y in range(top, bottom + 1)] + \
-                   [(right, y) for y in range(top, bottom + 1)]
-            wrong += [(entry, p) for p in edge if got.getpixel(p) != OUTLINE]
-            if labels:
-                label = [got.getpixel((x, y)) for x in range(left + 1, left + 12)
-                         for y in range(top + 1, top + 14)]
-                if OUTLINE not in label:
-                    wrong.append((entry, "no label"))
+            right, bottom = (ox + bx + bw) * z, (oy + by + bh) * z  # one past
+            edges = {"top": (left, top, right, top + 1),
+                     "bottom": (left, bottom - 1, right, bottom),
+                     "left": (left, top, left + 1, bottom),
+                     "right": (right - 1, top, right, bottom)}
+            for name, box in edges.items():
+                edge = got.crop(box)
+                missing = edge.width * edge.height - count_colour(edge, OUTLINE)
+                if missing:
+                    wrong.append(f"entry {entry}: {missing} pixels of its {name} edge")
+            if labels and not count_colour(got.crop((left + 1, top + 1, left + 12, top + 14)),
+                                           OUTLINE):
+                wrong.append(f"entry {entry}: no label")
         if not wrong:
             return got
-        check(time.time() < deadline, f"outline pixels missing: {wrong[:10]} ...")
+        if time.time() > deadline:
+            got.save(os.path.join(w.work, "mismatch-got.png"))
+            raise Failure(f"the outlines: expected every area's edge in {OUTLINE}, got "
+                          f"{'; '.join(wrong)} not (mismatch-got.png)")
         time.sleep(0.2)
 
 
-def raise_flaps_past_8190(w, lamp_prefix):
+def raise_flaps_past_8190(w, gauge):
     """From 0, the flap variable up by keys to 8000 in steps of 1000 and on
-    to 8200 in steps of 100; the lamp icon, logged with `lamp_prefix`, goes
-    from hidden to shown."""
-    w.wait_log(lamp_prefix + r"element 1 \(icon, bitmap 0x2000\) hidden")
-    for _ in range(8):
-        w.key("shift+Right")
-    w.wait_log(r"flaps 8000 \(key\)")
-    w.key("Right", "Right")
-    w.wait_log(r"flaps 8200 \(key\)")
-    w.wait_log(lamp_prefix + r"element 1 \(icon, bitmap 0x2000\) shown")
+    to 8200 in steps of 100; the lamp icon, logged with `gauge` before it,
+    goes from hidden to shown."""
+    w.wait_element(FLAP_LAMP, False, gauge)
+    for value in range(1000, 8001, 1000):
+        w.key("shift+Right", flaps_ack(value))
+    for value in (8100, 8200):
+        w.key("Right", flaps_ack(value))
+    w.wait_element(FLAP_LAMP, True, gauge)
 
 
 def case_flap_keyboard(c):
     """The flap lights light above 8190, set from the keyboard."""
     z = 4
-    # Headless runs first: a console program started in the prefix while the
-    # window is open can take the keyboard focus from it.
     unlit = c.reference("ferrow_LE_lights.gau", ["set flaps 8190", "update"], z)
     lit = c.reference("ferrow_LE_lights.gau", ["set flaps 8191", "update"], z)
     check(count_differences(unlit, lit) > 0, "the lit and unlit frames are the same")
     w = c.window("flaps", [c.dist("ferrow_LE_lights.gau"), "--zoom", str(z)], FLAPS)
     raise_flaps_past_8190(w, "")
     w.wait_gauge_area(lit)
-    for _ in range(10):
-        w.key("ctrl+Left")
-    w.wait_log(r"flaps 8190 \(key\)")
-    w.wait_log(r"element 1 \(icon, bitmap 0x2000\) hidden")
+    for value in range(8199, 8189, -1):
+        w.key("ctrl+Left", flaps_ack(value))
+    w.wait_element(FLAP_LAMP, False)
     w.wait_gauge_area(unlit)
-    w.key("ctrl+Right")
-    w.wait_log(r"flaps 8191 \(key\)")
-    w.wait_log(r"element 1 \(icon, bitmap 0x2000\) shown")
+    w.key("ctrl+Right", flaps_ack(8191))
+    w.wait_element(FLAP_LAMP, True)
     w.wait_gauge_area(lit)
     # The slider: dragged to its left end the lamps go out.
     x, y, width, height = w.sliders["flaps"]
+    since = w.mark()
     w.xdotool("mousemove", str(x + width // 2), str(y + height // 2), "mousedown", "1")
     w.xdotool("mousemove", str(x + 2), str(y + height // 2))
     w.xdotool("mouseup", "1")
-    w.wait_log(r"flaps 0 \(slider\)")
-    w.wait_log(r"element 1 \(icon, bitmap 0x2000\) hidden")
+    w.wait_log(r"window: flaps 0 \(slider\)", since=since)
+    w.wait_element(FLAP_LAMP, False)
     w.close(0)
 
 
@@ -559,20 +785,19 @@ def case_scenario_pace(c):
     check(1.9 <= took <= 10, f"36 passes took {took} s, not about two")
     check("paced.txt: 1 of 1 expectations met, 0 frames written" in w.text(), "summary")
 
-    # Restart loads the library afresh: the setting starts from 0 again, so
-    # the same expectation holds.
-    w.key("r")
-    w.wait_log(r"window: restart")
-    w.key("space")
-    paused = int(w.wait_log(r"window: paused at pass (\d+)").group(1))
-    check(paused < 36, f"paused only at pass {paused}")
+    # Restarted while paused, the library is loaded afresh (the setting
+    # starts from 0 again) and the scenario from its first line, which then
+    # runs by steps and on: the same expectation holds.
+    w.key("space", r"window: paused at pass \d+")
+    restart = w.mark()
+    w.key("r", r"window: restart")
+    w.key("n", r"window: stepped to pass 1\b")
+    # Watched for a second, paused: no pass may run until the next step.
     time.sleep(1.0)
-    check(not re.search(r"window: (needle|scenario)", w.text()[w.read:]), "passes ran while paused")
-    w.key("n", "n", "n")
-    w.wait_log(r"window: stepped to pass %d" % (paused + 3))
-    w.key("space")
-    w.wait_log(r"window: running at pass %d" % (paused + 3))
-    w.wait_log(r"paced.txt: 1 of 1 expectations met")
+    w.key("n", r"window: stepped to pass 2\b")
+    w.key("n", r"window: stepped to pass 3\b")
+    w.key("space", r"window: running at pass 3\b")
+    w.wait_log(r"paced.txt: 1 of 1 expectations met", since=restart)
     w.close(0)
     log = w.text()
     closed = log.index("window: closed after")
@@ -613,17 +838,14 @@ def case_panel_pixels(c):
     ped = c.reference("Ostrel_PedestalLights.gau", ["update"], 1, ("--panel", panel))
     w = c.window("vexlo_panel", [c.dist("Vexlo.gau"), *on_panel], VEXLO)
     check(w.gauge_at == (40, 30), f"the gauge lies at {w.gauge_at} of the frame")
-    w.click(*RIGHT_KNOB)
-    w.wait_log(r"click at gauge \(50, 230\) left: mouse list entry 3")
-    w.wait_log(r"needle element 3 \(bitmap 0x2006\) value 10,")
+    w.click(*RIGHT_KNOB, r"click at gauge \(50, 230\) left: mouse list entry 3")
+    w.wait_needle(MARKER, 10)
     w.wait_gauge_area(ref)
     w.close(0)
     w = c.window("pedestal", [c.dist("Ostrel_PedestalLights.gau"), "--panel", panel], PEDESTAL)
     w.wait_gauge_area(ped)
-    w.click(100, 100)
-    w.wait_log(r"click at gauge \(100, 100\) left: no mouse area")
+    w.click(100, 100, r"click at gauge \(100, 100\) left: no mouse area")
     w.close(0)
-
 
 
 def case_closed_from_outside(c):
@@ -641,6 +863,7 @@ def case_closed_from_outside(c):
     tail = w.text()[w.text().index("window: closed after"):]
     check(re.search(r"trace: gauge kill routine[\s\S]*trace: gauge module stop routine", tail),
           f"closing did not kill the gauge and stop the module:\n{tail}")
+
 
 # The example panel window: the radar altimeter at (470, 150), the flap
 # lights at (300, 80) drawn at 74 by 30 (twice their size), the pedestal
@@ -677,15 +900,13 @@ def case_panel_window_pixels(c):
                  "window: gauge01 ferrow_LE_lights at (300, 80), 74 by 30 (its own 37 by 15)",
                  "window: gauge02 Ostrel_PedestalLights at (0, 0), 800 by 600"]:
         check(line in log, f"the log does not place the gauge: {line}")
-    w.key("o")
-    w.wait_log("window: outlines on")
+    w.key("o", r"window: outlines on")
     got = wait_vexlo_outlines(w, DEMO_VEXLO, labels=False)
     # Nothing else is outlined: the other two gauges take no clicks.
     changed = count_differences(got, ref)
     perimeter = sum(2 * (bw + bh) * z - 4 for _, _, bw, bh in VEXLO_AREAS.values())
     check(changed < perimeter + 4 * 400, f"{changed} pixels changed with the outlines on")
-    w.key("o")
-    w.wait_log("window: outlines off")
+    w.key("o", r"window: outlines off")
     w.wait_gauge_area(ref)
     w.close(0)
 
@@ -695,58 +916,53 @@ def case_panel_window_clicks(c):
     its own mouse list: the right knob half of the radar altimeter under the
     pedestal overlay moves its marker; where no gauge has an area the press
     reaches none; a gauge drawn at another size gets its own pixels."""
+    vexlo = "gauge00 Vexlo: "
     w = c.window("panel_clicks", ["--panel-cfg", DEMO_CFG, "--gauges", c.args.dist], DEMO_TITLE)
     vx, vy = DEMO_VEXLO
-    w.move(vx + RIGHT_KNOB[0], vy + RIGHT_KNOB[1])
-    w.wait_log(r"pointer over gauge00 Vexlo mouse list entry 3: shape 1, up arrow")
-    w.move(vx + LEFT_KNOB[0], vy + LEFT_KNOB[1])
-    w.wait_log(r"pointer over gauge00 Vexlo mouse list entry 2: shape 2, down arrow")
-    w.move(100, 100)
-    w.wait_log(r"pointer over no mouse area: arrow")
-    w.click(vx + RIGHT_KNOB[0], vy + RIGHT_KNOB[1], times=2)
-    w.wait_log(r"click at window \(520, 380\) left: gauge00 Vexlo at gauge \(50, 230\): "
-               r"mouse list entry 3")
-    w.wait_log(r"gauge00 Vexlo: needle element 3 \(bitmap 0x2006\) value 10,")
-    w.wait_log(r"gauge00 Vexlo: needle element 3 \(bitmap 0x2006\) value 20,")
-    w.click(vx + LEFT_KNOB[0], vy + LEFT_KNOB[1])
-    w.wait_log(r"gauge00 Vexlo: needle element 3 \(bitmap 0x2006\) value 10,")
+    right = (vx + RIGHT_KNOB[0], vy + RIGHT_KNOB[1])
+    w.move(*right, r"pointer over gauge00 Vexlo mouse list entry 3: shape 1, up arrow")
+    w.move(vx + LEFT_KNOB[0], vy + LEFT_KNOB[1],
+           r"pointer over gauge00 Vexlo mouse list entry 2: shape 2, down arrow")
+    w.move(100, 100, r"pointer over no mouse area: arrow")
+    for setting in (10, 20):
+        w.click(*right, r"click at window \(520, 380\) left: gauge00 Vexlo at gauge "
+                        r"\(50, 230\): mouse list entry 3")
+        w.wait_needle(MARKER, setting, vexlo)
+    w.click(vx + LEFT_KNOB[0], vy + LEFT_KNOB[1],
+            r"gauge00 Vexlo at gauge \(10, 230\): mouse list entry 2")
+    w.wait_needle(MARKER, 10, vexlo)
     # Held down, the same gauge's held action repeats at the panel's pace.
-    sx, sy = w.screen_point(vx + RIGHT_KNOB[0], vy + RIGHT_KNOB[1])
-    w.xdotool("mousemove", str(sx), str(sy), "mousedown", "1")
-    w.wait_log(r"gauge00 Vexlo: needle element 3 \(bitmap 0x2006\) value 100,")
-    w.xdotool("mouseup", "1")
-    held = int(w.wait_log(r"held for (\d+) passes: mouse list entry 3").group(1))
-    check(held >= 7, f"only {held} held actions")
+    w.press(*right, r"click at window \(520, 380\) left: gauge00 Vexlo")
+    w.wait_needle(MARKER, 100, vexlo)
+    released = w.release()
+    m = re.search(r"held for (\d+) passes: mouse list entry 3", released)
+    check(m, f"the release did not tell the held actions:\n{released}")
+    check(int(m.group(1)) >= 7, f"only {m.group(1)} held actions")
     # Over the flap lights and the bare pedestal: no gauge there takes clicks.
     fx, fy, _, _ = DEMO_FLAPS
-    w.click(fx + 10, fy + 10)
-    w.wait_log(r"click at window \(310, 90\) left: no mouse area")
-    w.click(100, 100)
-    w.wait_log(r"click at window \(100, 100\) left: no mouse area")
+    w.click(fx + 10, fy + 10, r"click at window \(310, 90\) left: no mouse area")
+    w.click(100, 100, r"click at window \(100, 100\) left: no mouse area")
     w.close(0)
 
     # The radar altimeter drawn at twice its size: a window pixel is the
     # gauge pixel it shows, the knob halves twice as large.
     folder = os.path.join(c.work, "scaled")
     os.makedirs(folder, exist_ok=True)
-    with open(os.path.join(ROOT, "examples", "demo_panel", "panel.bmp"), "rb") as f:
-        bitmap = f.read()
-    with open(os.path.join(folder, "panel.bmp"), "wb") as f:
-        f.write(bitmap)
+    shutil.copyfile(os.path.join(ROOT, "examples", "demo_panel", "panel.bmp"),
+                    os.path.join(folder, "panel.bmp"))
     cfg = os.path.join(folder, "scaled.cfg")
     with open(cfg, "w") as f:
         f.write("[Window00]\nfile=panel.bmp\ngauge00=Vexlo, 10, 0, 604, 604\n")
     w = c.window("panel_scaled", ["--panel-cfg", cfg, "--gauges", c.args.dist],
                  "[Window00] of scaled.cfg")
-    w.click(10 + 2 * RIGHT_KNOB[0] + 1, 2 * RIGHT_KNOB[1] + 1)
-    w.wait_log(r"click at window \(111, 461\) left: gauge00 Vexlo at gauge \(50, 230\): "
-               r"mouse list entry 3")
-    w.wait_log(r"gauge00 Vexlo: needle element 3 \(bitmap 0x2006\) value 10,")
+    w.click(10 + 2 * RIGHT_KNOB[0] + 1, 2 * RIGHT_KNOB[1] + 1,
+            r"click at window \(111, 461\) left: gauge00 Vexlo at gauge \(50, 230\): "
+            r"mouse list entry 3")
+    w.wait_needle(MARKER, 10, vexlo)
     # Gauge column 29, at window columns 68 and 69, lies in the left half
     # only: the scaling back keeps the halves apart where the window shows them.
-    w.click(10 + 2 * 29 + 1, 2 * RIGHT_KNOB[1])
-    w.wait_log(r"at gauge \(29, 230\): mouse list entry 2")
-    w.wait_log(r"needle element 3 \(bitmap 0x2006\) value 0,")
+    w.click(10 + 2 * 29 + 1, 2 * RIGHT_KNOB[1], r"at gauge \(29, 230\): mouse list entry 2")
+    w.wait_needle(MARKER, 0, vexlo)
     w.close(0)
 
 
@@ -759,27 +975,25 @@ def case_panel_window_flaps(c):
     w.wait_gauge_area(ref)
     raise_flaps_past_8190(w, "gauge01 ferrow_LE_lights: ")
     fx, fy, fw, fh = DEMO_FLAPS
+    lamps = (fx, fy, fx + fw, fy + fh)
     deadline = time.time() + STEP_TIMEOUT
     while True:
         got = w.gauge_area(w.screenshot())
-        inside = outside = 0
-        for y in range(600):
-            for x in range(800):
-                if got.getpixel((x, y)) != ref.getpixel((x, y)):
-                    if fx <= x < fx + fw and fy <= y < fy + fh:
-                        inside += 1
-                    else:
-                        outside += 1
-        if inside > 0:
+        changed = difference_mask(got, ref)
+        inside = changed.crop(lamps).histogram()[255]
+        outside = changed.histogram()[255] - inside
+        if inside > fw * fh // 4 and outside == 0:
             break
-        check(time.time() < deadline, "the flap lamps did not light in the window")
+        if time.time() > deadline:
+            w.keep_mismatch(got, ref)
+            raise Failure(f"the window with the flap lamps lit: expected more than "
+                          f"{fw * fh // 4} pixels changed in {lamps} and none outside, got "
+                          f"{inside} inside and {outside} outside, in {changed.getbbox()} "
+                          f"(mismatch-*.png)")
         time.sleep(0.2)
-    check(outside == 0, f"{outside} pixels outside the flap lights changed")
-    check(inside > fw * fh // 4, f"only {inside} pixels of the flap lights changed")
-    for _ in range(10):
-        w.key("ctrl+Left")
-    w.wait_log(r"flaps 8190 \(key\)")
-    w.wait_log(r"gauge01 ferrow_LE_lights: element 1 \(icon, bitmap 0x2000\) hidden")
+    for value in range(8199, 8189, -1):
+        w.key("ctrl+Left", flaps_ack(value))
+    w.wait_element(FLAP_LAMP, False, "gauge01 ferrow_LE_lights: ")
     w.wait_gauge_area(ref)
     w.close(0)
 
@@ -789,26 +1003,44 @@ CASES = {name[5:]: fn for name, fn in globals().items() if name.startswith("case
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("--case", required=True, choices=sorted(CASES))
+    parser.add_argument("--case", choices=sorted(CASES))
+    parser.add_argument("--prepare", action="store_true",
+                        help="make the shared Wine prefix (and the one of --thin-prefix)")
+    parser.add_argument("--thin-prefix", help="with --prepare: a prefix to make over it")
     parser.add_argument("--exe", required=True)
-    parser.add_argument("--dist", required=True)
+    parser.add_argument("--dist")
     parser.add_argument("--work", required=True)
     args = parser.parse_args()
-    for tool in ("Xvfb", "xdotool", "import", "wine"):
-        if subprocess.run(["sh", "-c", f"command -v {tool}"], capture_output=True).returncode:
+    for tool in ("Xvfb", "xdotool", "import", "wine", "wineserver"):
+        if not shutil.which(tool):
             print(f"FAIL: {tool} is not installed (scripts/install-deps.sh installs it)")
             return 1
-    c = Case(args)
+    if args.prepare:
+        try:
+            shared = prepare_shared_prefix(os.path.abspath(args.work), args.exe)
+            if args.thin_prefix:
+                own_prefix(shared, os.path.abspath(args.thin_prefix))
+        except Failure as failure:
+            print(f"FAIL: {failure}")
+            return 1
+        print(f"ok: the Wine prefix {shared}")
+        return 0
+    if not args.case or not args.dist:
+        parser.error("--case and --dist are needed unless --prepare")
+    c = None
     try:
+        c = Case(args)
         CASES[args.case](c)
-    except Failure as failure:
-        print(f"FAIL: {args.case}: {failure}")
+    except Exception as failure:  # xdotool's and import's errors are failures too
+        if c is None:
+            print(f"FAIL: {args.case}: {failure}")
+        else:
+            c.report(failure)
         return 1
     finally:
-        c.cleanup()
-    # A Wine prefix takes about 600 MB and each case has its own: a passing
-    # case lets its prefix go (a failing one keeps it, with its logs, to look at).
-    shutil.rmtree(c.wine.prefix, ignore_errors=True)
+        if c is not None:
+            c.cleanup()
+    shutil.rmtree(c.work, ignore_errors=True)
     print(f"ok: {args.case}")
     return 0
 
