@@ -36,16 +36,16 @@ def main():
     try:
         w = wt.Window(x, wine, work, "approach",
                       [os.path.join(dist, "Vexlo.gau"),
-                       os.path.join("examples", "approach.txt"), "--zoom", "2"], wt.VEXLO)
+                       os.path.join("examples", "approach.txt"), "--zoom", "2"])
+        w.wait_open(wt.VEXLO)
         w.xdotool("mousemove", "0", "0")  # no pointer over the picture
         w.wait_log(r"needle element 1 \(bitmap 0x2000\) value 458,", timeout=120)
-        w.key("space")
-        w.wait_log(r"window: paused at pass")
+        w.key("space", r"window: paused at pass")
         capture(w, os.path.join(HERE, "vexlo_approach.png"))
-        w.key("space")
+        w.key("space", r"window: running at pass")
         w.wait_log(r"key event 0x1002C value 0 received", timeout=120)
-        w.key("space", "o")
-        w.wait_log(r"window: outlines on")
+        w.key("space", r"window: paused at pass")
+        w.key("o", r"window: outlines on")
         wt.wait_vexlo_outlines(w, (0, 0), labels=True)
         capture(w, os.path.join(HERE, "vexlo_alert_outlines.png"))
         w.close(0)
