@@ -1,7 +1,8 @@
 #!/bin/sh
 # Long runs of the libFuzzer targets (preset fuzz), by hand or from a nightly job.
 #   scripts/fuzz-long.sh [--merge] [seconds per target, default 3600] [target...]
-# Targets: pe_image, dib_bitmap, scenario (all by default). Each run grows its
+# Targets: pe_image, library_check, dib_bitmap, scenario, panel_cfg, bmp_file
+# (all by default). Each run grows its
 # own corpus in build/fuzz/long/<target>/corpus, kept between runs; the
 # repository's corpus changes only with --merge, which afterwards adds to
 # fuzz/corpus/<target> just the inputs that reach new code. FUZZ_JOBS=<n> runs
@@ -19,7 +20,7 @@ if [ "${1:-}" = "--merge" ]; then
 fi
 seconds=${1:-3600}
 [ $# -gt 0 ] && shift
-targets=${*:-pe_image dib_bitmap scenario}
+targets=${*:-pe_image library_check dib_bitmap scenario panel_cfg bmp_file}
 jobs=${FUZZ_JOBS:-1}
 
 cmake --preset fuzz >/dev/null
@@ -28,7 +29,9 @@ cmake --build --preset fuzz
 max_len() {
     case $1 in
     pe_image) echo 16384 ;;
-    dib_bitmap) echo 8192 ;;
+    dib_bitmap | panel_cfg) echo 8192 ;;
+    bmp_file) echo 16384 ;;
+    library_check) echo 600 ;;
     *) echo 4096 ;;
     esac
 }
@@ -37,7 +40,7 @@ status=0
 for target in $targets; do
     fuzzer=build/fuzz/fuzz/fuzz_$target
     if [ ! -x "$fuzzer" ]; then
-        echo "fuzz-long: no target $target (pe_image, dib_bitmap, scenario)" >&2
+        echo "fuzz-long: no target $target (see the list at the top)" >&2
         exit 2
     fi
     work=build/fuzz/long/$target

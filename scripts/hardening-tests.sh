@@ -87,7 +87,7 @@ if want valgrind; then
             echo "memcheck $program: not built, skipped"
         fi
     done
-    for target in pe_image dib_bitmap scenario; do
+    for target in pe_image dib_bitmap scenario panel_cfg bmp_file library_check; do
         set -- fuzz/corpus/$target
         if [ -d fuzz/regressions/$target ]; then
             set -- "$@" fuzz/regressions/$target
