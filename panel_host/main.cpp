@@ -391,10 +391,13 @@ int run(const Arguments& args) {
     } else {
         scenario = Scenario{"", {}};
         scenario.commands.push_back(Command{0, "update", UpdateCommand{1}});
-        // --info lists the gauge; it writes a frame only when asked to.
+        // --info lists the gauge and draws it as a frame would, but writes a
+        // frame only when asked to.
         if (!args.info || args.out) {
             scenario.commands.push_back(Command{
                 0, "draw", DrawCommand{args.out ? *args.out : default_frame_name(args.library)}});
+        } else {
+            scenario.commands.push_back(Command{0, "draw", CallCommand{Routine::draw, 0}});
         }
     }
     if (args.out_dir) {

@@ -118,6 +118,11 @@ std::optional<Picture> read_background(const PanelWindow& window,
 
 } // namespace
 
+std::string background_label(const PanelWindow& window) {
+    return window.background ? "BACKGROUND " + *window.background + " - NOT READ"
+                             : std::string("NO BACKGROUND");
+}
+
 Clip WindowGauge::place() const {
     const auto end = [](int from, int size) {
         return int(std::min<std::int64_t>(std::int64_t(from) + size, INT32_MAX));
@@ -241,9 +246,7 @@ RunningWindow::RunningWindow(const PanelWindow& window, GaugeLibraries& librarie
         }
         background_ = default_panel(width, height);
         // Marked in the frame too, not only on the console.
-        draw_marker(background_, 0, 0, width, height,
-                    "BACKGROUND " + (window.background ? *window.background : std::string()) +
-                        " - NOT READ");
+        draw_marker(background_, 0, 0, width, height, background_label(window));
     }
     frame_ = background_;
 }

@@ -152,6 +152,10 @@ class RunningWindow {
     std::unordered_map<std::uint32_t, double> variables_;
 };
 
+// The label of a window whose background was not read, over the grid panel
+// it is drawn on instead, at its top-left corner.
+std::string background_label(const PanelWindow& window);
+
 struct WindowFrame {
     Picture frame;
     std::vector<std::string> problems; // "<panel.cfg>:<line>: ..." each

@@ -52,11 +52,12 @@ class LinkedLibraries final : public GaugeLibraries {
     LoadedModule module_;
 };
 
-Pixel grid(int x, int y) {
-    if (x % 50 == 0 || y % 50 == 0) {
-        return rgb(110, 110, 110);
-    }
-    return x % 10 == 0 || y % 10 == 0 ? rgb(120, 120, 120) : rgb(128, 128, 128);
+// The grid panel a window without its background is drawn on, outlined and
+// labelled as not read.
+Picture unread_background(const PanelWindow& window, int width, int height) {
+    Picture p = default_panel(width, height);
+    draw_marker(p, 0, 0, width, height, background_label(window));
+    return p;
 }
 
 TEST(PanelWindow, GaugesAtTheirPlacesScaledAndOutlinedOverTheGridWithoutBackground) {
@@ -90,9 +91,10 @@ TEST(PanelWindow, GaugesAtTheirPlacesScaledAndOutlinedOverTheGridWithoutBackgrou
     ASSERT_EQ(f.width(), 119);
     ASSERT_EQ(f.height(), 64);
     const int label_width = marker_width("nothing - NOT FOUND");
+    const Picture background = unread_background(window, f.width(), f.height());
     for (int y = 0; y < f.height(); ++y) {
         for (int x = 0; x < f.width(); ++x) {
-            Pixel want = grid(x, y);
+            Pixel want = background.at(x, y);
             if (x >= 10 && x < 47 && y >= 5 && y < 20 && x >= 20) {
                 want = UNLIT; // the lamps at their own size; ten columns see-through
             }
@@ -110,7 +112,8 @@ TEST(PanelWindow, GaugesAtTheirPlacesScaledAndOutlinedOverTheGridWithoutBackgrou
             }
             if (in_outline && !on_edge) {
                 const Pixel p = f.at(x, y);
-                EXPECT_TRUE(y < 55 ? p == MARKER_COLOUR || p == MARKER_FILL : p == grid(x, y))
+                EXPECT_TRUE(y < 55 ? p == MARKER_COLOUR || p == MARKER_FILL
+                                   : p == background.at(x, y))
                     << x << "," << y;
                 continue;
             }
@@ -210,14 +213,16 @@ TEST(RunningWindow, EachPassComposesOnlyWhatChangedAndGivesTheWholeWindow) {
     LinkedLibraries libraries;
     RunningWindow running(window, libraries);
     running.start();
-    const auto expected = [](int x, int y, bool lit) {
+    const Picture background =
+        unread_background(window, running.frame().width(), running.frame().height());
+    const auto expected = [&](int x, int y, bool lit) {
         if (x >= 30 && x < 104 && y >= 12 && y < 42 && (lit || (x - 30) * 37 / 74 >= 10)) {
             return lit ? LIT : UNLIT;
         }
         if (x >= 10 && x < 47 && y >= 5 && y < 20 && (lit || x >= 20)) {
             return lit ? LIT : UNLIT;
         }
-        return grid(x, y);
+        return background.at(x, y);
     };
     const auto in_changed = [&](int x, int y) {
         for (const Clip& c : running.changed()) {
