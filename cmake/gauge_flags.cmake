@@ -16,3 +16,13 @@ if(CMAKE_SIZEOF_VOID_P EQUAL 4)
         -fno-ipa-icf)
 endif()
 target_compile_features(gauge_code_flags INTERFACE cxx_std_20)
+
+# windows_tool_flags: how the Windows tools (gaugeview.exe, gauinfo.exe) link
+# for the kit: one file each that runs from any folder under any Windows or
+# Wine prefix (no run-time DLLs beside it), the same bytes from every build
+# (no time stamp), without the symbol table nobody who runs it can use.
+add_library(windows_tool_flags INTERFACE)
+if(WIN32)
+    target_link_options(windows_tool_flags INTERFACE -static -static-libgcc -static-libstdc++
+                        -Wl,--no-insert-timestamp -s)
+endif()
