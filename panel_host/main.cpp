@@ -153,7 +153,7 @@ std::string usage() {
         text += head + help + "\n";
     }
     text += CALL_LIMIT_HELP;
-    text += "  --help                 print this text\n";
+    text += "  --help, -h, /?         print this text\n";
     text += "or: gaugeview --panel-cfg <panel.cfg> [options]   (--panel-cfg --help)\n";
     return text;
 }
@@ -187,7 +187,7 @@ Arguments parse_arguments(const std::vector<std::string>& argv) {
     std::set<std::string> seen;
     for (std::size_t i = 0; i < argv.size(); ++i) {
         const std::string& a = argv[i];
-        if (a == "--help" || a == "-h") {
+        if (asks_for_help(a)) {
             std::fputs(usage().c_str(), stdout);
             std::fflush(nullptr);
             std::exit(0);

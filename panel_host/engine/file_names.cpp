@@ -6,8 +6,15 @@
 #include <system_error>
 #include <vector>
 
+#ifdef _WIN32
+#include <windows.h>
+
+#include "file_io.h"
+#endif
+
 namespace gaugeview {
 
+#ifndef _WIN32
 namespace {
 
 char lower(char c) {
@@ -15,10 +22,19 @@ char lower(char c) {
 }
 
 } // namespace
+#endif
 
 bool same_name(std::string_view a, std::string_view b) {
+#ifdef _WIN32
+    // As Windows compares file names: every letter it knows a capital of,
+    // not only ASCII ones.
+    const std::wstring wa = widen(a), wb = widen(b);
+    return CompareStringOrdinal(wa.data(), int(wa.size()), wb.data(), int(wb.size()), TRUE) ==
+           CSTR_EQUAL;
+#else
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
                                               [](char x, char y) { return lower(x) == lower(y); });
+#endif
 }
 
 // Names are UTF-8 throughout; the path's own narrow form would be the system
@@ -27,9 +43,24 @@ std::filesystem::path file_path(const std::string& name) {
     return std::filesystem::path(std::u8string(name.begin(), name.end()));
 }
 
+std::filesystem::path written_like(const std::filesystem::path& path, const std::string& written) {
+    if (written.find('/') == std::string::npos) {
+        return path;
+    }
+    return std::filesystem::path(path.generic_u8string());
+}
+
 std::string shown(const std::filesystem::path& path) {
-    const std::u8string text = path.generic_u8string();
-    return std::string(text.begin(), text.end());
+    const std::u8string text = path.u8string();
+    std::string name(text.begin(), text.end());
+#ifdef _WIN32
+    // The parts joined to a name take the separator Windows writes; a name
+    // written with forward slashes keeps them throughout.
+    if (name.find('/') != std::string::npos) {
+        std::replace(name.begin(), name.end(), '\\', '/');
+    }
+#endif
+    return name;
 }
 
 std::optional<std::filesystem::path> find_entry(const std::filesystem::path& folder,

@@ -1,5 +1,5 @@
 // file_names.h - file names as the simulator treats them: without regard to
-// case (ASCII letters), whatever the file system underneath does.
+// case, as Windows compares them, whatever the file system underneath does.
 #pragma once
 
 #include <filesystem>
@@ -9,7 +9,9 @@
 
 namespace gaugeview {
 
-// True when the two names are equal but for the case of ASCII letters.
+// True when the two names are equal but for case: on Windows as its file
+// systems compare names (every letter with a capital), elsewhere for ASCII
+// letters.
 bool same_name(std::string_view a, std::string_view b);
 
 // The path for a name given on the command line or built from one. The one
@@ -22,7 +24,14 @@ std::filesystem::path file_path(const std::string& name);
 std::optional<std::filesystem::path> find_entry(const std::filesystem::path& folder,
                                                 const std::string& name);
 
-// The name of `path` for messages, as a string.
+// `path` (made from the name `written`, such as its absolute, normal form)
+// with forward slashes when `written` has them, so that shown() prints it
+// as the user writes names.
+std::filesystem::path written_like(const std::filesystem::path& path, const std::string& written);
+
+// The name of `path` for messages, as a string: as it was written, the parts
+// joined to it with the separator the name uses (on Windows a backslash,
+// unless the name was written with forward slashes).
 std::string shown(const std::filesystem::path& path);
 
 } // namespace gaugeview

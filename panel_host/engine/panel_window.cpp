@@ -477,13 +477,13 @@ std::filesystem::path simulator_gauges_folder(const std::string& cfg_path) {
                             "does not lie in <simulator>/Aircraft/<aircraft>/panel/; "
                             "name the folder with --gauges");
     }
-    const std::filesystem::path sim = aircraft_folder.parent_path();
+    const std::filesystem::path sim = written_like(aircraft_folder.parent_path(), cfg_path);
     const auto gauges = find_entry(sim, "Gauges");
     if (!gauges || !std::filesystem::is_directory(*gauges, error)) {
         throw PanelCfgError(cfg_path + ": the simulator folder " + shown(sim) +
                             " has no Gauges folder; name the folder with --gauges");
     }
-    return *gauges;
+    return written_like(*gauges, cfg_path);
 }
 
 } // namespace gaugeview

@@ -104,7 +104,7 @@ Arguments parse(const std::vector<std::string>& args) {
                                  v + "'");
             }
             a.rate = int(rate);
-        } else if (o == "--help" || o == "-h") {
+        } else if (asks_for_help(o)) {
             std::fputs(USAGE, stdout);
             std::exit(0);
         } else if (o.size() > 1 && o[0] == '-') {
@@ -207,6 +207,10 @@ int run(const Arguments& a) {
 }
 
 } // namespace
+
+bool asks_for_help(const std::string& word) {
+    return word == "--help" || word == "-h" || word == "/?";
+}
 
 bool wants_panel_window(const std::vector<std::string>& args) {
     for (const std::string& a : args) {

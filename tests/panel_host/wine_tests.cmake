@@ -143,6 +143,15 @@ set(F ${DIST_DIR}/ferrow_LE_lights.gau)
 set(P ${DIST_DIR}/Ostrel_PedestalLights.gau)
 set(device "whatever the folder or extension, not for a file")
 
+# The usage, asked for as Windows programs are (/?) or as others are, for a
+# gauge and for a panel window.
+foreach(word IN ITEMS /? -h --help)
+    gaugeview_case(help_${word} 0 --stdout "usage: gaugeview <file.gau>"
+        --stdout "--panel-cfg <panel.cfg>" -- ${word})
+    gaugeview_case(help_panel_cfg_${word} 0 --stdout "usage: gaugeview --panel-cfg <panel.cfg>"
+        --stdout "--window-section" -- --panel-cfg x.cfg ${word})
+endforeach()
+
 # Names Windows takes for devices, for every file gaugeview reads or writes.
 gaugeview_case(device_scenario_aux 2
     --message "aux.txt: cannot use this name for the scenario file: Windows takes aux.txt for its device AUX ${device}"
