@@ -215,6 +215,12 @@ std::string hex8(std::uintptr_t value) {
     return text;
 }
 
+std::string hex4(std::uint32_t value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%04X", unsigned(value));
+    return text;
+}
+
 const Library* library_at(std::uintptr_t address) {
     GuardState& s = state();
     const int count = s.library_count.load();
@@ -464,14 +470,17 @@ std::string convention_breach(const GuardFrame& f, const GaugeCall& call) {
                " on the x87 register stack, where it must leave " +
                (real ? "one, its result" : "none");
     }
-    const std::uint32_t control = f.fpu_env[0] & 0x1F3F;
-    if (control != (f.control_word & 0x1F3Fu)) {
-        return "changed the x87 control word from " + hex8(f.control_word & 0x1F3Fu) + " to " +
-               hex8(control);
+    // The masks, precision and rounding of the control word; MXCSR without
+    // its flags, which record what happened rather than set anything.
+    constexpr std::uint32_t CONTROL = 0x1F3F;
+    constexpr std::uint32_t MXCSR_CONTROL = 0xFFC0;
+    if (((f.fpu_env[0] ^ f.control_word) & CONTROL) != 0) {
+        return "changed the x87 control word from " + hex4(f.control_word) + " to " +
+               hex4(f.fpu_env[0] & 0xFFFF);
     }
-    if ((f.after_mxcsr & 0xFFC0) != (f.mxcsr & 0xFFC0)) {
-        return "changed MXCSR from " + hex8(f.mxcsr & 0xFFC0) + " to " +
-               hex8(f.after_mxcsr & 0xFFC0);
+    if (((f.after_mxcsr ^ f.mxcsr) & MXCSR_CONTROL) != 0) {
+        return "changed MXCSR from " + hex4(f.mxcsr & MXCSR_CONTROL) + " to " +
+               hex4(f.after_mxcsr & MXCSR_CONTROL);
     }
     return {};
 }

@@ -338,3 +338,11 @@ target_compile_definitions(panel_pixel_test PRIVATE FRAMES_DIR="${FRAMES_DIR}")
 # the runs that write their frames.
 gtest_discover_tests(panel_pixel_test DISCOVERY_MODE PRE_TEST PROPERTIES FIXTURES_REQUIRED
     gaugeview_frames)
+
+# The guarded calls into a library's code, on routines that each break one
+# rule a panel relies on (guard/hostile_routines.cpp).
+set(guard ${GAUGEVIEW_FIXTURES_DIR}/../guard)
+add_test(NAME gaugeview_guard
+    COMMAND ${PROJECT_SOURCE_DIR}/scripts/run-wine.sh ${prefix} ${guard}/guard_test.exe
+            ${guard}/hostile_routines.dll)
+set_tests_properties(gaugeview_guard PROPERTIES FIXTURES_REQUIRED gaugeview_wine TIMEOUT 120)
