@@ -12,6 +12,11 @@
 #include "tools/pe_reader/gauge_declaration.h"
 #include "tools/pe_reader/pe_reader.h"
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -266,6 +271,11 @@ void sizes(const pe::PeImage& img) {
 } // namespace
 
 int main(int argc, char** argv) {
+#ifdef _WIN32
+    // Lines end in "\n" alone, as gaugeview's do, whatever reads them.
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
+#endif
     bool size_only = false;
     int first = 1;
     for (; first < argc && argv[first][0] == '-'; ++first) {
