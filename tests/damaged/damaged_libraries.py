@@ -300,8 +300,6 @@ REFUSED = Expect(frame=2, info=2, scenario=2, panel=1, gauinfo=1)
 ACCEPTED = Expect(frame=0, info=0, scenario=0, panel=0, gauinfo=0)
 # The records are sound, so gauinfo, which runs no code, accepts the library.
 CODE_FAULT = Expect(frame=2, info=2, scenario=2, panel=1, gauinfo=0)
-# --info without --out draws nothing, so it never reaches the draw routine.
-DRAW_FAULT = Expect(frame=2, info=0, scenario=2, panel=1, gauinfo=0)
 # Only a click reaches a mouse function.
 CLICK_FAULT = Expect(frame=0, info=0, scenario=2, panel=0, gauinfo=0)
 # An entry routine that never returns holds the Windows loader: nothing can
@@ -332,7 +330,7 @@ TABLE = [
     Row("update_writes_headers", "Vexlo", code_at(update_routine, write_to_headers), CODE_FAULT),
     Row("update_ret_12", "Vexlo", code_at(update_routine, RET_12), CODE_FAULT),
     Row("update_is_install", "ferrow_LE_lights", update_is_install, CODE_FAULT),
-    Row("draw_eight_fpu_pushes", "Vexlo", code_at(draw_routine, EIGHT_FPU_PUSHES), DRAW_FAULT),
+    Row("draw_eight_fpu_pushes", "Vexlo", code_at(draw_routine, EIGHT_FPU_PUSHES), CODE_FAULT),
     Row("value_routine_two_results", "Vexlo", code_at(Lib.value_routine, TWO_RESULTS), CODE_FAULT),
     Row("value_routine_keeps_argument", "Vexlo", code_at(Lib.value_routine, RET_WITHOUT_ARGUMENT),
         CODE_FAULT),
