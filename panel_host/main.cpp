@@ -19,6 +19,7 @@
 #include "engine/file_names.h"
 #include "engine/gauge_info.h"
 #include "engine/gif_file.h"
+#include "engine/live_gauge.h"
 #include "engine/panel_host.h"
 #include "engine/png_io.h"
 #include "engine/scenario.h"
@@ -335,13 +336,22 @@ int run_window(const Arguments& args, PanelHost::Options options) {
     if (args.out_dir) {
         make_folders(*args.out_dir);
     }
-    void (*info)(const PanelHost&) = nullptr;
+    LiveGaugeOptions live;
+    live.open = [path = args.library]() -> std::shared_ptr<const LoadedModule> {
+        const auto library = std::make_shared<GauLibrary>(path);
+        return {library, &library->module()};
+    };
+    live.library = args.library;
+    live.scenario = std::move(scenario);
+    live.panel = std::move(options);
+    live.out_dir = args.out_dir.value_or("");
+    live.zoom = args.zoom;
     if (args.info) {
-        info = [](const PanelHost& h) { print_gauge_info(h, stdout); };
+        live.loaded = [](const PanelHost& h) { print_gauge_info(h, stdout); };
     }
-    return run_live_window(LiveWindowOptions{args.library, std::move(scenario), std::move(options),
-                                             args.zoom, args.rate.value_or(18),
-                                             args.out_dir.value_or(""), info});
+    return run_live_window(
+        std::make_unique<LiveGauge>(std::move(live), LiveLog(stdout), system_time()), args.zoom,
+        args.rate.value_or(18));
 }
 
 int run(const Arguments& args) {

@@ -13,6 +13,7 @@
 
 #include "../engine/file_io.h"
 #include "../engine/file_names.h"
+#include "../engine/live_panel.h"
 #include "../engine/panel_window.h"
 #include "../engine/png_io.h"
 #include "gau_library.h"
@@ -180,15 +181,15 @@ int run(const Arguments& a) {
     if (a.window) {
         // Everything that is bad input has been refused: the window opens
         // whatever its gauges do, listing those it cannot draw.
-        LiveWindowOptions options;
-        options.zoom = a.zoom;
-        options.rate = a.rate.value_or(18);
-        options.panel_window = &window;
-        options.open_libraries = [folder, folder_shown]() -> std::unique_ptr<GaugeLibraries> {
+        LivePanelOptions live;
+        live.window = &window;
+        live.open_libraries = [folder, folder_shown]() -> std::unique_ptr<GaugeLibraries> {
             return std::make_unique<FolderLibraries>(folder, folder_shown);
         };
-        options.trace = a.trace ? stdout : nullptr;
-        return run_live_window(std::move(options));
+        live.trace = a.trace ? stdout : nullptr;
+        live.zoom = a.zoom;
+        return run_live_window(std::make_unique<LivePanel>(std::move(live), LiveLog(stdout)),
+                               a.zoom, a.rate.value_or(18));
     }
     FolderLibraries libraries(folder, folder_shown);
     const WindowFrame result = compose_window(window, libraries, a.trace ? stdout : nullptr);

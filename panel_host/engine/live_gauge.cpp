@@ -1,0 +1,213 @@
+// live_gauge.cpp - one gauge in the live window, with its scenario player.
+
+#include "live_gauge.h"
+
+namespace gaugeview {
+
+LiveGauge::LiveGauge(LiveGaugeOptions options, LiveLog log, const TimeSource& time)
+    : LiveView(log), options_(std::move(options)), time_(time) {
+    run_options_.out_dir = options_.out_dir;
+    run_options_.zoom = options_.zoom;
+    run_options_.log = log.out();
+    run_options_.errors = stderr;
+    run_options_.paced = true;
+    scenario_ = options_.scenario ? *options_.scenario : Scenario{options_.library, {}};
+}
+
+LiveGauge::~LiveGauge() = default;
+
+void LiveGauge::load() {
+    module_ = options_.open();
+    host_ = std::make_unique<PanelHost>(*module_, PanelHost::Options(options_.panel));
+    if (options_.loaded) {
+        options_.loaded(*host_);
+    }
+    player_ = std::make_unique<ScenarioPlayer>(*host_, scenario_, run_options_);
+    player_->start();
+    host_->draw();
+    passes_ = 0;
+    scenario_done_ = false;
+    result_ = {};
+    loaded_at_ = time_.now();
+    logged_.reset(*host_);
+}
+
+void LiveGauge::unload() {
+    if (player_) {
+        result_ = player_->result();
+        if (!stopped()) {
+            guarded([&] { player_->finish(); });
+        }
+    }
+    player_.reset();
+    host_.reset();
+    module_.reset();
+}
+
+const Picture* LiveGauge::frame() const {
+    return host_ ? &host_->panel_picture() : nullptr;
+}
+
+std::string LiveGauge::title() const {
+    return host_ ? host_->gauge_name() : std::string();
+}
+
+std::optional<ClickReport> LiveGauge::click(int fx, int fy, std::uint32_t action,
+                                            const char* name) {
+    if (!host_ || stopped()) {
+        return std::nullopt;
+    }
+    const int gx = fx - host_->gauge_x();
+    const int gy = fy - host_->gauge_y();
+    ClickOutcome outcome;
+    if (!guarded([&] { outcome = host_->click(gx, gy, action); })) {
+        return std::nullopt;
+    }
+    if (outcome.entry != 0) {
+        log_.say("click at gauge (%d, %d) %s: mouse list entry %d", gx, gy, name, outcome.entry);
+    } else {
+        log_.say("click at gauge (%d, %d) %s: no mouse area", gx, gy, name);
+    }
+    return ClickReport{outcome.entry, gx, gy, ""};
+}
+
+int LiveGauge::hold(int fx, int fy) {
+    int entry = 0;
+    if (host_ && !stopped()) {
+        guarded([&] {
+            entry =
+                host_->click(fx - host_->gauge_x(), fy - host_->gauge_y(), MOUSE_LEFT_HELD).entry;
+        });
+    }
+    return entry;
+}
+
+std::optional<PointedArea> LiveGauge::area_at(int fx, int fy) const {
+    if (!host_) {
+        return std::nullopt;
+    }
+    const auto area =
+        host_->area_at(fx - host_->gauge_x(), fy - host_->gauge_y(), MOUSE_LEFT_PRESS);
+    return area ? std::optional<PointedArea>(PointedArea{*area, ""}) : std::nullopt;
+}
+
+void LiveGauge::pass() {
+    if (!host_ || stopped()) {
+        return;
+    }
+    guarded([&] {
+        if (!scenario_done_) {
+            scenario_pass();
+        } else if (host_->installed()) {
+            player_->live_pass();
+            ++passes_;
+        }
+        if (host_->installed()) {
+            host_->draw();
+        }
+    });
+}
+
+// The scenario's next pass; its summary once the last line has run.
+void LiveGauge::scenario_pass() {
+    if (player_->advance()) {
+        ++passes_;
+        return;
+    }
+    scenario_done_ = true;
+    if (options_.scenario) {
+        const RunResult& r = player_->result();
+        std::fprintf(log_.out(), "%s: %d of %d expectations met, %d frame%s written\n",
+                     scenario_.file.c_str(), r.expectations - r.failures, r.expectations, r.frames,
+                     r.frames == 1 ? "" : "s");
+        log_.say("scenario finished after %.2f s (%ld passes)", time_.now() - loaded_at_, passes_);
+    }
+}
+
+void LiveGauge::refresh() {
+    if (host_ && host_->installed() && !stopped()) {
+        guarded([&] { host_->draw(); });
+    }
+}
+
+double LiveGauge::variable(std::uint32_t token) const {
+    return host_ ? host_->variable(token) : 0.0;
+}
+
+void LiveGauge::set_variable(std::uint32_t token, double value) {
+    if (host_) {
+        host_->set_variable(token, value);
+    }
+}
+
+std::vector<Outline> LiveGauge::outlines() const {
+    std::vector<Outline> outlines;
+    if (host_) {
+        for (const MouseArea& a : host_->mouse_areas()) {
+            const int left = host_->gauge_x() + a.x;
+            const int top = host_->gauge_y() + a.y;
+            outlines.push_back(
+                {left, top, left + a.width, top + a.height, std::to_string(a.entry)});
+        }
+    }
+    return outlines;
+}
+
+std::string LiveGauge::size_line(int zoom) const {
+    const Picture& f = host_->panel_picture();
+    return formatted("%d by %d pixels, zoom %d, frame %d by %d", host_->gauge_width(),
+                     host_->gauge_height(), zoom, f.width(), f.height());
+}
+
+const char* LiveGauge::running_word() const {
+    return host_ && !host_->installed() ? "gauge killed" : "running";
+}
+
+std::vector<std::string> LiveGauge::about_lines() const {
+    if (!options_.scenario) {
+        return {"no scenario: flown by hand", ""};
+    }
+    const RunResult& r = player_ ? player_->result() : result_;
+    const std::string file = scenario_.file;
+    return {scenario_done_ || !player_
+                ? formatted("scenario %s: finished", file.c_str())
+                : formatted("scenario %s: line %d", file.c_str(), player_->line()),
+            formatted("expectations: %d of %d met, %d failed", r.expectations - r.failures,
+                      r.expectations, r.failures)};
+}
+
+std::vector<std::vector<ReadoutLine>> LiveGauge::gauge_blocks() const {
+    if (!host_) {
+        return {};
+    }
+    return {gauge_block(*host_, "")};
+}
+
+int LiveGauge::readout_rows() const {
+    return 12 + int(host_->elements().size()) + 6;
+}
+
+void LiveGauge::log_changes() {
+    if (host_) {
+        logged_.log_changes(*host_, "", log_);
+    }
+}
+
+void LiveGauge::closing() const {
+    if (player_ && options_.scenario && !scenario_done_ && !stopped()) {
+        const RunResult& r = player_->result();
+        std::fprintf(log_.out(), "%s: closed at line %d: %d of %d expectations met so far\n",
+                     scenario_.file.c_str(), player_->line(), r.expectations - r.failures,
+                     r.expectations);
+    }
+}
+
+int LiveGauge::exit_status() const {
+    if (stopped()) {
+        return 2;
+    }
+    const RunResult& r = player_ ? player_->result() : result_;
+    return r.failures == 0 ? 0 : 1;
+}
+
+} // namespace gaugeview

@@ -1,0 +1,295 @@
+// live_session.cpp - the live window's run: passes at the pace, the mouse,
+// the keys' and sliders' variables, the readout and the log of changes.
+
+#include "live_session.h"
+
+#include <cstdio>
+
+#include "frame/panel_codes.h"
+
+namespace gaugeview {
+
+LiveSession::LiveSession(std::unique_ptr<LiveView> view, LiveLog log, const TimeSource& time,
+                         int zoom, int rate)
+    : view_(std::move(view)), log_(log), clock_(time, rate), zoom_(zoom) {}
+
+void LiveSession::load() {
+    view_->load();
+    frame_w_ = view_->frame()->width();
+    frame_h_ = view_->frame()->height();
+    clock_.start_afresh();
+    last_click_.reset();
+}
+
+void LiveSession::opened(const WindowPlace& place) {
+    log_.say("opened \"%s\": client area at (%ld, %ld) on the screen, %d by %d; gauge area %d by "
+             "%d (frame %d by %d, zoom %d, gauge at %d,%d of it); readout at (%d, %d); %d passes "
+             "a second",
+             view_->title().c_str(), place.screen_x, place.screen_y, place.client_width,
+             place.client_height, frame_w_ * zoom_, frame_h_ * zoom_, frame_w_, frame_h_, zoom_,
+             view_->place_x(), view_->place_y(), place.readout_x, place.readout_y, clock_.rate());
+    view_->log_places();
+    for (const WindowPlace::Slider& s : place.sliders) {
+        log_.say("slider %s at (%ld, %ld) on the screen, %ld by %ld, positions 0 to %ld", s.name,
+                 s.screen_x, s.screen_y, s.width, s.height, s.positions);
+    }
+    view_->log_changes();
+    clock_.begin();
+}
+
+void LiveSession::tick() {
+    if (view_->stopped()) {
+        return;
+    }
+    const double start = clock_.now();
+    const int due = clock_.take_due();
+    for (int i = 0; i < due; ++i) {
+        pass();
+    }
+    if (due > 0) {
+        after_change();
+        clock_.count_tick_cost(clock_.now() - start);
+    }
+}
+
+// A pass: a held button's action once it repeats, then the view's pass.
+void LiveSession::pass() {
+    if (!view_->loaded() || view_->stopped()) {
+        return;
+    }
+    int fx = 0, fy = 0;
+    if (left_down_ && clock_.held_repeats() && frame_point(mouse_x_, mouse_y_, fx, fy)) {
+        const int entry = view_->hold(fx, fy);
+        if (entry != 0) {
+            ++held_actions_;
+            held_entry_ = entry;
+        }
+    }
+    view_->pass();
+    clock_.count_pass();
+}
+
+// After anything that may change what is shown: the frame drawn afresh (so
+// a lamp a click switched shows at once), the window repainted, what
+// changed logged.
+void LiveSession::after_change() {
+    view_->refresh();
+    if (repaint_) {
+        repaint_();
+    }
+    view_->log_changes();
+}
+
+bool LiveSession::frame_point(int cx, int cy, int& fx, int& fy) const {
+    if (!view_->loaded() || cx < 0 || cy < 0 || cx >= frame_w_ * zoom_ || cy >= frame_h_ * zoom_) {
+        return false;
+    }
+    fx = cx / zoom_;
+    fy = cy / zoom_;
+    return true;
+}
+
+void LiveSession::click(int cx, int cy, std::uint32_t action, const char* name) {
+    int fx = 0, fy = 0;
+    if (!frame_point(cx, cy, fx, fy) || view_->stopped()) {
+        return;
+    }
+    if (const auto report = view_->click(fx, fy, action, name)) {
+        last_click_ = report;
+    }
+    after_change();
+}
+
+bool LiveSession::press(int cx, int cy) {
+    move(cx, cy);
+    int fx = 0, fy = 0;
+    if (!frame_point(cx, cy, fx, fy)) {
+        return false;
+    }
+    left_down_ = true;
+    clock_.press();
+    held_actions_ = 0;
+    click(cx, cy, MOUSE_LEFT_PRESS, "left");
+    return true;
+}
+
+bool LiveSession::release() {
+    if (!left_down_) {
+        return false;
+    }
+    left_down_ = false;
+    if (held_actions_ > 0) {
+        log_.say("held for %ld passes: mouse list entry %d", held_actions_, held_entry_);
+    }
+    // The last line of a click: a script waits for it before its next input.
+    log_.say("left button released");
+    return true;
+}
+
+void LiveSession::right_press(int cx, int cy) {
+    click(cx, cy, MOUSE_RIGHT_PRESS, "right");
+}
+
+void LiveSession::move(int cx, int cy) {
+    mouse_x_ = cx;
+    mouse_y_ = cy;
+}
+
+const char* LiveSession::pointer_name(int shape) {
+    return shape == -1 ? "arrow" : shape == 1 ? "up arrow" : shape == 2 ? "down arrow" : "hand";
+}
+
+int LiveSession::pointer(int cx, int cy) {
+    std::optional<PointedArea> area;
+    int fx = 0, fy = 0;
+    if (frame_point(cx, cy, fx, fy)) {
+        area = view_->area_at(fx, fy);
+    }
+    const int shape = area ? area->area.pointer_shape : -1;
+    const std::pair<int, std::string> pointed{area ? area->area.entry : 0, area ? area->owner : ""};
+    if (pointed_ == pointed) {
+        return shape;
+    }
+    pointed_ = pointed;
+    if (!area) {
+        log_.say("pointer over no mouse area: arrow");
+    } else if (!area->owner.empty()) {
+        log_.say("pointer over %s mouse list entry %d: shape %d, %s", area->owner.c_str(),
+                 area->area.entry, shape, pointer_name(shape));
+    } else {
+        log_.say("pointer over mouse list entry %d: shape %d, %s", area->area.entry, shape,
+                 pointer_name(shape));
+    }
+    return shape;
+}
+
+void LiveSession::set_variable(const SimVariable& variable, double value, const char* how) {
+    if (!view_->loaded()) {
+        return;
+    }
+    view_->set_variable(variable.token, value);
+    log_.say("%s %s", logged_value(variable, value).c_str(), how);
+    after_change();
+}
+
+void LiveSession::nudge(const SimVariable& variable, double step) {
+    if (view_->loaded()) {
+        set_variable(variable, stepped(variable, view_->variable(variable.token), step), "(key)");
+    }
+}
+
+void LiveSession::slide(const SimVariable& variable, int position) {
+    const double value = slider_value(variable, position);
+    if (view_->loaded() && view_->variable(variable.token) != value) {
+        set_variable(variable, value, "(slider)");
+    }
+}
+
+void LiveSession::toggle_pause() {
+    if (clock_.paused()) {
+        clock_.resume();
+    } else {
+        clock_.pause();
+    }
+    log_.say("%s at pass %ld", clock_.paused() ? "paused" : "running", view_->passes());
+    after_change();
+}
+
+void LiveSession::step() {
+    if (!clock_.paused()) {
+        clock_.pause();
+        log_.say("paused at pass %ld", view_->passes());
+    }
+    if (!view_->stopped()) {
+        pass();
+        log_.say("stepped to pass %ld", view_->passes());
+        after_change();
+    }
+}
+
+void LiveSession::restart() {
+    log_.say("restart: the gauge is killed, the module stopped and the library loaded afresh");
+    view_->unload();
+    view_->clear_stop();
+    try {
+        load();
+    } catch (const std::exception& error) {
+        view_->stop(error.what(), false);
+    }
+    after_change();
+}
+
+bool LiveSession::toggle_outlines() {
+    outlines_ = !outlines_;
+    log_.say("outlines %s", outlines_ ? "on" : "off");
+    return outlines_;
+}
+
+void LiveSession::close() {
+    clock_.pause();
+}
+
+int LiveSession::finish() {
+    const double running = clock_.running_time();
+    const double rate = running > 0 ? clock_.timer_passes() / running : 0.0;
+    log_.say("closed after %ld passes, %.2f s running: %.2f passes a second held (asked %d), %ld "
+             "dropped; the passes of a tick with their draw and the paint took %.3f ms on "
+             "average, %.3f ms at most",
+             clock_.passes(), running, rate, clock_.rate(), clock_.dropped(),
+             1000.0 * clock_.tick_cost_mean(), 1000.0 * clock_.tick_cost_max());
+    const bool stopped = view_->stopped();
+    view_->closing();
+    view_->unload();
+    if (view_->stopped() && !stopped) {
+        log_.say("the gauge faulted while it was stopped");
+    }
+    std::fflush(nullptr);
+    return view_->exit_status();
+}
+
+std::vector<Outline> LiveSession::outlines() const {
+    return outlines_ ? view_->outlines() : std::vector<Outline>{};
+}
+
+std::string LiveSession::mouse_line() const {
+    if (!last_click_) {
+        return "mouse: no click yet";
+    }
+    const ClickReport& c = *last_click_;
+    if (c.entry == 0) {
+        return formatted("mouse: (%d, %d) reached no area", c.x, c.y);
+    }
+    if (!c.owner.empty()) {
+        return formatted("mouse: (%d, %d) reached %s entry %d", c.x, c.y, c.owner.c_str(), c.entry);
+    }
+    return formatted("mouse: (%d, %d) reached entry %d", c.x, c.y, c.entry);
+}
+
+Readout LiveSession::readout() const {
+    Readout r;
+    const bool stopped = view_->stopped();
+    const std::string stop_line = stopped ? "stopped: " + view_->stop_message() : "";
+    if (!view_->loaded()) {
+        r.head.push_back({stopped ? stop_line : "no gauge", stopped});
+        return r;
+    }
+    const char* state = stopped ? "STOPPED" : clock_.paused() ? "PAUSED" : view_->running_word();
+    const std::vector<std::string> about = view_->about_lines();
+    r.head = {{view_->title()},
+              {view_->size_line(zoom_)},
+              {formatted("pass %ld, %.1f passes a second (pace %d)  %s", view_->passes(),
+                         clock_.pace_held(), clock_.rate(), state)},
+              {about.at(0)},
+              {about.at(1)},
+              {stop_line, stopped}};
+    r.controls = true;
+    for (const SimVariable& v : sim_variables()) {
+        r.slider_labels.push_back(slider_label(v, view_->variable(v.token)));
+    }
+    r.gauges = view_->gauge_blocks();
+    r.not_drawn = view_->not_drawn_lines();
+    r.mouse = mouse_line();
+    return r;
+}
+
+} // namespace gaugeview

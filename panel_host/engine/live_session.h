@@ -1,0 +1,119 @@
+// live_session.h - the live window's run, apart from the window itself: a
+// LiveView run at its pace (PaceClock), the mouse and keys given in client
+// pixels and variable steps, the readout to paint and the "window:" lines
+// of what changed. The window (win/live_window) only turns messages into
+// these calls and paints what they give.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "live_view.h"
+#include "pace_clock.h"
+#include "sim_variables.h"
+
+namespace gaugeview {
+
+// What the readout shows, top to bottom.
+struct Readout {
+    std::vector<ReadoutLine> head;          // HEAD_LINES lines, or one when nothing is loaded
+    bool controls = false;                  // the sliders and what follows are shown
+    std::vector<std::string> slider_labels; // one per sim_variables() row
+    std::vector<std::vector<ReadoutLine>> gauges;
+    std::vector<ReadoutLine> not_drawn;
+    std::string mouse;
+
+    static constexpr int HEAD_LINES = 6;
+};
+
+// Where the window lies, for its "opened" log lines.
+struct WindowPlace {
+    long screen_x = 0, screen_y = 0; // the client area's top-left on the screen
+    int client_width = 0, client_height = 0;
+    int readout_x = 0, readout_y = 0;
+    struct Slider {
+        const char* name;
+        long screen_x, screen_y, width, height; // on the screen
+        long positions;
+    };
+    std::vector<Slider> sliders;
+};
+
+class LiveSession {
+  public:
+    LiveSession(std::unique_ptr<LiveView> view, LiveLog log, const TimeSource& time, int zoom,
+                int rate);
+
+    // Loads the view; what it throws is bad input, before any window opens.
+    void load();
+    // The window opened: it is logged and the pace starts.
+    void opened(const WindowPlace& place);
+    // Called after every change shown, before the changes are logged (the
+    // window follows the variables with its sliders and repaints).
+    void on_change(std::function<void()> repaint) { repaint_ = std::move(repaint); }
+
+    // A timer tick: the passes due, then one repaint.
+    void tick();
+    // Mouse, in client pixels. press() is true when it lands on the frame
+    // (the window then takes the mouse until release()).
+    bool press(int cx, int cy);
+    bool release(); // true when the button was down on the frame
+    void right_press(int cx, int cy);
+    void move(int cx, int cy);
+    // The pointer's shape over (cx, cy): the area a left press would reach
+    // (-1 over none); a change is logged.
+    int pointer(int cx, int cy);
+    static const char* pointer_name(int shape);
+
+    // A key's step of a variable (feet for a length) and a slider's position.
+    void nudge(const SimVariable& variable, double step);
+    void slide(const SimVariable& variable, int position);
+    void toggle_pause();
+    void step();
+    void restart();
+    bool toggle_outlines(); // true when they are now shown
+
+    // The window is closing: the pace stops being measured.
+    void close();
+    // Stops the view and returns the run's exit status.
+    int finish();
+
+    const LiveView& view() const { return *view_; }
+    const LiveLog& log() const { return log_; }
+    int zoom() const { return zoom_; }
+    int frame_width() const { return frame_w_; }
+    int frame_height() const { return frame_h_; }
+    bool outlines_shown() const { return outlines_; }
+    std::vector<Outline> outlines() const;
+    Readout readout() const;
+    // Lines of the readout below the sliders, for the window's height.
+    int readout_rows() const { return view_->readout_rows(); }
+
+  private:
+    bool frame_point(int cx, int cy, int& fx, int& fy) const;
+    void click(int cx, int cy, std::uint32_t action, const char* name);
+    void pass();
+    void after_change();
+    void set_variable(const SimVariable& variable, double value, const char* how);
+    std::string mouse_line() const;
+
+    std::unique_ptr<LiveView> view_;
+    LiveLog log_;
+    PaceClock clock_;
+    int zoom_;
+    int frame_w_ = 0, frame_h_ = 0; // the frame, unzoomed
+    std::function<void()> repaint_;
+    bool outlines_ = false;
+
+    bool left_down_ = false;
+    int mouse_x_ = 0, mouse_y_ = 0; // client pixels
+    long held_actions_ = 0;
+    int held_entry_ = 0;
+    std::optional<ClickReport> last_click_;
+    std::optional<std::pair<int, std::string>> pointed_; // entry (0: none) and owner logged
+};
+
+} // namespace gaugeview

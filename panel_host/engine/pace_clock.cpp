@@ -1,0 +1,91 @@
+// pace_clock.cpp - the live window's pace, kept by the clock rather than by
+// counting timer messages.
+
+#include "pace_clock.h"
+
+#include <algorithm>
+
+namespace gaugeview {
+
+PaceClock::PaceClock(const TimeSource& time, int rate) : time_(time), rate_(rate) {
+    begin();
+}
+
+void PaceClock::begin() {
+    running_since_ = time_.now();
+    start_afresh();
+}
+
+void PaceClock::start_afresh() {
+    next_due_ = time_.now() + 1.0 / rate_;
+}
+
+int PaceClock::take_due() {
+    if (paused_) {
+        return 0;
+    }
+    const double now = time_.now();
+    if (now - next_due_ > MAX_LATE_S) {
+        dropped_ += long((now - next_due_) * rate_);
+        next_due_ = now;
+    }
+    int due = 0;
+    while (next_due_ <= now && due < MAX_PASSES_PER_TICK) {
+        next_due_ += 1.0 / rate_;
+        ++due;
+    }
+    timer_passes_ += due;
+    return due;
+}
+
+void PaceClock::pause() {
+    if (!paused_) {
+        paused_ = true;
+        running_time_ += time_.now() - running_since_;
+    }
+}
+
+void PaceClock::resume() {
+    if (paused_) {
+        paused_ = false;
+        running_since_ = time_.now();
+        start_afresh();
+    }
+}
+
+void PaceClock::count_pass() {
+    const double now = time_.now();
+    ++total_passes_;
+    recent_passes_.push_back(now);
+    while (!recent_passes_.empty() && recent_passes_.front() < now - PACE_WINDOW_S) {
+        recent_passes_.pop_front();
+    }
+}
+
+double PaceClock::pace_held() const {
+    if (recent_passes_.size() < 2) {
+        return 0.0;
+    }
+    return double(recent_passes_.size() - 1) /
+           std::max(1e-9, recent_passes_.back() - recent_passes_.front());
+}
+
+void PaceClock::count_tick_cost(double seconds) {
+    tick_cost_sum_ += seconds;
+    tick_cost_max_ = std::max(tick_cost_max_, seconds);
+    ++ticks_;
+}
+
+void PaceClock::press() {
+    pressed_at_ = time_.now();
+}
+
+bool PaceClock::held_repeats() const {
+    return time_.now() - pressed_at_ >= HOLD_DELAY_S;
+}
+
+double PaceClock::running_time() const {
+    return paused_ ? running_time_ : running_time_ + time_.now() - running_since_;
+}
+
+} // namespace gaugeview

@@ -1,0 +1,258 @@
+// live_session_test.cpp - the live window's run without the window: the
+// radar altimeter module linked in, run by a LiveSession on a clock set by
+// hand, driven in client pixels and key steps as the window drives it. The
+// "window:" lines are the ones the window tests and users read.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/live_gauge.h"
+#include "engine/live_session.h"
+#include "engine/scenario.h"
+#include "fake_time.h"
+#include "vexlo_host.h"
+
+namespace gaugeview {
+namespace {
+
+struct LinkedVexlo {
+    testing::MapBitmaps bitmaps;
+    LoadedModule module;
+};
+
+// The module as a fresh load finds it.
+std::shared_ptr<const LoadedModule> open_vexlo() {
+    testing::reset_vexlo();
+    ImportTable.entries[0].supplied = nullptr;
+    auto linked = std::make_shared<LinkedVexlo>();
+    for (const testing::PictureSize& p : testing::vexlo_pictures()) {
+        linked->bitmaps.add(p.id, testing::solid(p.width, p.height, p.colour));
+    }
+    linked->module.file = "Vexlo.gau";
+    linked->module.linkage = &Linkage;
+    linked->module.import_table = &ImportTable;
+    linked->module.bitmaps = &linked->bitmaps;
+    return {linked, &linked->module};
+}
+
+constexpr int ZOOM = 2;
+constexpr int RATE = 8; // a pass each 0.125 s, exact on the hand-set clock
+
+class LiveSessionTest : public ::testing::Test {
+  protected:
+    void SetUp() override { log_file_ = open_memstream(&log_text_, &log_size_); }
+    void TearDown() override {
+        session_.reset();
+        std::fclose(log_file_);
+        std::free(log_text_);
+    }
+
+    void start(std::optional<Scenario> scenario = std::nullopt) {
+        LiveGaugeOptions options;
+        options.open = open_vexlo;
+        options.library = "Vexlo.gau";
+        options.scenario = std::move(scenario);
+        options.zoom = ZOOM;
+        session_ = std::make_unique<LiveSession>(
+            std::make_unique<LiveGauge>(std::move(options), LiveLog(log_file_), time_),
+            LiveLog(log_file_), time_, ZOOM, RATE);
+        session_->load();
+        session_->opened(WindowPlace{});
+    }
+
+    // The log lines since the last call.
+    std::vector<std::string> log() {
+        std::fflush(log_file_);
+        std::vector<std::string> lines;
+        std::string text(log_text_ + read_, log_size_ - read_);
+        read_ = log_size_;
+        for (std::size_t at = 0; at < text.size();) {
+            const std::size_t end = text.find('\n', at);
+            lines.push_back(text.substr(at, end - at));
+            at = end + 1;
+        }
+        return lines;
+    }
+    bool logged(const std::string& line) {
+        const std::vector<std::string> lines = log();
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    }
+
+    // Timer ticks, one a pass period apart.
+    void ticks(int n) {
+        for (int i = 0; i < n; ++i) {
+            time_.t += 1.0 / RATE;
+            session_->tick();
+        }
+    }
+
+    testing::FakeTime time_;
+    std::unique_ptr<LiveSession> session_;
+    std::FILE* log_file_ = nullptr;
+    char* log_text_ = nullptr;
+    std::size_t log_size_ = 0;
+    std::size_t read_ = 0;
+};
+
+TEST_F(LiveSessionTest, KeyStepsSetTheVariableAndLogIt) {
+    struct Case {
+        const char* variable;
+        std::vector<double> steps;
+        const char* last_line;
+        const char* slider_label;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"altitude", {10, 10, 10}, "window: altitude 30.0 ft (9.14 m) (key)",
+                                   "altitude (0x49): 30.0 ft = 9.14 m   [Up/Down]"},
+        {"altitude", {1, -100},    "window: altitude -99.0 ft (-30.18 m) (key)",
+                                   "altitude (0x49): -99.0 ft = -30.18 m   [Up/Down]"},
+        {"ground",   {100, -1},    "window: ground 99.0 ft (30.18 m, 7725 in 1/256 m) (key)",
+                                   "ground (2): 99.0 ft = 30.18 m   [PgUp/PgDn]"},
+        {"flaps",    {1000, 100, -1}, "window: flaps 1099 (key)",
+                                   "flaps (330): 1099   [Right/Left]"},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.variable);
+        start();
+        const SimVariable& variable = *sim_variable(c.variable);
+        log();
+        for (double step : c.steps) {
+            session_->nudge(variable, step);
+        }
+        EXPECT_EQ(log().back(), c.last_line);
+        const Readout readout = session_->readout();
+        const std::size_t row = std::size_t(&variable - sim_variables().data());
+        EXPECT_EQ(readout.slider_labels.at(row), c.slider_label);
+    }
+}
+
+// Ten steps of a tenth of a foot come to one foot exactly: heights are
+// kept to a thousandth of a foot.
+TEST_F(LiveSessionTest, HeightStepsAddUpToRoundFigures) {
+    start();
+    const SimVariable& altitude = *sim_variable("altitude");
+    for (int i = 0; i < 10; ++i) {
+        session_->nudge(altitude, 0.1);
+    }
+    EXPECT_EQ(session_->view().variable(altitude.token), 1.0 * METRES_PER_FOOT);
+}
+
+TEST_F(LiveSessionTest, SliderSetsItsVariableOnlyWhenItMoves) {
+    start();
+    const SimVariable& altitude = *sim_variable("altitude");
+    log();
+    session_->slide(altitude, 30);
+    EXPECT_EQ(log().back(), "window: altitude 300.0 ft (91.44 m) (slider)");
+    EXPECT_EQ(slider_position(altitude, session_->view().variable(altitude.token)), 30);
+    session_->slide(altitude, 30);
+    EXPECT_TRUE(log().empty());
+}
+
+TEST_F(LiveSessionTest, PressesInClientPixelsReachTheGaugePixelUnderThem) {
+    start();
+    EXPECT_EQ(session_->readout().mouse, "mouse: no click yet");
+    log();
+    EXPECT_TRUE(session_->press(2 * 10 + 1, 2 * 230 + 1));
+    EXPECT_TRUE(logged("window: click at gauge (10, 230) left: mouse list entry 2"));
+    EXPECT_EQ(session_->readout().mouse, "mouse: (10, 230) reached entry 2");
+    EXPECT_TRUE(session_->release());
+    EXPECT_FALSE(session_->release());
+    session_->right_press(20, 460);
+    EXPECT_EQ(log(),
+              std::vector<std::string>{"window: click at gauge (10, 230) right: no mouse area"});
+    EXPECT_EQ(session_->readout().mouse, "mouse: (10, 230) reached no area");
+    // Off the frame: no click at all.
+    for (const auto& [x, y] : {std::pair{-1, 0}, {0, -1}, {2 * 302, 0}, {0, 2 * 302}}) {
+        EXPECT_FALSE(session_->press(x, y));
+    }
+    EXPECT_TRUE(log().empty());
+}
+
+TEST_F(LiveSessionTest, PointerShapesAreLoggedWhenTheAreaChanges) {
+    start();
+    log();
+    EXPECT_EQ(session_->pointer(20, 460), 2);
+    EXPECT_EQ(session_->pointer(21, 461), 2);
+    EXPECT_EQ(session_->pointer(100, 460), 1);
+    EXPECT_EQ(session_->pointer(-5, 460), -1);
+    EXPECT_EQ(log(), (std::vector<std::string>{
+                         "window: pointer over mouse list entry 2: shape 2, down arrow",
+                         "window: pointer over mouse list entry 3: shape 1, up arrow",
+                         "window: pointer over no mouse area: arrow"}));
+}
+
+TEST_F(LiveSessionTest, HeldButtonRepeatsOncePerPassAfterItsDelay) {
+    start();
+    ASSERT_TRUE(session_->press(100, 460)); // the right knob half, entry 3
+    log();
+    ticks(2); // 0.25 s: not yet
+    ticks(2); // 0.375 s and 0.5 s: a held action each
+    EXPECT_TRUE(session_->release());
+    const std::vector<std::string> lines = log();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[lines.size() - 2], "window: held for 2 passes: mouse list entry 3");
+    EXPECT_EQ(lines.back(), "window: left button released");
+}
+
+TEST_F(LiveSessionTest, ReadoutAndLogFollowPauseAndStep) {
+    start();
+    const std::vector<ReadoutLine> head = session_->readout().head;
+    ASSERT_EQ(head.size(), std::size_t(Readout::HEAD_LINES));
+    const std::vector<std::string> want = {"Pemry Brannic Vexlo Radar Altimeter",
+                                           "302 by 302 pixels, zoom 2, frame 302 by 302",
+                                           "pass 0, 0.0 passes a second (pace 8)  running",
+                                           "no scenario: flown by hand",
+                                           "",
+                                           ""};
+    for (std::size_t i = 0; i < want.size(); ++i) {
+        EXPECT_EQ(head[i].text, want[i]);
+        EXPECT_FALSE(head[i].alert);
+    }
+    ticks(1); // with no scenario, the first pass finds its end and updates nothing
+    log();
+    session_->step();
+    session_->step();
+    ticks(3); // paused: nothing runs
+    session_->toggle_pause();
+    EXPECT_EQ(log(),
+              (std::vector<std::string>{"window: paused at pass 0", "window: stepped to pass 1",
+                                        "window: needle element 3 (bitmap 0x2006) value "
+                                        "0, 0.00 degrees",
+                                        "window: stepped to pass 2", "window: running at pass 2"}));
+    ticks(2);
+    // Five passes, the last 0.625 s after the first.
+    EXPECT_EQ(session_->readout().head[2].text, "pass 4, 6.4 passes a second (pace 8)  running");
+}
+
+TEST_F(LiveSessionTest, ScenarioOutcomeGivesTheExitStatus) {
+    struct Case {
+        const char* text;
+        int status;
+        const char* last_head; // the readout's stop line
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"set altitude 100\nupdate 2\nexpect var altitude 100\n", 0, ""},
+        {"update\nexpect var altitude 5\n",                       1, ""},
+        {"call kill\nupdate\n", 2, "stopped: s.txt:2: cannot update: the gauge is not installed (add 'call install' first)"},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        start(parse_scenario(c.text, "s.txt"));
+        ticks(4);
+        const ReadoutLine stop = session_->readout().head.back();
+        EXPECT_EQ(stop.text, c.last_head);
+        EXPECT_EQ(stop.alert, c.status == 2);
+        EXPECT_EQ(session_->finish(), c.status);
+    }
+}
+
+} // namespace
+} // namespace gaugeview
