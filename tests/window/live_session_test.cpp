@@ -162,7 +162,8 @@ TEST_F(LiveSessionTest, PressesInClientPixelsReachTheGaugePixelUnderThem) {
     EXPECT_TRUE(logged("window: click at gauge (10, 230) left: mouse list entry 2"));
     EXPECT_EQ(session_->readout().mouse, "mouse: (10, 230) reached entry 2");
     EXPECT_TRUE(session_->release());
-    EXPECT_FALSE(session_->release());
+    EXPECT_FALSE(session_->release()); // only the first release is the button's
+    EXPECT_EQ(log(), std::vector<std::string>{"window: left button released"});
     session_->right_press(20, 460);
     EXPECT_EQ(log(),
               std::vector<std::string>{"window: click at gauge (10, 230) right: no mouse area"});
