@@ -50,8 +50,9 @@ if want asan; then
 fi
 
 # ------------------------------------------------------------------ valgrind
-# Programs that run on their own (no fixture from another test), with the
-# long runs shortened: valgrind is some 30 to 50 times slower.
+# Every test program that CTest runs on its own (no fixture from another
+# test), as scripts/memcheck_programs.py takes them from CTest's list, with
+# the long runs shortened: valgrind is some 30 to 50 times slower.
 if want valgrind; then
     note "valgrind memcheck of the native32 test programs"
     begin_part
@@ -63,9 +64,10 @@ if want valgrind; then
         name=$1
         shift
         log=build/native32/memcheck-$(basename "$name").log
-        if HARDENING_STEPS=5000 SOAK_CYCLES=300 timeout 600 valgrind -q --error-exitcode=99 \
+        if HARDENING_STEPS=5000 SOAK_CYCLES=300 LONG_RUN_UPDATES=20000 timeout 600 \
+            valgrind -q --error-exitcode=99 \
             --leak-check=full --errors-for-leak-kinds=definite,indirect \
-            --show-leak-kinds=definite,indirect "$@" >"$log" 2>&1; then
+            --show-leak-kinds=definite,indirect "$@" >"$log" 2>&1 </dev/null; then
             echo "memcheck $name: clean"
         else
             echo "memcheck $name: FAILED (log $log)"
@@ -73,27 +75,15 @@ if want valgrind; then
             failed="$failed valgrind:$name"
         fi
     }
-    t=build/native32/tests
-    for program in hardening/hardening_vexlo_test hardening/hardening_flap_test \
-        hardening/soak_radar_altimeter_test hardening/soak_flap_lights_test \
-        hardening/soak_pedestal_lights_test unit/radar_altimeter_test unit/flap_lights_test \
-        unit/pedestal_lights_test formats/format_reader_tests binary/gau_file_tests \
-        panel_host/panel_engine_test panel_host/panel_host_vexlo_test \
-        panel_host/panel_host_flap_test panel_host/panel_host_pedestal_test \
-        panel_host/panel_window_test; do
-        if [ -x "$t/$program" ]; then
-            vg "$program" "$t/$program"
-        else
-            echo "memcheck $program: not built, skipped"
-        fi
-    done
-    for target in pe_image dib_bitmap scenario panel_cfg bmp_file library_check; do
-        set -- fuzz/corpus/$target
-        if [ -d fuzz/regressions/$target ]; then
-            set -- "$@" fuzz/regressions/$target
-        fi
-        vg "replay_$target" "$t/hardening/replay_$target" "$@"
-    done
+    programs=build/native32/memcheck-programs.txt
+    if ctest --test-dir build/native32 -N --show-only=json-v1 |
+        scripts/memcheck_programs.py build/native32 >"$programs"; then
+        while read -r line; do
+            eval "vg $line"
+        done <"$programs"
+    else
+        failed="$failed valgrind:list"
+    fi
     end_part valgrind
 fi
 

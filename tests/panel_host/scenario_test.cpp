@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -355,8 +356,17 @@ TEST_F(RunnerTest, AFrameThatIsNotWrittenIsNotCounted) {
 
 TEST_F(RunnerTest, ALongRunKeepsOnlyTheCallsItsExpectationsCanAskFor) {
     // Ten million updates would keep 20 million records (update_elements,
-    // read_variable) and more than a 32-bit program's memory.
-    const RunResult r = run("update 10000000\n"
+    // read_variable) and more than a 32-bit program's memory. LONG_RUN_UPDATES
+    // gives a shorter run for the slow checkers (valgrind): the same proof,
+    // as nothing kept grows with the count.
+    long updates = 10'000'000;
+    if (const char* text = std::getenv("LONG_RUN_UPDATES")) {
+        updates = std::strtol(text, nullptr, 10);
+    }
+    ASSERT_GE(updates, 1000) << "LONG_RUN_UPDATES";
+    const std::string n = std::to_string(updates);
+    const RunResult r = run("update " + n +
+                            "\n"
                             "expect calls update_elements read_variable\n"
                             "update\n"
                             "expect calls update_elements read_variable\n");
@@ -366,9 +376,11 @@ TEST_F(RunnerTest, ALongRunKeepsOnlyTheCallsItsExpectationsCanAskFor) {
     EXPECT_EQ(r.failures, 1);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0], "s.txt:2: expected service calls: update_elements read_variable; got: "
-                         "update_elements read_variable update_elements ... and 19999997 more "
-                         "(20000000 service calls in all; calls by name: update_elements "
-                         "10000000 value_fn 10000000 read_variable 10000000)\n");
+                         "update_elements read_variable update_elements ... and " +
+                             std::to_string(2 * updates - 3) + " more (" +
+                             std::to_string(2 * updates) +
+                             " service calls in all; calls by name: update_elements " + n +
+                             " value_fn " + n + " read_variable " + n + ")\n");
 }
 
 TEST_F(RunnerTest, CallsAreCountedByNameBeyondTheOnesKept) {

@@ -1,0 +1,212 @@
+#!/usr/bin/env python3
+"""The panel benchmark: how gaugeview copes with many gauges in one window.
+
+Headless: a 1600 by 1200 panel window of 1, 10, 50 and 200 radar altimeters
+previewed with --panel-cfg (the time of the run, best of three, and the
+peak memory of the process). Live: an 800 by 600 panel window of 1 and 50
+radar altimeters under Xvfb while the altitude key is held down (every
+needle moves every pass): the new pictures a second that reach the screen
+(counted by build/host/bench/screen_frames/screen_frames, which reads the
+window's gauge area off the screen), and the pace the window says it held.
+Prints one table of each. Not a test; run on demand:
+
+    scripts/panel_bench.py [--exe gaugeview.exe] [--dist folder] [--headless-only]
+
+Wine's server is kept up for the runs (wineserver -p) in a prefix of the
+benchmark's own, build/wine-bench, so the times are the program's.
+"""
+import argparse
+import os
+import re
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+RUN_WINE = os.path.join(ROOT, "scripts", "run-wine.sh")
+PREFIX = os.path.join(ROOT, "build", "wine-bench")
+SCREEN_FRAMES = os.path.join(ROOT, "build", "host", "bench", "screen_frames", "screen_frames")
+DIAL = 302  # the radar altimeter's side
+
+
+def write_bmp(path, width, height):
+    """A plain 24-bit background: blue-grey bands, so no two rows match."""
+    row_bytes = (width * 3 + 3) & ~3
+    rows = []
+    for y in range(height):
+        shade = 40 + (y * 60) // height
+        rows.append(bytes((shade + 10, shade, shade - 10)) * width + b"\0" * (row_bytes - width * 3))
+    pixels = b"".join(reversed(rows))
+    header = struct.pack("<2sIHHI", b"BM", 54 + len(pixels), 0, 0, 54)
+    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(pixels), 2835, 2835, 0, 0)
+    with open(path, "wb") as f:
+        f.write(header + info + pixels)
+
+
+def make_window(folder, gauges, width, height):
+    """A panel.cfg of `gauges` radar altimeters spread over the window."""
+    os.makedirs(folder, exist_ok=True)
+    write_bmp(os.path.join(folder, "panel.bmp"), width, height)
+    lines = ["[Window00]", "file=panel.bmp"]
+    columns = max(1, (width - DIAL) // 61 + 1)
+    for i in range(gauges):
+        x = (i % columns) * 61
+        y = ((i // columns) * 47) % max(1, height - DIAL + 1)
+        lines.append(f"gauge{i:02d}=Vexlo, {x}, {y}")
+    cfg = os.path.join(folder, "panel.cfg")
+    with open(cfg, "w") as f:
+        f.write("\n".join(lines) + "\n")
+    return cfg
+
+
+def wine_env(display=None):
+    env = dict(os.environ)
+    env["WINEPREFIX"] = PREFIX
+    env["WINEDEBUG"] = "-all"
+    if display:
+        env["DISPLAY"] = display
+        env["RUN_WINE_DISPLAY"] = "1"
+    return env
+
+
+def headless(exe, dist, cfg, out):
+    """Seconds and peak MiB of one --panel-cfg run (best of three)."""
+    best = None
+    for _ in range(3):
+        # Into a file, not a pipe: Wine's own processes keep a pipe open.
+        with tempfile.TemporaryFile("w+") as err:
+            result = subprocess.run(["/usr/bin/time", "-f", "%e %M", RUN_WINE, PREFIX, exe,
+                                     "--panel-cfg", cfg, "--gauges", dist, "--out", out],
+                                    stdout=subprocess.DEVNULL, stderr=err, env=wine_env(),
+                                    timeout=600)
+            err.seek(0)
+            lines = err.read().strip().splitlines()
+        seconds, kib = lines[-1].split()
+        run = (result.returncode, float(seconds), int(kib) / 1024.0, lines[:-1])
+        if best is None or run[1] < best[1]:
+            best = run
+    return best
+
+
+def free_display():
+    for n in range(150, 200):
+        if not os.path.exists(f"/tmp/.X11-unix/X{n}") and not os.path.exists(f"/tmp/.X{n}-lock"):
+            return n
+    raise SystemExit("panel_bench: no free X display number in 150 to 199")
+
+
+def live(exe, dist, cfg, work, seconds):
+    """New pictures a second on the screen, and the pace the window held."""
+    n = free_display()
+    display = f":{n}"
+    xvfb = subprocess.Popen(["Xvfb", display, "-screen", "0", "1600x1400x24", "-nolisten", "tcp"],
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    log_path = os.path.join(work, f"live-{os.path.basename(os.path.dirname(cfg))}.log")
+    window = None
+    try:
+        deadline = time.time() + 20
+        while not os.path.exists(f"/tmp/.X11-unix/X{n}"):
+            if time.time() > deadline:
+                raise SystemExit("panel_bench: Xvfb did not start")
+            time.sleep(0.1)
+        env = wine_env(display)
+        log = open(log_path, "w")
+        window = subprocess.Popen([RUN_WINE, PREFIX, exe, "--panel-cfg", cfg, "--gauges", dist,
+                                   "--window"], stdout=log, stderr=subprocess.STDOUT, env=env)
+        pattern = re.compile(r"window: opened .*client area at \((-?\d+), (-?\d+)\).*"
+                             r"gauge area (\d+) by (\d+).*readout at \((\d+), (\d+)\)")
+        opened = None
+        deadline = time.time() + 120
+        while opened is None:
+            if time.time() > deadline or window.poll() is not None:
+                raise SystemExit(f"panel_bench: the live window did not open (see {log_path})")
+            time.sleep(0.2)
+            with open(log_path) as f:
+                opened = pattern.search(f.read())
+        cx, cy, gw, gh, rx, ry = (int(v) for v in opened.groups())
+        # The keys go to the window under the pointer (no window manager).
+        subprocess.run(["xdotool", "mousemove", str(cx + rx + 100), str(cy + ry + 5)], env=env)
+        time.sleep(2)
+        presses = int(seconds * 25) + 50
+        keys = subprocess.Popen(["xdotool", "key", "--delay", "40", "--repeat", str(presses), "Up"],
+                                env=env)
+        time.sleep(0.5)
+        counted = subprocess.run([SCREEN_FRAMES, str(cx), str(cy), str(gw), str(gh), str(seconds)],
+                                 capture_output=True, text=True, env=env, timeout=seconds + 60)
+        keys.wait()
+        subprocess.run(["xdotool", "key", "Escape"], env=env)
+        window.wait(60)
+        log.close()
+        with open(log_path) as f:
+            text = f.read()
+        held = re.search(r"([\d.]+) passes a second held", text)
+        shown = re.search(r"([\d.]+) a second", counted.stdout)
+        return (float(shown.group(1)) if shown else float("nan"),
+                float(held.group(1)) if held else float("nan"))
+    finally:
+        if window and window.poll() is None:
+            window.kill()
+        xvfb.terminate()
+        xvfb.wait()
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--exe", default=os.path.join(ROOT, "build", "windows", "panel_host",
+                                                      "gaugeview.exe"))
+    parser.add_argument("--dist", default=os.path.join(ROOT, "dist"))
+    parser.add_argument("--headless-only", action="store_true")
+    parser.add_argument("--seconds", type=float, default=6.0, help="of each live count")
+    args = parser.parse_args()
+    sys.stdout.reconfigure(line_buffering=True)
+    exe = os.path.abspath(args.exe)
+    dist = os.path.abspath(args.dist)
+    for need in (exe, os.path.join(dist, "Vexlo.gau")):
+        if not os.path.exists(need):
+            raise SystemExit(f"panel_bench: {need} is not there; run ./build.sh first")
+    os.makedirs(PREFIX, exist_ok=True)
+    work = tempfile.mkdtemp(prefix="panel-bench-")
+    try:
+        # The server stays up between the runs; the first start makes the prefix.
+        subprocess.run(["wineserver", "-p"], env=wine_env(), check=True)
+        subprocess.run([RUN_WINE, PREFIX, exe, "--help"], stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, env=wine_env())
+        print(f"gaugeview: {exe}\nlibraries: {dist}\n")
+        print("Headless --panel-cfg, 1600 by 1200 window of radar altimeters (best of 3)")
+        print(f"{'gauges':>6} {'exit':>4} {'seconds':>8} {'peak MiB':>9} "
+              f"{'ms/gauge':>9} {'MiB/gauge':>10}")
+        first = None
+        for gauges in (1, 10, 50, 200):
+            cfg = make_window(os.path.join(work, f"h{gauges}"), gauges, 1600, 1200)
+            status, seconds, mib, errors = headless(exe, dist, cfg,
+                                                    os.path.join(work, f"h{gauges}.png"))
+            if first is None:
+                first = (seconds, mib)
+            more = max(1, gauges - 1)
+            per_ms = 1000 * (seconds - first[0]) / more if gauges > 1 else float("nan")
+            per_mib = (mib - first[1]) / more if gauges > 1 else float("nan")
+            print(f"{gauges:>6} {status:>4} {seconds:>8.2f} {mib:>9.1f} {per_ms:>9.1f} "
+                  f"{per_mib:>10.2f}")
+            for line in errors[:2]:
+                print(f"       {line}")
+        print("(ms and MiB per gauge: beyond the one-gauge window, per added gauge)")
+        if args.headless_only:
+            return
+        if not os.path.exists(SCREEN_FRAMES):
+            raise SystemExit(f"panel_bench: {SCREEN_FRAMES} is not built; run ./build.sh")
+        print("\nLive --window, 800 by 600 window of radar altimeters, altitude key held down")
+        print(f"{'gauges':>6} {'new pictures/s on screen':>25} {'passes/s held':>14}")
+        for gauges in (1, 50):
+            cfg = make_window(os.path.join(work, f"l{gauges}"), gauges, 800, 600)
+            shown, held = live(exe, dist, cfg, work, args.seconds)
+            print(f"{gauges:>6} {shown:>25.1f} {held:>14.2f}")
+    finally:
+        subprocess.run(["wineserver", "-k"], env=wine_env())
+        shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
