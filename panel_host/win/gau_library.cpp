@@ -16,6 +16,7 @@
 #include "../engine/panel_host.h"
 #include "../engine/scenario.h"
 #include "gauge_guard.h"
+#include "tools/pe_reader/gauge_declaration.h"
 #include "tools/pe_reader/pe_reader.h"
 
 namespace gaugeview {
@@ -61,36 +62,6 @@ std::optional<std::string> not_a_library(const std::vector<std::uint8_t>& bytes)
             line = end + 1;
         }
         return text ? "it is a text file" : "it is not a Windows library (those start with \"MZ\")";
-    }
-    return std::nullopt;
-}
-
-// What in a PE file's structure the Windows loader would trip over: parts
-// of the image outside it. A malformed export directory, overlapping
-// sections or an entry point outside the code the reader refuses itself.
-std::optional<std::string> loader_problem(const pe::PeImage& image) {
-    if (image.machine != pe::MACHINE_I386 || image.optional_magic != pe::OPTIONAL_MAGIC_PE32) {
-        return "it is not a 32-bit x86 library (machine " + pe::hex(image.machine) + ")";
-    }
-    if ((image.characteristics & pe::FILE_DLL) == 0) {
-        return std::string("it is a program, not a library");
-    }
-    for (const pe::Section& s : image.sections) {
-        if (std::uint64_t(s.virtual_address) + s.memory_bytes() > image.size_of_image) {
-            return "its section " + s.name + " ends at " +
-                   pe::hex(std::uint64_t(s.virtual_address) + s.memory_bytes()) +
-                   ", past the image's size " + pe::hex(image.size_of_image);
-        }
-    }
-    for (const pe::Export& e : image.exports) {
-        if (e.rva >= image.size_of_image) {
-            std::string name = e.name;
-            if (name.empty()) {
-                name = "of ordinal ";
-                name += std::to_string(e.ordinal);
-            }
-            return "its export " + name + " lies at " + pe::hex(e.rva) + ", outside the image";
-        }
     }
     return std::nullopt;
 }
@@ -243,7 +214,7 @@ GauLibrary::GauLibrary(const std::string& path) : parts_(std::make_unique<Parts>
     }
     try {
         const pe::PeImage image = pe::PeImage::parse(std::move(bytes), path);
-        if (const auto problem = loader_problem(image)) {
+        if (const auto problem = pe::loader_problem(image)) {
             throw HostError(path + ": not a gauge library: " + *problem);
         }
     } catch (const pe::PeError& error) {

@@ -477,7 +477,36 @@ LibraryDeclaration check_library(const LibraryView& view, ExportedRecords record
     return d;
 }
 
+std::optional<std::string> loader_problem(const PeImage& image) {
+    if (image.machine != MACHINE_I386 || image.optional_magic != OPTIONAL_MAGIC_PE32) {
+        return "it is not a 32-bit x86 library (machine " + hex(image.machine) + ")";
+    }
+    if ((image.characteristics & FILE_DLL) == 0) {
+        return std::string("it is a program, not a library");
+    }
+    for (const Section& s : image.sections) {
+        if (std::uint64_t(s.virtual_address) + s.memory_bytes() > image.size_of_image) {
+            return "its section " + s.name + " ends at " +
+                   hex(std::uint64_t(s.virtual_address) + s.memory_bytes()) +
+                   ", past the image's size " + hex(image.size_of_image);
+        }
+    }
+    for (const Export& e : image.exports) {
+        if (e.rva >= image.size_of_image) {
+            std::string name = e.name;
+            if (name.empty()) {
+                name = "of ordinal ";
+                name += std::to_string(e.ordinal);
+            }
+            return "its export " + name + " lies at " + hex(e.rva) + ", outside the image";
+        }
+    }
+    return std::nullopt;
+}
+
 LibraryDeclaration read_declaration(const PeImage& image) {
+    if (const auto problem = loader_problem(image))
+        throw PeError(image.path() + ": not a gauge library: " + *problem);
     const Export* linkage = image.find_export("Linkage");
     const Export* imports = image.find_export("ImportTable");
     if (linkage == nullptr)

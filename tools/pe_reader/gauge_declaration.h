@@ -120,6 +120,12 @@ struct ExportedRecords {
     std::uint32_t import_table = 0;
 };
 
+// What in a PE file's structure the Windows loader would trip over, which
+// the reader itself lets pass: parts of the image outside it, a machine or
+// kind of file that is no 32-bit library. Checked before the library is
+// loaded, and by read_declaration.
+std::optional<std::string> loader_problem(const PeImage& image);
+
 // Reads and checks the declaration of a gauge library; a PeError names the
 // library, the record and what is wrong with it.
 LibraryDeclaration check_library(const LibraryView& view, ExportedRecords records);
