@@ -1,9 +1,10 @@
 #!/bin/sh
 # Builds the three gauge libraries into dist/ (and the Windows tools into
 # build/windows), then packs them with their readme into
-# dist/cockpit-gauges-<version>.zip. Installs missing Debian packages first
-# when run as root. GAUGE_JOBS sets the number of parallel jobs (every core
-# by default).
+# dist/cockpit-gauges-<version>.zip, and the Windows tools with theirs and
+# the examples into dist/gaugeview-<version>-windows.zip. Installs missing
+# Debian packages first when run as root. GAUGE_JOBS sets the number of
+# parallel jobs (every core by default).
 set -eu
 cd "$(dirname "$0")"
 . scripts/jobs.sh
@@ -21,3 +22,4 @@ cp build/windows/radar_altimeter/Vexlo.gau \
    build/windows/pedestal_lights/Ostrel_PedestalLights.gau dist/
 echo "built: $(ls dist/*.gau | tr '\n' ' ')"
 scripts/make-release.sh dist
+scripts/make-kit.sh build/windows dist

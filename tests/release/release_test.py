@@ -18,6 +18,8 @@ import time
 import unittest
 import zipfile
 
+from readme_form import check_readme_form
+
 REPO, DIST, SCRATCH = sys.argv[1:4]
 del sys.argv[1:4]
 
@@ -86,15 +88,7 @@ class Readme(unittest.TestCase):
         cls.lines = cls.text.split("\r\n")
 
     def test_plain_ascii_crlf_at_most_78_columns(self):
-        self.assertTrue(self.raw.endswith(b"\r\n"))
-        self.assertEqual(self.lines[-1], "")
-        for number, line in enumerate(self.lines[:-1], start=1):
-            with self.subTest(line=number):
-                self.assertNotIn("\r", line)
-                self.assertNotIn("\n", line)
-                self.assertLessEqual(len(line), 78)
-                self.assertRegex(line, r"^[ -~]*$")
-                self.assertFalse(line.endswith(" "), "trailing space")
+        check_readme_form(self, self.raw)
 
     def test_versions_are_the_headers(self):
         v = versions()

@@ -1,0 +1,168 @@
+#!/usr/bin/python3
+"""Checks the Windows kit that ./build.sh leaves in dist/.
+
+    kit_test.py <repo> <dist folder> <windows build folder> <scratch folder>
+
+Its entries and where each comes from, the programs' form (32-bit, only
+DLLs that every Windows has), the readme, and its bytes: packed again at
+another moment in another folder, and packed from tools built afresh in
+another folder, it must be the same.
+"""
+import os
+import re
+import shutil
+import subprocess
+import sys
+import time
+import unittest
+import zipfile
+
+from readme_form import check_readme_form
+
+REPO, DIST, BUILD, SCRATCH = sys.argv[1:5]
+del sys.argv[1:5]
+
+PROGRAMS = ["gaugeview.exe", "gauinfo.exe"]
+SOURCES = {
+    "gaugeview.exe": os.path.join(BUILD, "panel_host", "gaugeview.exe"),
+    "gauinfo.exe": os.path.join(BUILD, "tools", "pe_reader", "gauinfo.exe"),
+    "readme.txt": None,
+    "examples/approach.txt": os.path.join(REPO, "examples", "approach.txt"),
+    "examples/approach_animated.txt": os.path.join(REPO, "examples", "approach_animated.txt"),
+    "examples/flap_lights.txt": os.path.join(REPO, "examples", "flap_lights.txt"),
+    "examples/pedestal.txt": os.path.join(REPO, "examples", "pedestal.txt"),
+    "examples/sample_panel.png": os.path.join(REPO, "examples", "sample_panel.png"),
+    "examples/FS98/Gauges/Vexlo.gau": os.path.join(DIST, "Vexlo.gau"),
+    "examples/FS98/Gauges/ferrow_LE_lights.gau": os.path.join(DIST, "ferrow_LE_lights.gau"),
+    "examples/FS98/Gauges/Ostrel_PedestalLights.gau":
+        os.path.join(DIST, "Ostrel_PedestalLights.gau"),
+    "examples/FS98/Aircraft/Demo/panel/panel.cfg":
+        os.path.join(REPO, "examples", "demo_panel", "panel.cfg"),
+    "examples/FS98/Aircraft/Demo/panel/panel.bmp":
+        os.path.join(REPO, "examples", "demo_panel", "panel.bmp"),
+}
+# The DLLs of Windows itself, there on every Windows since XP.
+SYSTEM_DLLS = {"kernel32.dll", "user32.dll", "gdi32.dll", "comctl32.dll", "msvcrt.dll"}
+
+
+def read(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def release():
+    text = read(os.path.join(REPO, "frame", "module_versions.h")).decode("ascii")
+    return re.search(r'^#define GAUGE_RELEASE_VERSION_TEXT "([0-9.]+)"$', text, re.M).group(1)
+
+
+def kit_path(folder=DIST):
+    return os.path.join(folder, "gaugeview-%s-windows.zip" % release())
+
+
+def pack(build, dist, folder):
+    """The kit packed in `folder` from the programs of `build` and the
+    gauges of `dist`, with another time zone, umask and file times."""
+    shutil.rmtree(folder, ignore_errors=True)
+    os.makedirs(folder)
+    for gauge in ["Vexlo.gau", "ferrow_LE_lights.gau", "Ostrel_PedestalLights.gau"]:
+        shutil.copy(os.path.join(dist, gauge), folder)
+        os.utime(os.path.join(folder, gauge))  # another time stamp on disk
+    env = dict(os.environ, TZ="Pacific/Kiritimati")
+    env.pop("SOURCE_DATE_EPOCH", None)
+    old = os.umask(0o077)
+    try:
+        subprocess.run([os.path.join(REPO, "scripts", "make-kit.sh"), build, folder], check=True,
+                       env=env, stdout=subprocess.DEVNULL)
+    finally:
+        os.umask(old)
+    return read(kit_path(folder))
+
+
+class Package(unittest.TestCase):
+    def test_unzip_finds_no_fault(self):
+        run = subprocess.run(["unzip", "-t", kit_path()], capture_output=True, text=True)
+        self.assertEqual(run.returncode, 0, run.stdout + run.stderr)
+        self.assertIn("No errors detected", run.stdout)
+
+    def test_entries_in_order_and_fixed_each_from_its_source(self):
+        with zipfile.ZipFile(kit_path()) as z:
+            infos = z.infolist()
+            self.assertEqual([i.filename for i in infos], list(SOURCES))
+            for i in infos:
+                with self.subTest(entry=i.filename):
+                    self.assertEqual(i.date_time, (2026, 12, 21, 0, 0, 0))
+                    self.assertEqual(i.extra, b"", "an extra field carries machine data")
+                    self.assertEqual(i.external_attr >> 16, 0o100644)
+                    source = SOURCES[i.filename]
+                    if source:
+                        self.assertEqual(z.read(i), read(source))
+
+    def test_programs_are_32_bit_and_import_only_system_dlls(self):
+        out = os.path.join(SCRATCH, "programs")
+        shutil.rmtree(out, ignore_errors=True)
+        os.makedirs(out)
+        with zipfile.ZipFile(kit_path()) as z:
+            z.extractall(out, PROGRAMS)
+        for name in PROGRAMS:
+            with self.subTest(program=name):
+                dump = subprocess.run(["i686-w64-mingw32-objdump", "-p", os.path.join(out, name)],
+                                      capture_output=True, text=True, check=True).stdout
+                self.assertIn("file format pei-i386", dump)
+                self.assertRegex(dump, r"Magic\s+010b")  # PE32, a 32-bit program
+                self.assertRegex(dump, r"Subsystem\s+00000003")  # a console program
+                dlls = {d.lower() for d in re.findall(r"DLL Name: (\S+)", dump)}
+                self.assertIn("kernel32.dll", dlls)
+                self.assertLessEqual(dlls, SYSTEM_DLLS, "imports beyond Windows' own")
+
+
+class Readme(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        with zipfile.ZipFile(kit_path()) as z:
+            cls.raw = z.read("readme.txt")
+        cls.text = cls.raw.decode("ascii")
+
+    def test_form(self):
+        check_readme_form(self, self.raw)
+
+    def test_version_and_sections(self):
+        self.assertIn("Version %s." % release(), self.text)
+        for heading in ["Contents", "First steps", "gaugeview: one gauge",
+                        "gaugeview: a panel window", "Scenarios", "The live window (--window)",
+                        "gauinfo", "Exit status", "Limits"]:
+            with self.subTest(heading=heading):
+                self.assertRegex(self.text, "\r\n%s\r\n-+\r\n" % re.escape(heading))
+
+    def test_every_example_path_it_names_is_in_the_kit(self):
+        with zipfile.ZipFile(kit_path()) as z:
+            names = {n.replace("/", "\\") for n in z.namelist()}
+        for path in set(re.findall(r"examples\\[\w\\.]+\.\w+", self.text)):
+            with self.subTest(path=path):
+                self.assertIn(path, names)
+
+
+class Reproducible(unittest.TestCase):
+    def test_packing_again_gives_the_same_bytes(self):
+        first = pack(BUILD, DIST, os.path.join(SCRATCH, "pack-a"))
+        time.sleep(1.1)
+        second = pack(BUILD, DIST, os.path.join(SCRATCH, "pack-bb", "deeper"))
+        self.assertEqual(first, second)
+        self.assertEqual(first, read(kit_path()))
+
+    def test_programs_built_afresh_elsewhere_give_the_same_kit(self):
+        build = os.path.join(SCRATCH, "build-elsewhere", "windows")
+        shutil.rmtree(os.path.dirname(build), ignore_errors=True)
+        artwork = os.path.join(os.path.dirname(BUILD), "host", "artwork", "pictures")
+        subprocess.run(["cmake", "-S", REPO, "-B", build, "--preset", "windows",
+                        "-DGAUGE_ARTWORK_DIR=" + artwork], check=True,
+                       stdout=subprocess.DEVNULL)
+        subprocess.run(["cmake", "--build", build, "-j", os.environ.get("GAUGE_JOBS", "4"),
+                        "--target", "gaugeview", "gauinfo"], check=True,
+                       stdout=subprocess.DEVNULL)
+        again = pack(build, DIST, os.path.join(SCRATCH, "pack-elsewhere"))
+        self.assertEqual(again, read(kit_path()))
+        shutil.rmtree(os.path.dirname(build), ignore_errors=True)
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
