@@ -16,7 +16,8 @@ measures, it does not judge).
     scripts/mutation-run.py [--count N] [--seed S] [--jobs J] [--bound SECONDS]
                             [--exes FOLDER]...   (default build/windows)
 
-Each --exes FOLDER is a Windows build folder holding
+Each mutant's classes are written to <work>/results-<folder name>.txt. Each
+--exes FOLDER is a Windows build folder holding
 panel_host/gaugeview.exe and tools/pe_reader/gauinfo.exe; every folder given
 runs the same mutants, so a baseline build and a new one can be compared.
 """
@@ -157,6 +158,10 @@ def main():
         with concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:
             results = list(pool.map(both, mutants))
         seconds = time.monotonic() - start
+        label = os.path.basename(os.path.normpath(folder))
+        with open(os.path.join(args.work, "results-%s.txt" % label), "w") as f:
+            for path, (view, info) in zip(mutants, results):
+                f.write("%s gaugeview %s gauinfo %s\n" % (os.path.basename(path), view, info))
         subprocess.run(["wineserver", "-k"], env=dict(os.environ, WINEPREFIX=prefix),
                        stderr=subprocess.DEVNULL)
         for tool, index in (("gaugeview", 0), ("gauinfo", 1)):

@@ -80,11 +80,12 @@ def runs(exe, gauinfo, folder, name):
     }
 
 
-def run(command):
-    """(exit status or None on a hang, stdout, stderr, seconds)."""
+def run(command, folder=None):
+    """(exit status or None on a hang, stdout, stderr, seconds), run in
+    `folder`, where whatever a run writes stays."""
     start = time.monotonic()
     process = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                               start_new_session=True)
+                               start_new_session=True, cwd=folder)
     try:
         out, err = process.communicate(timeout=TIME_BOUND)
         status = process.returncode
@@ -115,7 +116,7 @@ def judge(row, run_name, want, result):
 
 def main():
     global PREFIX
-    PREFIX, exe, gauinfo, dist, scratch = sys.argv[1:6]
+    PREFIX, exe, gauinfo, dist, scratch = (os.path.abspath(a) for a in sys.argv[1:6])
     only = set(sys.argv[6:])
     rows = [r for r in damaged_libraries.TABLE if not only or r.name in only]
     # The first Wine start makes the prefix; runs at once then find it made.
@@ -126,11 +127,11 @@ def main():
         for run_name, command in runs(exe, gauinfo, folder, row.name).items():
             want = getattr(row.expect, run_name)
             if want is not None:
-                jobs.append((row, run_name, want, command))
+                jobs.append((row, run_name, want, command, folder))
     failed = 0
     with concurrent.futures.ThreadPoolExecutor(PARALLEL) as pool:
-        results = pool.map(lambda job: run(job[3]), jobs)
-        for (row, run_name, want, _), result in zip(jobs, results):
+        results = pool.map(lambda job: run(job[3], job[4]), jobs)
+        for (row, run_name, want, _, _), result in zip(jobs, results):
             faults = judge(row, run_name, want, result)
             status = "hang" if result[0] is None else str(result[0])
             print("%-28s %-9s exit %-4s %5.1f s  %s" % (row.name, run_name, status, result[3],
