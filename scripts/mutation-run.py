@@ -26,9 +26,7 @@ import collections
 import concurrent.futures
 import os
 import random
-import re
 import shutil
-import signal
 import struct
 import subprocess
 import sys
@@ -36,11 +34,13 @@ import time
 
 import pefile
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))),
+                                "tests", "damaged"))
+from damage_table_test import CRASH_TEXT, run  # noqa: E402
+
 REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 RUN_WINE = os.path.join(REPO, "scripts", "run-wine.sh")
 LIBRARIES = ["Vexlo", "ferrow_LE_lights", "Ostrel_PedestalLights"]
-CRASH_TEXT = re.compile(rb"Unhandled exception|Unhandled page fault|Backtrace|terminate called|"
-                        rb"starting debugger|winedbg")
 
 
 class Base:
@@ -92,24 +92,12 @@ def mutate(rng, lib):
     return bytes(data)
 
 
-def run(command, bound):
-    start = time.monotonic()
-    process = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                               start_new_session=True)
-    try:
-        out, err = process.communicate(timeout=bound)
-        status = process.returncode
-    except subprocess.TimeoutExpired:
-        os.killpg(process.pid, signal.SIGKILL)
-        out, err = process.communicate()
-        status = None
-    return status, out + err, time.monotonic() - start
-
-
-def classify(status, text, refusal, name):
+def classify(result, refusal, name):
+    status, out, err, _ = result
+    text = out + err
     if status is None:
         return "hang"
-    if CRASH_TEXT.search(text):
+    if CRASH_TEXT.search(text.decode("latin-1")):
         return "crash"
     if status == 0:
         return "accepted"
@@ -145,14 +133,14 @@ def main():
     for folder in folders:
         gaugeview = os.path.join(folder, "panel_host", "gaugeview.exe")
         gauinfo = os.path.join(folder, "tools", "pe_reader", "gauinfo.exe")
-        run([RUN_WINE, prefix, gauinfo, "--help"], 120)  # makes the prefix once
+        run([RUN_WINE, prefix, gauinfo, "--help"], bound=120)  # makes the prefix once
 
         def both(path):
             name = os.path.basename(path)
             frame = path[:-4] + ".png"
-            view = run([RUN_WINE, prefix, gaugeview, path, "--out", frame], args.bound)
-            info = run([RUN_WINE, prefix, gauinfo, path], args.bound)
-            return (classify(view[0], view[1], 2, name), classify(info[0], info[1], 1, name))
+            view = run([RUN_WINE, prefix, gaugeview, path, "--out", frame], bound=args.bound)
+            info = run([RUN_WINE, prefix, gauinfo, path], bound=args.bound)
+            return (classify(view, 2, name), classify(info, 1, name))
 
         start = time.monotonic()
         with concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:

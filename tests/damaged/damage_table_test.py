@@ -80,14 +80,14 @@ def runs(exe, gauinfo, folder, name):
     }
 
 
-def run(command, folder=None):
+def run(command, folder=None, bound=TIME_BOUND):
     """(exit status or None on a hang, stdout, stderr, seconds), run in
     `folder`, where whatever a run writes stays."""
     start = time.monotonic()
     process = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                start_new_session=True, cwd=folder)
     try:
-        out, err = process.communicate(timeout=TIME_BOUND)
+        out, err = process.communicate(timeout=bound)
         status = process.returncode
     except subprocess.TimeoutExpired:
         os.killpg(process.pid, signal.SIGKILL)
