@@ -10,6 +10,7 @@
 
 #include "file_io.h"
 #include "frame/panel_codes.h"
+#include "tools/formats/text_escape.h"
 
 namespace gaugeview {
 
@@ -462,19 +463,8 @@ bool is_text(std::string_view line) {
 }
 
 std::string escaped(std::string_view bytes, std::size_t max_bytes) {
-    std::string out;
-    const std::size_t shown = std::min(bytes.size(), max_bytes);
-    for (std::size_t i = 0; i < shown; ++i) {
-        const auto c = static_cast<unsigned char>(bytes[i]);
-        if (c >= 0x20 && c < 0x7F && c != '\\' && c != '"') {
-            out += char(c);
-        } else {
-            char text[8];
-            std::snprintf(text, sizeof text, "\\x%02X", c);
-            out += text;
-        }
-    }
-    if (shown < bytes.size()) {
+    std::string out = formats::escaped(bytes.substr(0, max_bytes));
+    if (max_bytes < bytes.size()) {
         out += "...";
     }
     return out;

@@ -196,7 +196,7 @@ const Damage damages[] = {
          put_text(f.bytes, f.section(1), "\x1b[2J\\\xff");
          put32(f.bytes, f.section(1) + offsetof(pf::SectionHeader, VirtualAddress), TEXT_RVA);
      },
-     "sections .text and \\x1B[2J\\\\\\xFF overlap"},
+     "sections .text and \\x1B[2J\\x5C\\xFF overlap"},
     {"export directory outside every section",
      [](Image& f) { put32(f.bytes, f.directory(pf::DIRECTORY_EXPORT) + DIR_RVA, 0x9000); },
      "export directory at RVA 0x9000 lies in no section"},

@@ -21,8 +21,10 @@ TEST(TextEscape, KeepsPrintableAsciiAndWritesEveryOtherByteAsHex) {
         {"caf\xc3\xa9", "caf\\xC3\\xA9"},
         {std::string("a\0b", 3), "a\\x00b"},
         {"\x7f\x80\xff", "\\x7F\\x80\\xFF"},
-        // A backslash in the text cannot pass for an escape.
-        {"\\x41", "\\\\x41"},
+        // A backslash in the text cannot pass for an escape, a quote cannot
+        // end a quoted name.
+        {"\\x41", "\\x5Cx41"},
+        {"a\"b", "a\\x22b"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(formats::escaped(c.text), c.printed);

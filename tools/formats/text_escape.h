@@ -1,8 +1,9 @@
-// text_escape.h - a text read from a library (a display name, a version
-// string, a section or export name), made safe to print: printable ASCII
-// stays as it is, a backslash is doubled, and every other byte (control
-// characters, escape sequences, bytes outside ASCII) is written \xHH, so that
-// nothing a library holds reaches the terminal as anything but text.
+// text_escape.h - a text read from a file of unknown origin (a library's
+// display name, version string, section or export name, a scenario's line)
+// made safe to print: printable ASCII stays as it is, and every other byte
+// (control characters, escape sequences, bytes outside ASCII) as well as a
+// backslash and a double quote is written \xHH, so that nothing read reaches
+// the terminal as anything but text, and a quoted text cannot end early.
 #pragma once
 
 #include <string>
@@ -16,9 +17,7 @@ inline std::string escaped(std::string_view text) {
     out.reserve(text.size());
     for (const char c : text) {
         const auto b = static_cast<unsigned char>(c);
-        if (b == '\\') {
-            out += "\\\\";
-        } else if (b >= 0x20 && b < 0x7F) {
+        if (b >= 0x20 && b < 0x7F && b != '\\' && b != '"') {
             out += c;
         } else {
             out += "\\x";
