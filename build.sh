@@ -17,9 +17,9 @@ configure_preset windows
 cmake --build --preset windows
 
 mkdir -p dist
-cp build/windows/radar_altimeter/Vexlo.gau \
-   build/windows/flap_lights/ferrow_LE_lights.gau \
-   build/windows/pedestal_lights/Ostrel_PedestalLights.gau dist/
+grep -v '^#' scripts/gauge-libraries.txt | while read -r folder file; do
+    cp "build/windows/$folder/$file" dist/
+done
 echo "built: $(ls dist/*.gau | tr '\n' ' ')"
 scripts/make-release.sh dist
 scripts/make-kit.sh build/windows dist

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/animation.h"
+#include "engine/exit_status.h"
 #include "engine/file_io.h"
 #include "engine/file_names.h"
 #include "engine/gauge_info.h"
@@ -32,9 +33,6 @@
 namespace {
 
 using namespace gaugeview;
-
-constexpr int EXIT_EXPECTATIONS = 1;
-constexpr int EXIT_BAD_INPUT = 2;
 
 struct Arguments {
     std::string library;
@@ -351,7 +349,7 @@ int run_window(const Arguments& args, PanelHost::Options options) {
     }
     return run_live_window(
         std::make_unique<LiveGauge>(std::move(live), LiveLog(stdout), system_time()), args.zoom,
-        args.rate.value_or(18));
+        args.rate.value_or(PANEL_PASSES_PER_SECOND));
 }
 
 int run(const Arguments& args) {
@@ -456,7 +454,7 @@ int run(const Arguments& args) {
                          args.scenario->c_str(), result.frames > 0 ? " (look at its frames)" : "");
         }
     }
-    return result.failures == 0 ? 0 : EXIT_EXPECTATIONS;
+    return result.failures == 0 ? EXIT_ALL_HELD : EXIT_EXPECTATION_FAILED;
 }
 
 // --call-limit holds for every mode, so it is taken out of the command line

@@ -19,7 +19,8 @@ if ! command -v "$objdump" >/dev/null 2>&1; then
     exit 2
 fi
 if [ $# -eq 0 ]; then
-    set -- dist/Vexlo.gau dist/ferrow_LE_lights.gau dist/Ostrel_PedestalLights.gau
+    # shellcheck disable=SC2046 # one file a word
+    set -- $(grep -v '^#' scripts/gauge-libraries.txt | cut -d' ' -f2 | sed 's|^|dist/|')
 fi
 
 refused='^(cmov|fcmov|fcomip?|fucomip?|fisttp|fxsave|fxrstor|sysenter|sysexit|rdpmc|ud2|nopw|nopl|lfence|mfence|sfence|prefetch|movnti|clflush|popcnt|lzcnt|tzcnt|movbe|crc32|emms)'

@@ -22,7 +22,7 @@ vexlo=$(version_of VEXLO_VERSION_TEXT)
 flap=$(version_of FLAP_LIGHTS_VERSION_TEXT)
 pedestal=$(version_of PEDESTAL_LIGHTS_VERSION_TEXT)
 
-files="Vexlo.gau ferrow_LE_lights.gau Ostrel_PedestalLights.gau"
+files=$(grep -v '^#' "$root/scripts/gauge-libraries.txt" | cut -d' ' -f2 | tr '\n' ' ')
 for f in $files; do
     if [ ! -f "$dist/$f" ]; then
         echo "make-release: $dist/$f is missing: build the gauges first" >&2

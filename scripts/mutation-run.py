@@ -40,7 +40,9 @@ from damage_table_test import CRASH_TEXT, run  # noqa: E402
 
 REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 RUN_WINE = os.path.join(REPO, "scripts", "run-wine.sh")
-LIBRARIES = ["Vexlo", "ferrow_LE_lights", "Ostrel_PedestalLights"]
+with open(os.path.join(REPO, "scripts", "gauge-libraries.txt"), encoding="ascii") as listed:
+    LIBRARIES = [line.split()[1][:-len(".gau")] for line in listed
+                 if line.strip() and not line.startswith("#")]
 
 
 class Base:

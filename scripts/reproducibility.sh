@@ -8,6 +8,8 @@ cd "$(dirname "$0")/.."
 repo=$(pwd)
 keep=0
 [ "${1:-}" = "-k" ] && keep=1
+# The shipped libraries, "folder file" a line.
+libraries() { grep -v '^#' "$repo/scripts/gauge-libraries.txt"; }
 
 # Two folders of different names and depths, so that no build path can hide.
 first=$(mktemp -d "${TMPDIR:-/tmp}/gau-repro-a.XXXXXX")
@@ -26,19 +28,20 @@ build() {
     cmake --build "$dir/host" --target pictures >>"$dir/log" 2>&1
     cmake -S "$repo" -B "$dir/windows" --preset windows \
         -DGAUGE_ARTWORK_DIR="$dir/host/artwork/pictures" >>"$dir/log" 2>&1
-    cmake --build "$dir/windows" --target radar_altimeter flap_lights pedestal_lights \
+    # shellcheck disable=SC2046 # one target a word
+    cmake --build "$dir/windows" --target $(libraries | cut -d' ' -f1) \
         >>"$dir/log" 2>&1 || { cat "$dir/log" >&2; exit 1; }
     mkdir -p "$dir/dist"
-    cp "$dir/windows/radar_altimeter/Vexlo.gau" "$dir/windows/flap_lights/ferrow_LE_lights.gau" \
-        "$dir/windows/pedestal_lights/Ostrel_PedestalLights.gau" "$dir/dist/"
+    libraries | while read -r folder file; do
+        cp "$dir/windows/$folder/$file" "$dir/dist/"
+    done
     scripts/make-release.sh "$dir/dist" >>"$dir/log" 2>&1 || { cat "$dir/log" >&2; exit 1; }
 }
 build "$first"
 build "$second"
 
 status=0
-for gau in radar_altimeter/Vexlo.gau flap_lights/ferrow_LE_lights.gau \
-           pedestal_lights/Ostrel_PedestalLights.gau; do
+for gau in $(libraries | tr ' ' /); do
     a=$first/windows/$gau b=$second/windows/$gau
     if cmp -s "$a" "$b"; then
         echo "same      $(basename "$gau") ($(wc -c <"$a") bytes, sha256 $(sha256sum "$a" | cut -c1-16))"

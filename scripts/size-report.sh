@@ -10,6 +10,7 @@ gauinfo=build/native32/tools/pe_reader/gauinfo
 [ -f build/native32/CMakeCache.txt ] || cmake --preset native32 >/dev/null
 cmake --build build/native32 --target gauinfo >/dev/null
 if [ $# -eq 0 ]; then
-    set -- dist/Vexlo.gau dist/ferrow_LE_lights.gau dist/Ostrel_PedestalLights.gau
+    # shellcheck disable=SC2046 # one file a word
+    set -- $(grep -v '^#' scripts/gauge-libraries.txt | cut -d' ' -f2 | sed 's|^|dist/|')
 fi
 exec "$gauinfo" --sizes "$@"

@@ -9,11 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "pace_clock.h"
 #include "picture.h"
 
 namespace gaugeview {
-
-inline constexpr int PANEL_PASSES_PER_SECOND = 18;
 
 // The pixels an animation may keep over all its frames (256 MiB of them): a
 // 32-bit program holds them, the run's own pictures and the GIF made of them

@@ -59,10 +59,8 @@ std::string actions(std::uint32_t mask) {
 }
 
 std::string variable_meaning(std::uint32_t token) {
-    for (const VariableName& n : variable_names()) {
-        if (n.token == token) {
-            return std::string(n.name) + " (" + n.meaning + ")";
-        }
+    if (const SimVariable* named = sim_variable(token)) {
+        return std::string(named->name) + " (" + named->meaning + ")";
     }
     return "(no scenario name: give it as " + token_text(token) + ")";
 }

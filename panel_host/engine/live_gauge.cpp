@@ -2,6 +2,8 @@
 
 #include "live_gauge.h"
 
+#include "exit_status.h"
+
 namespace gaugeview {
 
 LiveGauge::LiveGauge(LiveGaugeOptions options, LiveLog log, const TimeSource& time)
@@ -204,10 +206,10 @@ void LiveGauge::closing() const {
 
 int LiveGauge::exit_status() const {
     if (stopped()) {
-        return 2;
+        return EXIT_BAD_INPUT;
     }
     const RunResult& r = player_ ? player_->result() : result_;
-    return r.failures == 0 ? 0 : 1;
+    return r.failures == 0 ? EXIT_ALL_HELD : EXIT_EXPECTATION_FAILED;
 }
 
 } // namespace gaugeview

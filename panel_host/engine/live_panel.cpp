@@ -2,6 +2,7 @@
 
 #include "live_panel.h"
 
+#include "exit_status.h"
 #include "picture.h"
 
 namespace gaugeview {
@@ -240,7 +241,7 @@ void LivePanel::log_changes() {
 }
 
 int LivePanel::exit_status() const {
-    return stopped() ? 2 : problems_ ? 1 : 0;
+    return stopped() ? EXIT_BAD_INPUT : problems_ ? EXIT_NOT_ALL_DRAWN : EXIT_ALL_HELD;
 }
 
 } // namespace gaugeview

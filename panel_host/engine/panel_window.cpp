@@ -18,8 +18,6 @@ namespace gaugeview {
 
 namespace {
 
-constexpr int MAX_WINDOW_SIDE = 16384;
-
 // What one window's gauges may hold together, in pixels of their own
 // pictures: each gauge keeps its picture and its bitmaps, some 8 to 12
 // bytes a pixel, so the bound keeps a window well inside a 32-bit program.
@@ -240,9 +238,9 @@ RunningWindow::RunningWindow(const PanelWindow& window, GaugeLibraries& librarie
         int width = 64, height = 64;
         for (const WindowGauge& g : gauges_) {
             width =
-                int(std::clamp<std::int64_t>(std::int64_t(g.x) + g.width, width, MAX_WINDOW_SIDE));
+                int(std::clamp<std::int64_t>(std::int64_t(g.x) + g.width, width, MAX_PICTURE_SIDE));
             height = int(
-                std::clamp<std::int64_t>(std::int64_t(g.y) + g.height, height, MAX_WINDOW_SIDE));
+                std::clamp<std::int64_t>(std::int64_t(g.y) + g.height, height, MAX_PICTURE_SIDE));
         }
         background_ = default_panel(width, height);
         // Marked in the frame too, not only on the console.

@@ -16,18 +16,11 @@ namespace gaugeview {
 
 namespace {
 
-constexpr double METRES_PER_FOOT = 0.3048;
 constexpr int MAX_COUNT = 10'000'000;
 constexpr double DEFAULT_ANGLE_TOLERANCE = 0.05; // degrees
 // A scenario is a short text; anything near this size is some other file.
 constexpr std::size_t MAX_SCENARIO_BYTES = 16u << 20;
 constexpr std::size_t MAX_SHOWN_BYTES = 32;
-
-const std::vector<VariableName> NAMES = {
-    {"altitude", ALTITUDE_TOKEN, "altitude, metres", 1.0},
-    {"ground", GROUND_ELEVATION_TOKEN, "ground elevation, 1/256 metre", 256.0},
-    {"flaps", FLAP_TOKEN, "flap variable", 0.0},
-};
 
 class Line {
   public:
@@ -137,10 +130,8 @@ class Line {
 
 std::uint32_t variable_token(Line& line) {
     const std::string text = line.word("a variable");
-    for (const VariableName& n : NAMES) {
-        if (text == n.name) {
-            return n.token;
-        }
+    if (const SimVariable* named = sim_variable(text)) {
+        return named->token;
     }
     double value = 0.0;
     if (Line::parse_number(text, value) && value == std::floor(value) && value >= 1 &&
@@ -159,16 +150,11 @@ double length(Line& line, std::uint32_t token, const std::string& what) {
         return value;
     }
     line.word("a unit");
-    double per_metre = 0.0;
-    for (const VariableName& n : NAMES) {
-        if (n.token == token) {
-            per_metre = n.per_metre;
-        }
-    }
-    if (per_metre == 0.0) {
+    const SimVariable* variable = sim_variable(token);
+    if (variable == nullptr || !variable->is_length()) {
         line.fail("the unit '" + unit + "' does not apply to " + variable_label(token));
     }
-    return unit == "m" ? value * per_metre : value * METRES_PER_FOOT * per_metre;
+    return unit == "m" ? variable->from_metres(value) : variable->from_feet(value);
 }
 
 Selector selector(Line& line) {
@@ -349,17 +335,10 @@ std::string token_text(std::uint32_t token) {
     return text;
 }
 
-const std::vector<VariableName>& variable_names() {
-    return NAMES;
-}
-
 std::string variable_label(std::uint32_t token) {
-    for (const VariableName& n : NAMES) {
-        if (n.token == token) {
-            return std::string(n.name) + " (token " + token_text(token) + ")";
-        }
-    }
-    return "token " + token_text(token);
+    const SimVariable* named = sim_variable(token);
+    return named ? std::string(named->name) + " (token " + token_text(token) + ")"
+                 : "token " + token_text(token);
 }
 
 const char* routine_name(Routine routine) {

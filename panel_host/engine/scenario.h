@@ -13,6 +13,8 @@
 #include <variant>
 #include <vector>
 
+#include "sim_variables.h"
+
 namespace gaugeview {
 
 class ScenarioError : public std::runtime_error {
@@ -114,14 +116,8 @@ bool is_text(std::string_view line);
 // The bytes as printable ASCII, others as \xNN, at most max_bytes of them.
 std::string escaped(std::string_view bytes, std::size_t max_bytes);
 
-// The simulator variables a scenario can name, and their units.
-struct VariableName {
-    const char* name;
-    std::uint32_t token;
-    const char* meaning;
-    double per_metre; // native units per metre; 0 when lengths do not apply
-};
-const std::vector<VariableName>& variable_names();
+// The simulator variables a scenario can name, and their units, are the
+// rows of sim_variables().
 std::string variable_label(std::uint32_t token); // "altitude (token 0x49)"
 std::string token_text(std::uint32_t token);     // "0x49", as the docs write tokens
 

@@ -7,6 +7,7 @@
 #include <new>
 #include <utility>
 
+#include "exit_status.h"
 #include "panel_host.h"
 #include "service_filler.h"
 
@@ -20,7 +21,7 @@ struct PanelHost::ServiceTable {
             std::fprintf(stderr, "gaugeview: a panel service was called while no gauge routine "
                                  "was running\n");
             std::fflush(nullptr);
-            std::_Exit(3);
+            std::_Exit(EXIT_UNSUPPORTED_SERVICE);
         }
         return *current_;
     }
@@ -96,7 +97,7 @@ struct PanelHost::ServiceTable {
                      "which gaugeview does not provide\n",
                      file, Offset);
         std::fflush(nullptr);
-        std::_Exit(3);
+        std::_Exit(EXIT_UNSUPPORTED_SERVICE);
     }
 
     template <std::size_t... I>

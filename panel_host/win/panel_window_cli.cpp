@@ -11,9 +11,11 @@
 #include <optional>
 #include <system_error>
 
+#include "../engine/exit_status.h"
 #include "../engine/file_io.h"
 #include "../engine/file_names.h"
 #include "../engine/live_panel.h"
+#include "../engine/pace_clock.h"
 #include "../engine/panel_window.h"
 #include "../engine/png_io.h"
 #include "gau_library.h"
@@ -22,9 +24,6 @@
 namespace gaugeview {
 
 namespace {
-
-constexpr int EXIT_NOT_ALL_DRAWN = 1;
-constexpr int EXIT_BAD_INPUT = 2;
 
 const char* const USAGE =
     "usage: gaugeview --panel-cfg <panel.cfg> [options]\n"
@@ -189,7 +188,7 @@ int run(const Arguments& a) {
         live.trace = a.trace ? stdout : nullptr;
         live.zoom = a.zoom;
         return run_live_window(std::make_unique<LivePanel>(std::move(live), LiveLog(stdout)),
-                               a.zoom, a.rate.value_or(18));
+                               a.zoom, a.rate.value_or(PANEL_PASSES_PER_SECOND));
     }
     FolderLibraries libraries(folder, folder_shown);
     const WindowFrame result = compose_window(window, libraries, a.trace ? stdout : nullptr);
@@ -204,7 +203,7 @@ int run(const Arguments& a) {
     std::printf("wrote %s: [%s] of %s, %d by %d pixels, %d of %zu gauges drawn\n", out.c_str(),
                 a.section.c_str(), a.cfg.c_str(), result.frame.width(), result.frame.height(),
                 result.gauges_drawn, window.gauges.size());
-    return result.problems.empty() ? 0 : EXIT_NOT_ALL_DRAWN;
+    return result.problems.empty() ? EXIT_ALL_HELD : EXIT_NOT_ALL_DRAWN;
 }
 
 } // namespace
