@@ -22,9 +22,9 @@ examples/approach_animated.txt:$root/examples/approach_animated.txt
 examples/flap_lights.txt:$root/examples/flap_lights.txt
 examples/pedestal.txt:$root/examples/pedestal.txt
 examples/sample_panel.png:$root/examples/sample_panel.png
-examples/FS98/Gauges/Vexlo.gau:$dist/Vexlo.gau
-examples/FS98/Gauges/ferrow_LE_lights.gau:$dist/ferrow_LE_lights.gau
-examples/FS98/Gauges/Ostrel_PedestalLights.gau:$dist/Ostrel_PedestalLights.gau
+$(grep -v '^#' "$root/scripts/gauge-libraries.txt" | while read -r _ gau; do
+    echo "examples/FS98/Gauges/$gau:$dist/$gau"
+done)
 examples/FS98/Aircraft/Demo/panel/panel.cfg:$root/examples/demo_panel/panel.cfg
 examples/FS98/Aircraft/Demo/panel/panel.bmp:$root/examples/demo_panel/panel.bmp"
 
