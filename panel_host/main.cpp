@@ -437,8 +437,13 @@ int run(const Arguments& args) {
         const int frames = int(animation.frames().size());
         std::printf("animation: %d passes drawn, %d kept\n", recorder->passes(), frames);
         write_gif(*args.animate, animation);
-        const std::string which =
-            animation.every() == 1 ? "every" : "every " + std::to_string(animation.every()) + "-th";
+        const int n = animation.every();
+        const char* suffix = n % 100 / 10 == 1 ? "th"
+                             : n % 10 == 1     ? "st"
+                             : n % 10 == 2     ? "nd"
+                             : n % 10 == 3     ? "rd"
+                                               : "th";
+        const std::string which = n == 1 ? "every" : "every " + std::to_string(n) + suffix;
         std::printf("wrote %s: %d frames, %d by %d pixels, %s pass at %d passes a second\n",
                     args.animate->c_str(), frames, animation.width(), animation.height(),
                     which.c_str(), PANEL_PASSES_PER_SECOND);

@@ -1,0 +1,182 @@
+#!/usr/bin/python3
+"""The Windows kit as a Windows user meets it, under Wine: unpacked into
+C:\\Program Files\\Gauge View of a Wine prefix of its own, run by `wine` with
+Windows paths on a simulator tree under C:\\FS98, from a folder whose name
+holds spaces and characters outside ASCII. Nothing is written beside the
+programs.
+
+    kit_wine_test.py <repo> <dist folder> <scratch folder>
+
+One prefix serves every case; it is removed when all of them pass.
+"""
+import os
+import re
+import shutil
+import subprocess
+import sys
+import unittest
+import zipfile
+
+from PIL import Image, ImageSequence
+
+REPO, DIST, SCRATCH = sys.argv[1:4]
+del sys.argv[1:4]
+with open(os.path.join(REPO, "frame", "module_versions.h"), encoding="ascii") as header:
+    RELEASE = re.search(r'^#define GAUGE_RELEASE_VERSION_TEXT "([0-9.]+)"$', header.read(),
+                        re.M).group(1)
+KIT = os.path.join(DIST, "gaugeview-%s-windows.zip" % RELEASE)
+
+PREFIX = os.path.join(SCRATCH, "prefix")
+DRIVE_C = os.path.join(PREFIX, "drive_c")
+KIT_DIR = os.path.join(DRIVE_C, "Program Files", "Gauge View")
+EXE = "C:\\Program Files\\Gauge View\\gaugeview.exe"
+GAUINFO = "C:\\Program Files\\Gauge View\\gauinfo.exe"
+# The user's folder, and its Windows name.
+WORK = os.path.join(DRIVE_C, "users", "Désirée", "Mes vols 飞机")
+WORK_WIN = "C:\\users\\Désirée\\Mes vols 飞机"
+# The simulator tree, written in other cases than the panel.cfg and the
+# command lines use, as Windows folders often are.
+PANEL_CFG = "C:\\FS98\\Aircraft\\Demo Jet\\panel\\panel.cfg"
+
+ENV = dict(os.environ, WINEPREFIX=PREFIX, WINEDEBUG="-all", WINEARCH="win32",
+           WINEDLLOVERRIDES="mscoree,mshtml=", LC_ALL="C.UTF-8")
+ENV.pop("DISPLAY", None)
+
+
+def wine(*args, cwd=None):
+    run = subprocess.run(["wine", *args], capture_output=True, cwd=cwd or WORK, env=ENV,
+                         timeout=120)
+    return run.returncode, run.stdout.decode("utf-8"), run.stderr.decode("utf-8")
+
+
+def listing(folder):
+    found = []
+    for top, dirs, files in os.walk(folder):
+        for name in dirs + files:
+            path = os.path.join(top, name)
+            found.append((os.path.relpath(path, folder), os.path.getsize(path),
+                          os.path.getmtime(path)))
+    return sorted(found)
+
+
+def panel_delays(count, every):
+    start = [(2 * k * every * 100 + 18) // 36 for k in range(count + 1)]
+    return [b - a for a, b in zip(start, start[1:])]
+
+
+class Kit(unittest.TestCase):
+    passed = True
+
+    @classmethod
+    def setUpClass(cls):
+        shutil.rmtree(PREFIX, ignore_errors=True)
+        os.makedirs(PREFIX)
+        # A server of the prefix's own that lasts until the end, and its
+        # session begun by a program whose output goes nowhere (the system
+        # programs it starts would hold a pipe open).
+        subprocess.run(["wineserver", "-p"], env=ENV, check=True)
+        subprocess.run(["wine", "cmd", "/c", "exit"], env=ENV, stdin=subprocess.DEVNULL,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=300)
+        os.makedirs(KIT_DIR)
+        with zipfile.ZipFile(KIT) as z:
+            z.extractall(KIT_DIR)
+        os.makedirs(WORK)
+        examples = os.path.join(KIT_DIR, "examples", "FS98")
+        panel = os.path.join(DRIVE_C, "FS98", "AIRCRAFT", "Demo Jet", "Panel")
+        shutil.copytree(os.path.join(examples, "Aircraft", "Demo", "panel"), panel)
+        os.rename(os.path.join(panel, "panel.cfg"), os.path.join(panel, "PANEL.CFG"))
+        gauges = os.path.join(DRIVE_C, "FS98", "GAUGES")
+        os.makedirs(gauges)
+        for name in os.listdir(os.path.join(examples, "Gauges")):
+            shutil.copy(os.path.join(examples, "Gauges", name), os.path.join(gauges, name.upper()))
+        cls.kit_before = listing(KIT_DIR)
+
+    @classmethod
+    def tearDownClass(cls):
+        subprocess.run(["wineserver", "-k"], env=ENV)
+        subprocess.run(["wineserver", "-w"], env=ENV)
+        if cls.passed:
+            shutil.rmtree(PREFIX, ignore_errors=True)
+
+    def run(self, result=None):
+        result = super().run(result)
+        if result is not None and not result.wasSuccessful():
+            Kit.passed = False
+        return result
+
+    def tearDown(self):
+        self.assertEqual(listing(KIT_DIR), self.kit_before, "written beside the programs")
+
+    def test_usage_asked_as_windows_programs_ask(self):
+        status, out, err = wine(EXE, "/?")
+        self.assertEqual(status, 0, err)
+        self.assertIn("usage: gaugeview <file.gau>", out)
+        status, panel_out, err = wine(EXE, "--panel-cfg", PANEL_CFG, "/?")
+        self.assertEqual(status, 0, err)
+        self.assertIn("usage: gaugeview --panel-cfg", panel_out)
+        status, info_out, err = wine(GAUINFO, "--help")
+        self.assertEqual(status, 0, err)
+        # The readme names every option the programs know.
+        with open(os.path.join(KIT_DIR, "readme.txt"), encoding="ascii") as f:
+            readme = f.read()
+        options = set(re.findall(r"^ +(--[a-z-]+)", out + panel_out + info_out, re.M))
+        self.assertGreater(len(options), 10)
+        for option in sorted(options):
+            with self.subTest(option=option):
+                self.assertIn(option, readme)
+
+    def test_panel_window_finds_the_simulators_gauges(self):
+        status, out, err = wine(EXE, "--panel-cfg", PANEL_CFG, "--out", "window.png")
+        self.assertEqual(status, 0, out + err)
+        self.assertIn("wrote window.png: [Window00] of %s, 800 by 600 pixels, 3 of 3 gauges "
+                      "drawn" % PANEL_CFG, out)
+        status, out, err = wine(EXE, "--panel-cfg", PANEL_CFG, "--gauges", "c:/fs98/gauges",
+                                "--out", WORK_WIN + "\\named.png")
+        self.assertEqual(status, 0, out + err)
+        with open(os.path.join(WORK, "window.png"), "rb") as a, \
+                open(os.path.join(WORK, "named.png"), "rb") as b:
+            self.assertEqual(a.read(), b.read())
+        with Image.open(os.path.join(WORK, "window.png")) as im:
+            self.assertEqual(im.size, (800, 600))
+
+    def test_a_missing_gauge_is_named_as_the_user_wrote_the_path(self):
+        cfg = os.path.join(DRIVE_C, "FS98", "AIRCRAFT", "Demo Jet", "Panel", "missing.cfg")
+        with open(cfg, "w") as f:
+            f.write("[Window00]\nfile=panel.bmp\ngauge00=Nothere, 0, 0\n")
+        status, out, err = wine(EXE, "--panel-cfg", PANEL_CFG.replace("panel.cfg", "missing.cfg"),
+                                "--out", "missing.png")
+        self.assertEqual(status, 1, out + err)
+        self.assertIn("no gauge library Nothere.gau in C:\\FS98\\GAUGES", err)
+
+    def test_runs_from_a_folder_named_outside_ascii(self):
+        folder = os.path.join(DRIVE_C, "Outils de Désirée", "Vue des jauges 飞机")
+        shutil.copytree(KIT_DIR, folder)
+        before = listing(folder)
+        exe = "C:\\Outils de Désirée\\Vue des jauges 飞机\\gaugeview.exe"
+        status, out, err = wine(exe, "C:\\FS98\\Gauges\\Vexlo.gau", "--out", "dial.png")
+        self.assertEqual(status, 0, out + err)
+        self.assertIn("wrote dial.png", out)
+        with Image.open(os.path.join(WORK, "dial.png")) as im:
+            self.assertEqual(im.size, (302, 302))
+        self.assertEqual(listing(folder), before, "written beside the programs")
+
+    def test_gif_frames_and_delays(self):
+        status, out, err = wine(EXE, "C:\\FS98\\Gauges\\ferrow_LE_lights.gau",
+                                "C:\\Program Files\\Gauge View\\examples\\flap_lights.txt",
+                                "--animate", "Volets ë.GIF", "--animate-every", "2")
+        self.assertEqual(status, 0, out + err)
+        self.assertIn("animation: 13 passes drawn, 7 kept", out)
+        self.assertIn("wrote Volets ë.GIF: 7 frames, 37 by 15 pixels, every 2nd pass", out)
+        with Image.open(os.path.join(WORK, "Volets ë.GIF")) as im:
+            self.assertEqual(im.info.get("loop"), 0)
+            frames = [f.convert("RGB") for f in ImageSequence.Iterator(im)]
+            delays = [f.info["duration"] // 10 for f in ImageSequence.Iterator(im)]
+        self.assertEqual(len(frames), 7)
+        self.assertEqual(delays, panel_delays(7, 2))
+        # Frame 6 is pass 11, lit, as the scenario's second frame (pass 11) is.
+        with Image.open(os.path.join(WORK, "flap_lights_2_lit.png")) as png:
+            self.assertEqual(frames[5].tobytes(), png.convert("RGB").tobytes())
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
