@@ -351,24 +351,27 @@ class Window:
         found = re.findall(pattern, self.text())
         return found[-1] if found else None
 
-    def wait_state(self, what, pattern, want, timeout=STEP_TIMEOUT):
-        """Waits until the last value the log gave for `pattern` is `want`."""
+    def wait_state(self, what, pattern, want, timeout=STEP_TIMEOUT, at_least=False):
+        """Waits until the last value the log gave for `pattern` is `want`
+        (or, `at_least`, a number not below it: a value still moving can
+        pass `want` between two looks)."""
         deadline = time.time() + timeout
         while True:
             got = self.state(pattern)
-            if got == want:
+            if got == want or (at_least and got is not None and float(got) >= float(want)):
                 return
             if self.process.poll() is not None or time.time() > deadline:
                 ended = (f"gaugeview ended (status {self.process.returncode})"
                          if self.process.poll() is not None else f"after {timeout} s")
-                raise Failure(f"{what}: expected {want}, got {got} ({ended})")
+                raise Failure(f"{what}: expected {'at least ' if at_least else ''}{want}, "
+                              f"got {got} ({ended})")
             time.sleep(0.05)
 
-    def wait_needle(self, needle, value, gauge=""):
+    def wait_needle(self, needle, value, gauge="", at_least=False):
         element, bitmap = needle
         self.wait_state(f"{gauge}needle element {element} (bitmap {bitmap})",
                         rf"window: {re.escape(gauge)}needle element {element} "
-                        rf"\(bitmap {bitmap}\) value ([^,]+),", str(value))
+                        rf"\(bitmap {bitmap}\) value ([^,]+),", str(value), at_least=at_least)
 
     def needle(self, needle, gauge=""):
         element, bitmap = needle
@@ -608,12 +611,12 @@ def case_knob_clicks(c):
     # Held down: the press, then one held action a pass after a short delay,
     # and none after the release.
     w.press(*RIGHT_KNOB, r"click at gauge \(50, 230\) left: mouse list entry 3")
-    w.wait_needle(MARKER, 100)
+    w.wait_needle(MARKER, 100, at_least=True)
     released = w.release()
     m = re.search(r"held for (\d+) passes: mouse list entry 3", released)
     check(m, f"the release did not tell the held actions:\n{released}")
     held = int(m.group(1))
-    check(held >= 7, f"only {held} held actions (the press gives 30, 100 needs 7 more)")
+    check(held >= 7, f"only {held} held actions (the press gives 30, 100 takes 7 more)")
     setting = 20
     for _ in range(1 + held):
         setting = next_setting(setting)
@@ -933,7 +936,7 @@ def case_panel_window_clicks(c):
     w.wait_needle(MARKER, 10, vexlo)
     # Held down, the same gauge's held action repeats at the panel's pace.
     w.press(*right, r"click at window \(520, 380\) left: gauge00 Vexlo")
-    w.wait_needle(MARKER, 100, vexlo)
+    w.wait_needle(MARKER, 100, vexlo, at_least=True)
     released = w.release()
     m = re.search(r"held for (\d+) passes: mouse list entry 3", released)
     check(m, f"the release did not tell the held actions:\n{released}")
