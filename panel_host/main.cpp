@@ -19,10 +19,10 @@
 #include "engine/file_io.h"
 #include "engine/file_names.h"
 #include "engine/gauge_info.h"
-#include "engine/gif_file.h"
 #include "engine/live_gauge.h"
 #include "engine/panel_host.h"
 #include "engine/png_io.h"
+#include "engine/run_report.h"
 #include "engine/scenario.h"
 #include "engine/scenario_runner.h"
 #include "win/gau_library.h"
@@ -427,37 +427,11 @@ int run(const Arguments& args) {
         run_options.on_drawn_pass = [&recorder](const Picture& frame) { (*recorder)(frame); };
     }
     const RunResult result = run_scenario(host, scenario, run_options);
-    if (recorder) {
-        const Animation& animation = recorder->animation();
-        if (animation.frames().empty()) {
-            std::fprintf(stderr, "gaugeview: %s: no update pass, so nothing to animate\n",
-                         args.scenario->c_str());
-            return EXIT_BAD_INPUT;
-        }
-        const int frames = int(animation.frames().size());
-        std::printf("animation: %d passes drawn, %d kept\n", recorder->passes(), frames);
-        write_gif(*args.animate, animation);
-        const int n = animation.every();
-        const char* suffix = n % 100 / 10 == 1 ? "th"
-                             : n % 10 == 1     ? "st"
-                             : n % 10 == 2     ? "nd"
-                             : n % 10 == 3     ? "rd"
-                                               : "th";
-        const std::string which = n == 1 ? "every" : "every " + std::to_string(n) + suffix;
-        std::printf("wrote %s: %d frames, %d by %d pixels, %s pass at %d passes a second\n",
-                    args.animate->c_str(), frames, animation.width(), animation.height(),
-                    which.c_str(), PANEL_PASSES_PER_SECOND);
+    if (recorder && !write_animation(*recorder, *args.animate, *args.scenario, stdout, stderr)) {
+        return EXIT_BAD_INPUT;
     }
     if (args.scenario) {
-        std::printf("%s: %d of %d expectations met, %d frame%s written\n", args.scenario->c_str(),
-                    result.expectations - result.failures, result.expectations, result.frames,
-                    result.frames == 1 ? "" : "s");
-        if (result.expectations == 0 && !scenario.commands.empty()) {
-            std::fflush(stdout);
-            std::fprintf(stderr,
-                         "gaugeview: warning: %s states no expectations: it checked nothing%s\n",
-                         args.scenario->c_str(), result.frames > 0 ? " (look at its frames)" : "");
-        }
+        report_scenario(scenario, result, stdout, stderr);
     }
     return result.failures == 0 ? EXIT_ALL_HELD : EXIT_EXPECTATION_FAILED;
 }

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "file_io.h"
+#include "file_names.h"
 #include "frame/panel_codes.h"
 #include "tools/formats/text_escape.h"
 
@@ -253,6 +254,15 @@ Action parse_expect(Line& line) {
               "' (var, needle, shown, hidden, key, no key, calls, reached, pixel)");
 }
 
+// `gaugeNN` (any case, one to four digits) before a command: the number.
+std::optional<int> gauge_prefix(const std::string& word) {
+    if (word.size() < 6 || word.size() > 9 || !same_name(word.substr(0, 5), "gauge") ||
+        !std::all_of(word.begin() + 5, word.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        return std::nullopt;
+    }
+    return std::stoi(word.substr(5));
+}
+
 Action parse_command(Line& line) {
     const std::string command = line.word("a command");
     if (command == "set") {
@@ -387,9 +397,13 @@ Scenario parse_scenario(const std::string& text, const std::string& file) {
         if (line.empty()) {
             continue;
         }
+        const std::optional<int> gauge = gauge_prefix(line.peek());
+        if (gauge) {
+            line.word("a gauge");
+        }
         Action action = parse_command(line);
         line.end();
-        scenario.commands.push_back(Command{number, raw, std::move(action)});
+        scenario.commands.push_back(Command{number, raw, std::move(action), gauge});
     }
     return scenario;
 }

@@ -97,6 +97,9 @@ struct Command {
     int line;
     std::string text; // the line as written, for messages
     Action action;
+    // In a panel window, the gauge a line begins with (`gauge00 click 50 230`
+    // is for the gauge of the line gauge00=); none for the whole window.
+    std::optional<int> gauge = std::nullopt;
 };
 
 struct Scenario {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <new>
 #include <type_traits>
 
@@ -41,16 +42,24 @@ struct Ramp {
 class Runner {
   public:
     Runner(PanelHost& host, const Scenario& scenario, const RunOptions& options)
-        : host_(host), scenario_(scenario), options_(options) {}
+        : host_(&host), scenario_(scenario), options_(options) {}
+    // A whole panel window: lines for the window, or for one of its gauges
+    // where they begin with its gaugeNN.
+    Runner(RunningWindow& window, const Scenario& scenario, const RunOptions& options)
+        : window_(&window), scenario_(scenario), options_(options) {}
 
     void start() {
+        if (window_ != nullptr) {
+            window_->start(); // a gauge that cannot start is listed and outlined
+            return;
+        }
         guard([&] {
-            host_.module_start();
-            host_.install(0);
-            host_.initialize();
+            host_->module_start();
+            host_->install(0);
+            host_->initialize();
         });
         if (options_.on_installed) {
-            options_.on_installed(host_);
+            options_.on_installed(*host_);
         }
     }
 
@@ -69,6 +78,7 @@ class Runner {
                 begin_command(next_ - 1);
             }
             passed_ = false;
+            select(command);
             guard([&] {
                 collect([&] { std::visit([&](const auto& a) { carry_out(a); }, command.action); });
             });
@@ -92,11 +102,15 @@ class Runner {
 
     void finish() {
         command_ = nullptr;
+        if (window_ != nullptr) {
+            window_->stop();
+            return;
+        }
         guard([&] {
-            if (host_.installed()) {
-                host_.kill();
+            if (host_->installed()) {
+                host_->kill();
             }
-            host_.module_stop();
+            host_->module_stop();
         });
     }
 
@@ -171,17 +185,21 @@ class Runner {
     }
 
     template <typename Body> void collect(Body body) {
-        host_.clear_calls();
-        host_.set_call_limit(keep_);
+        if (host_ == nullptr) { // a line for the whole window
+            body();
+            return;
+        }
+        host_->clear_calls();
+        host_->set_call_limit(keep_);
         body();
-        for (const ServiceCall& call : host_.calls()) {
+        for (const ServiceCall& call : host_->calls()) {
             if (!call.callback && command_services_kept_ < keep_) {
                 command_calls_.push_back(call);
                 ++command_services_kept_;
             }
         }
-        command_services_called_ += host_.services_called();
-        for (const auto& [name, count] : host_.call_counts()) {
+        command_services_called_ += host_->services_called();
+        for (const auto& [name, count] : host_->call_counts()) {
             auto it = std::find_if(command_call_counts_.begin(), command_call_counts_.end(),
                                    [name = name](const auto& c) {
                                        return c.first == name || std::strcmp(c.first, name) == 0;
@@ -205,10 +223,70 @@ class Runner {
     }
 
     void need_installed(const char* doing) const {
-        if (!host_.installed()) {
+        if (!host_->installed()) {
             fail(std::string("cannot ") + doing +
                  ": the gauge is not installed (add 'call install' first)");
         }
+    }
+
+    // ------------------------------------------------------------ panel windows
+
+    // The gauge a line is for: the window's gauge of its gaugeNN, or none
+    // (the whole window) in a panel window; the one gauge otherwise.
+    void select(const Command& c) {
+        if (window_ == nullptr) {
+            if (c.gauge) {
+                command_ = &c;
+                fail("a line beginning with gaugeNN is for a gauge of a panel window "
+                     "(--panel-cfg); this run has one gauge");
+            }
+            return;
+        }
+        host_ = nullptr;
+        if (!c.gauge) {
+            return;
+        }
+        for (WindowGauge& g : window_->gauges()) {
+            if (g.line->number == *c.gauge) {
+                if (!g.running()) {
+                    command_ = &c;
+                    fail(g.line->key + " of the window is not drawn (" + g.label + ")");
+                }
+                host_ = g.host.get();
+                return;
+            }
+        }
+        command_ = &c;
+        fail("the window has no gauge numbered " + std::to_string(*c.gauge));
+    }
+
+    // Lines that only a whole window or only one gauge can carry out.
+    void for_the_window(const char* what) const {
+        if (window_ != nullptr && host_ != nullptr) {
+            fail(std::string(what) +
+                 " is for the whole window, whose gauges share one simulation and one frame: "
+                 "write it without gaugeNN");
+        }
+    }
+    void for_a_gauge(const char* what) const {
+        if (host_ == nullptr) {
+            fail(std::string(what) + " is for one gauge of the window: begin the line with its "
+                                     "gaugeNN");
+        }
+    }
+
+    void set_var(std::uint32_t token, double value) {
+        if (window_ != nullptr) {
+            window_->set_variable(token, value);
+        } else {
+            host_->set_variable(token, value);
+        }
+    }
+    double var(std::uint32_t token) const {
+        return window_ != nullptr ? window_->variable(token) : host_->variable(token);
+    }
+    const Picture& frame() const {
+        return window_ != nullptr ? window_->frame() : host_->panel_picture();
     }
 
     void update_pass() {
@@ -217,14 +295,22 @@ class Runner {
             const double value = ramp.done >= ramp.updates
                                      ? ramp.to
                                      : ramp.from + (ramp.to - ramp.from) * ramp.done / ramp.updates;
-            host_.set_variable(ramp.token, value);
+            set_var(ramp.token, value);
         }
         std::erase_if(ramps_, [](const Ramp& r) { return r.done >= r.updates; });
-        host_.update();
-        if (options_.on_drawn_pass) {
-            host_.draw();
+        if (window_ != nullptr) {
+            window_->pass(); // every gauge's update, then the window composed
             drawn_ = true;
-            options_.on_drawn_pass(host_.panel_picture());
+            if (options_.on_drawn_pass) {
+                options_.on_drawn_pass(window_->frame());
+            }
+            return;
+        }
+        host_->update();
+        if (options_.on_drawn_pass) {
+            host_->draw();
+            drawn_ = true;
+            options_.on_drawn_pass(host_->panel_picture());
         }
     }
 
@@ -233,7 +319,7 @@ class Runner {
     }
 
     ElementHeader* element(const Selector& s) const {
-        const auto& elements = host_.elements();
+        const auto& elements = host_->elements();
         if (!s.by_bitmap) {
             if (s.number >= elements.size()) {
                 fail("the gauge has no element " + std::to_string(s.number) + " (it has " +
@@ -256,21 +342,26 @@ class Runner {
     // ------------------------------------------------------------ commands
 
     void carry_out(const SetCommand& c) {
+        for_the_window("set");
         drop_ramp(c.token);
-        host_.set_variable(c.token, c.value);
+        set_var(c.token, c.value);
     }
 
     void carry_out(const RampCommand& c) {
+        for_the_window("ramp");
         drop_ramp(c.token);
-        const double from = c.from ? *c.from : host_.variable(c.token);
+        const double from = c.from ? *c.from : var(c.token);
         if (c.from) {
-            host_.set_variable(c.token, from);
+            set_var(c.token, from);
         }
         ramps_.push_back(Ramp{c.token, from, c.to, c.updates, 0});
     }
 
     void carry_out(const UpdateCommand& c) {
-        need_installed("update");
+        for_the_window("update");
+        if (window_ == nullptr) {
+            need_installed("update");
+        }
         if (options_.paced) {
             pending_updates_ = c.count;
             return;
@@ -280,58 +371,75 @@ class Runner {
         }
     }
 
+    // In a panel window without gaugeNN the point is a window pixel, and the
+    // press goes to the topmost gauge with a mouse area there.
     void carry_out(const ClickCommand& c) {
         for (int i = 0; i < c.times; ++i) {
-            last_click_ = host_.click(c.x, c.y, c.action);
+            if (host_ == nullptr) {
+                const auto reached = window_->click(c.x, c.y, c.action);
+                last_click_ = ClickOutcome{reached ? reached->area.entry : 0, 0};
+            } else {
+                last_click_ = host_->click(c.x, c.y, c.action);
+            }
         }
     }
 
     void carry_out(const CallCommand& c) {
+        for_a_gauge("call");
         switch (c.routine) {
         case Routine::query:
-            host_.query();
+            host_->query();
             break;
         case Routine::install:
-            if (host_.installed()) {
+            if (host_->installed()) {
                 fail("cannot install: the gauge is installed already (add 'call kill' first)");
             }
-            host_.install(c.arg);
+            host_->install(c.arg);
             break;
         case Routine::initialize:
             need_installed("initialize");
-            host_.initialize();
+            host_->initialize();
             break;
         case Routine::update:
             need_installed("update");
+            if (window_ != nullptr) {
+                host_->update(); // that gauge's routine alone
+                break;
+            }
             update_pass();
             passed_ = true;
             break;
         case Routine::generate:
             need_installed("generate");
-            host_.generate(c.arg);
+            host_->generate(c.arg);
             break;
         case Routine::draw:
             need_installed("draw");
-            host_.draw();
+            host_->draw();
             drawn_ = true;
             break;
         case Routine::kill:
             need_installed("kill");
-            host_.kill();
+            host_->kill();
             break;
         }
     }
 
     void carry_out(const DrawCommand& c) {
-        need_installed("draw");
-        host_.draw();
+        for_the_window("draw");
+        if (window_ != nullptr) {
+            window_->compose();
+        } else {
+            need_installed("draw");
+            host_->draw();
+        }
         drawn_ = true;
         std::string path = c.path;
         if (!options_.out_dir.empty() && !path.empty() && path[0] != '/' && path[0] != '\\' &&
             !(path.size() > 1 && path[1] == ':')) {
             path = options_.out_dir + "/" + path;
         }
-        write_png(host_.panel_picture(), path, options_.zoom);
+        write_png(frame(), path, options_.zoom);
         ++result_.frames;
         if (options_.log != nullptr) {
             std::fprintf(options_.log, "%s%swrote %s\n", where().c_str(),
@@ -342,7 +450,7 @@ class Runner {
     // ------------------------------------------------------------ expectations
 
     void carry_out(const ExpectVariable& e) {
-        const double got = host_.variable(e.token);
+        const double got = var(e.token);
         check(std::fabs(got - e.value) <= e.within || (std::isnan(got) && std::isnan(e.value)),
               variable_label(e.token) + " " + number_text(e.value) +
                   (e.within > 0 ? " within " + number_text(e.within) : "") + ", got " +
@@ -350,8 +458,9 @@ class Runner {
     }
 
     void carry_out(const ExpectNeedle& e) {
+        for_a_gauge("expect needle");
         const ElementHeader* el = element(e.element);
-        const auto reading = host_.needle(el);
+        const auto reading = host_->needle(el);
         if (!reading) {
             fail(describe(e.element) + " is not a needle");
         }
@@ -373,6 +482,7 @@ class Runner {
     }
 
     void carry_out(const ExpectShown& e) {
+        for_a_gauge(e.shown ? "expect shown" : "expect hidden");
         const ElementHeader* el = element(e.element);
         const bool shown = (el->image_flags & NOT_DRAWN) == 0;
         check(shown == e.shown, describe(e.element) + (e.shown ? " shown" : " hidden") +
@@ -383,7 +493,9 @@ class Runner {
     // Key events stay in the host's list (a live view counts them); the
     // scenario keeps its own place in it.
     void carry_out(const ExpectKey& e) {
-        const auto& events = host_.key_events();
+        for_a_gauge("expect key");
+        std::size_t& keys_used_ = keys_used_by_[host_];
+        const auto& events = host_->key_events();
         keys_used_ = std::min(keys_used_, events.size());
         if (e.none) {
             std::string got;
@@ -406,6 +518,7 @@ class Runner {
     }
 
     void carry_out(const ExpectCalls& e) {
+        for_a_gauge("expect calls");
         std::vector<std::string> got;
         for (const ServiceCall& call : command_calls_) {
             if (!call.callback) {
@@ -443,10 +556,11 @@ class Runner {
     }
 
     void carry_out(const ExpectPixel& e) {
+        for_the_window("expect pixel");
         if (!drawn_) {
             fail("no frame has been drawn yet (add a 'draw' first)");
         }
-        const Picture& frame = host_.panel_picture();
+        const Picture& frame = this->frame();
         if (e.x >= frame.width() || e.y >= frame.height()) {
             fail("pixel (" + std::to_string(e.x) + ", " + std::to_string(e.y) +
                  ") lies outside the " + std::to_string(frame.width()) + " by " +
@@ -462,7 +576,8 @@ class Runner {
         check(near(red(p), e.r) && near(green(p), e.g) && near(blue(p), e.b), text);
     }
 
-    PanelHost& host_;
+    PanelHost* host_ = nullptr;       // the gauge the line is for; none: the window
+    RunningWindow* window_ = nullptr; // a panel window's run
     const Scenario& scenario_;
     const RunOptions& options_;
     const Command* command_ = nullptr;
@@ -473,7 +588,7 @@ class Runner {
     std::size_t next_ = 0;
     int pending_updates_ = 0;
     bool passed_ = false;
-    std::size_t keys_used_ = 0;
+    std::map<const PanelHost*, std::size_t> keys_used_by_; // key events expected, per gauge
     std::vector<ServiceCall> command_calls_;
     std::size_t keep_ = 0;
     std::size_t command_services_kept_ = 0;
@@ -510,6 +625,16 @@ int ScenarioPlayer::line() const {
 }
 const RunResult& ScenarioPlayer::result() const {
     return impl_->result();
+}
+
+RunResult run_window_scenario(RunningWindow& window, const Scenario& scenario,
+                              const RunOptions& options) {
+    Runner runner(window, scenario, options);
+    runner.start();
+    while (runner.advance()) {
+    }
+    runner.finish();
+    return runner.result();
 }
 
 RunResult run_scenario(PanelHost& host, const Scenario& scenario, const RunOptions& options) {

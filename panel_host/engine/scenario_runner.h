@@ -13,6 +13,7 @@
 #include <string>
 
 #include "panel_host.h"
+#include "panel_window.h"
 #include "scenario.h"
 
 namespace gaugeview {
@@ -62,5 +63,13 @@ class ScenarioPlayer {
 };
 
 RunResult run_scenario(PanelHost& host, const Scenario& scenario, const RunOptions& options);
+
+// The same on a whole panel window, its gauges started and stopped by the
+// window: `set`, `ramp`, `update`, `draw` and `expect pixel` and `expect var`
+// are for the window (its shared simulation, its frame), a `click` without
+// gaugeNN at a window pixel; a line beginning with gaugeNN (`gauge00 click
+// 50 230`, `gauge00 expect needle ...`) is for that gauge, in its pixels.
+RunResult run_window_scenario(RunningWindow& window, const Scenario& scenario,
+                              const RunOptions& options);
 
 } // namespace gaugeview

@@ -18,6 +18,9 @@
 #include "../engine/pace_clock.h"
 #include "../engine/panel_window.h"
 #include "../engine/png_io.h"
+#include "../engine/run_report.h"
+#include "../engine/scenario.h"
+#include "../engine/scenario_runner.h"
 #include "gau_library.h"
 #include "live_window.h"
 
@@ -26,15 +29,20 @@ namespace gaugeview {
 namespace {
 
 const char* const USAGE =
-    "usage: gaugeview --panel-cfg <panel.cfg> [options]\n"
+    "usage: gaugeview --panel-cfg <panel.cfg> [scenario] [options]\n"
     "  Draws one panel window of an aircraft's panel.cfg: its background bitmap\n"
-    "  and its gauges, each installed, updated once and drawn at its place.\n"
+    "  and its gauges, each installed, updated once and drawn at its place; or\n"
+    "  plays a scenario on the whole window (gaugeNN before a line: that gauge).\n"
     "options:\n"
     "  --window-section <name>  the section of the window (default Window00)\n"
     "  --gauges <folder>        where the gauge libraries are (default: the\n"
     "                           simulator's Gauges folder, for a panel.cfg in\n"
     "                           <simulator>/Aircraft/<aircraft>/panel/)\n"
-    "  --out <frame.png>        the frame (default <section>.png)\n"
+    "  --out <frame.png>        the frame (default <section>.png); not with a\n"
+    "                           scenario, whose draw lines name its frames\n"
+    "  --out-dir <folder>       folder for the frames' relative names\n"
+    "  --animate <file.gif>     with a scenario: every pass of the window as a GIF\n"
+    "  --animate-every <n>      keep every n-th pass only\n"
     "  --zoom <n>               write the frame (or show the window) n times\n"
     "                           larger (1 to 16)\n"
     "  --window                 fly the whole window by hand in a live window\n"
@@ -58,7 +66,15 @@ struct Arguments {
     bool trace = false;
     bool window = false;
     std::optional<int> rate;
+    std::optional<std::string> scenario;
+    std::optional<std::string> out_dir;
+    std::optional<std::string> animate;
+    int animate_every = 1;
 };
+
+bool ends_with_gau(const std::string& name) {
+    return name.size() >= 4 && same_name(name.substr(name.size() - 4), ".gau");
+}
 
 Arguments parse(const std::vector<std::string>& args) {
     Arguments a;
@@ -91,6 +107,23 @@ Arguments parse(const std::vector<std::string>& args) {
                 throw UsageError("--zoom wants a number from 1 to 16, not '" + v + "'");
             }
             a.zoom = int(zoom);
+        } else if (o == "--out-dir") {
+            a.out_dir = value();
+        } else if (o == "--animate") {
+            a.animate = value();
+            if (a.animate->size() < 4 ||
+                !same_name(a.animate->substr(a.animate->size() - 4), ".gif")) {
+                throw UsageError("--animate writes a GIF: give a file name ending in .gif, not '" +
+                                 *a.animate + "'");
+            }
+        } else if (o == "--animate-every") {
+            const std::string v = value();
+            char* end = nullptr;
+            const long every = std::strtol(v.c_str(), &end, 10);
+            if (v.empty() || *end != '\0' || every < 1 || every > 1000000) {
+                throw UsageError("--animate-every wants a number from 1 up, not '" + v + "'");
+            }
+            a.animate_every = int(every);
         } else if (o == "--trace") {
             a.trace = true;
         } else if (o == "--window") {
@@ -109,9 +142,11 @@ Arguments parse(const std::vector<std::string>& args) {
             std::exit(0);
         } else if (o.size() > 1 && o[0] == '-') {
             throw UsageError("unknown option " + o + " with --panel-cfg");
+        } else if (!a.scenario && !a.window && !ends_with_gau(o)) {
+            a.scenario = o;
         } else {
-            throw UsageError("a panel window takes no gauge library or scenario ('" + o +
-                             "'): the panel.cfg names the gauges");
+            throw UsageError("a panel window takes no gauge library and one scenario at most ('" +
+                             o + "'): the panel.cfg names the gauges");
         }
     }
     if (!have_cfg || a.cfg.empty()) {
@@ -119,6 +154,19 @@ Arguments parse(const std::vector<std::string>& args) {
     }
     if (a.rate && !a.window) {
         throw UsageError("--rate needs --window");
+    }
+    if (a.scenario && a.out) {
+        throw UsageError("--out names the one frame of a run without a scenario; a scenario's "
+                         "draw lines name its frames");
+    }
+    if (a.scenario && a.window) {
+        throw UsageError("a panel window plays a scenario headless; --window takes none");
+    }
+    if (a.animate && !a.scenario) {
+        throw UsageError("--animate needs a scenario, whose update passes it draws");
+    }
+    if (a.out_dir && !a.scenario) {
+        throw UsageError("--out-dir is for the frames of a scenario");
     }
     if (a.window && a.out) {
         throw UsageError("--out names the frame written without --window; the live window "
@@ -153,6 +201,41 @@ class FolderLibraries final : public GaugeLibraries {
     std::string shown_;
     std::map<std::string, std::unique_ptr<GauLibrary>> open_;
 };
+
+// A scenario on the whole window: its lines for the window, or for one
+// gauge where they begin with its gaugeNN.
+int run_scenario_on(const PanelWindow& window, GaugeLibraries& libraries, const Arguments& a) {
+    const Scenario scenario = load_scenario(*a.scenario);
+    if (a.out_dir) {
+        refuse_device_name(*a.out_dir, "the output folder");
+        make_folders(*a.out_dir);
+    }
+    RunningWindow running(window, libraries, a.trace ? stdout : nullptr);
+    RunOptions options;
+    options.out_dir = a.out_dir.value_or("");
+    options.zoom = a.zoom;
+    options.log = stdout;
+    options.errors = stderr;
+    std::optional<PassRecorder> recorder;
+    if (a.animate) {
+        refuse_device_name(*a.animate, "the animation");
+        recorder.emplace(a.animate_every, a.zoom);
+        options.on_drawn_pass = [&recorder](const Picture& frame) { (*recorder)(frame); };
+    }
+    const RunResult result = run_window_scenario(running, scenario, options);
+    std::fflush(stdout);
+    for (const std::string& problem : running.problems()) {
+        std::fprintf(stderr, "%s\n", problem.c_str());
+    }
+    for (const std::string& warning : running.warnings()) {
+        std::fprintf(stderr, "%s\n", warning.c_str());
+    }
+    if (recorder && !write_animation(*recorder, *a.animate, scenario.file, stdout, stderr)) {
+        return EXIT_BAD_INPUT;
+    }
+    report_scenario(scenario, result, stdout, stderr);
+    return result.failures > 0 || !running.problems().empty() ? EXIT_NOT_ALL_DRAWN : 0;
+}
 
 int run(const Arguments& a) {
     const std::string out = a.out ? *a.out : a.section + ".png";
@@ -191,6 +274,9 @@ int run(const Arguments& a) {
                                a.zoom, a.rate.value_or(PANEL_PASSES_PER_SECOND));
     }
     FolderLibraries libraries(folder, folder_shown);
+    if (a.scenario) {
+        return run_scenario_on(window, libraries, a);
+    }
     const WindowFrame result = compose_window(window, libraries, a.trace ? stdout : nullptr);
     write_png(result.frame, out, a.zoom);
     std::fflush(stdout);

@@ -319,6 +319,85 @@ class Broken(unittest.TestCase):
         self.assertIsNone(differences(got.crop((1, 11, 771, 451)), want.crop((1, 11, 771, 451))))
 
 
+class Scenario(unittest.TestCase):
+    """A scenario on the whole example window: lines for the window, clicks
+    at window pixels, and lines for one gauge after its gaugeNN."""
+
+    LINES = [
+        "set altitude 3000 ft", "update",
+        "gauge00 click 50 230 times 14",            # the knob, in the gauge's pixels
+        "click 520 380",                            # the same knob half, in the window's
+        "expect reached 3",
+        "gauge00 click 50 265", "click 510 430",    # disarm, then arm at window pixels
+        "expect reached 4",
+        "update",
+        "gauge00 expect needle bitmap 0x2006 value 200",
+        "gauge00 expect shown bitmap 0x2012", "gauge00 expect hidden bitmap 0x2009",
+        "gauge01 expect hidden element 1",
+        "expect var altitude 3000 ft within 0.001",
+        "draw armed.png",
+    ]
+
+    def run_window(self, lines, *extra):
+        folder = os.path.join(SCRATCH, "scenario")
+        os.makedirs(folder, exist_ok=True)
+        path = os.path.join(folder, "s%d.txt" % len(os.listdir(folder)))
+        with open(path, "w") as f:
+            f.write("\n".join(lines) + "\n")
+        status, out, err = gaugeview("--panel-cfg", os.path.join(EXAMPLE, "panel.cfg"),
+                                     "--gauges", DIST, path, "--out-dir", folder, *extra)
+        return path, status, out, err
+
+    def test_draw_writes_the_whole_window_in_the_state_the_lines_left(self):
+        path, status, out, err = self.run_window(self.LINES)
+        self.assertEqual(status, 0, err)
+        self.assertIn(path + ": 7 of 7 expectations met, 1 frame written", out)
+        # The same state from a run of the gauge alone over the background,
+        # then the other two gauges over it as the window draws them.
+        alone = scratch("scenario", "alone.txt")
+        with open(alone, "w") as f:
+            f.write("\n".join(["set altitude 3000 ft", "update", "click 50 230 times 15",
+                               "click 50 265", "click 40 280", "update",
+                               "draw " + scratch("scenario", "alone.png")]) + "\n")
+        background = scratch("scenario", "background.png")
+        rgb(os.path.join(EXAMPLE, "panel.bmp")).save(background)
+        status, _, err = gaugeview(os.path.join(DIST, "Vexlo.gau"), alone, "--panel", background,
+                                   "--at", "470,150")
+        self.assertEqual(status, 0, err)
+        e = Expected(self, "scenario_ref", rgb(scratch("scenario", "alone.png")))
+        e.gauge("ferrow_LE_lights", 300, 80, (74, 30))
+        want = e.gauge("Ostrel_PedestalLights", 0, 0)
+        got = rgb(os.path.join(SCRATCH, "scenario", "armed.png"))
+        self.assertIsNone(differences(got, want))
+
+    def test_failed_expectations_and_lines_that_cannot_be_carried_out(self):
+        path, status, _, err = self.run_window(["update", "gauge00 expect needle bitmap 0x2006 "
+                                                "value 10"])
+        self.assertEqual(status, 1, err)
+        self.assertIn(path + ":2: expected the needle of bitmap 0x2006 to show 10, got 0", err)
+        cases = [
+            ("gauge09 click 1 1", "the window has no gauge numbered 9"),
+            ("expect needle bitmap 0x2006 value 0",
+             "expect needle is for one gauge of the window: begin the line with its gaugeNN"),
+            ("gauge00 set altitude 10", "set is for the whole window"),
+            ("gauge00 draw x.png", "draw is for the whole window"),
+        ]
+        for line, message in cases:
+            with self.subTest(line=line):
+                path, status, _, err = self.run_window(["update", line])
+                self.assertEqual(status, 2, err)
+                self.assertIn(path + ":2: " + message, err)
+
+    def test_animate_makes_a_gif_of_the_whole_window(self):
+        gif = os.path.join(SCRATCH, "scenario", "window.gif")
+        _, status, out, err = self.run_window(self.LINES[:-1] + ["update 8"], "--animate", gif)
+        self.assertEqual(status, 0, err)
+        self.assertIn("animation: 10 passes drawn, 10 kept", out)
+        with Image.open(gif) as im:
+            self.assertEqual(im.size, (800, 600))
+            self.assertEqual(im.n_frames, 10)
+
+
 class BadInput(unittest.TestCase):
     def test_malformed_gauge_lines_name_their_line_and_write_nothing(self):
         folder = os.path.join(SCRATCH, "bad_lines")
@@ -364,7 +443,9 @@ class BadInput(unittest.TestCase):
             (["--panel-cfg", cfg, "--gauges", os.path.join(SCRATCH, "no_folder")],
              "no such folder of gauge libraries"),
             (["--panel-cfg", cfg, "--gauges", DIST, "dist/Vexlo.gau"],
-             "a panel window takes no gauge library or scenario"),
+             "a panel window takes no gauge library and one scenario at most"),
+            (["--panel-cfg", cfg, "--gauges", DIST, os.path.join(SCRATCH, "none.txt")],
+             "--out names the one frame of a run without a scenario"),
             (["--panel-cfg", cfg, "--gauges", DIST, "--at", "1,2"],
              "unknown option --at with --panel-cfg"),
             (["--panel-cfg"], "--panel-cfg needs a value"),

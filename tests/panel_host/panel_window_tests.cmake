@@ -1,7 +1,7 @@
 # The panel window preview (--panel-cfg) and the animations (--animate) of
 # the real gaugeview.exe under Wine, checked by Python scripts with Pillow.
 set(window_scratch ${CMAKE_CURRENT_BINARY_DIR}/panel_window)
-foreach(part IN ITEMS Example Broken BadInput)
+foreach(part IN ITEMS Example Broken BadInput Scenario)
     wine_test(gaugeview_panel_window_${part}
         COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/panel_window_test.py
                 ${PROJECT_SOURCE_DIR} ${prefix} ${GAUGEVIEW_EXE} ${DIST_DIR}
@@ -12,5 +12,6 @@ wine_test(gaugeview_animation
             ${PROJECT_SOURCE_DIR} ${GAUGEVIEW_EXE} ${DIST_DIR}
             ${CMAKE_CURRENT_BINARY_DIR}/animation)
 set_tests_properties(gaugeview_panel_window_Example gaugeview_panel_window_Broken
-                     gaugeview_panel_window_BadInput gaugeview_animation
+                     gaugeview_panel_window_BadInput gaugeview_panel_window_Scenario
+                     gaugeview_animation
                      PROPERTIES TIMEOUT 600)
