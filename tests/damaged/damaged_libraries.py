@@ -290,6 +290,28 @@ def update_is_install(lib):
     lib.set_u32(lib.header() + HEADER_UPDATE, lib.u32(lib.header() + HEADER_INSTALL))
 
 
+def tls_directory_past_image(lib):
+    tls = lib.pe.OPTIONAL_HEADER.get_file_offset() + 96 + 9 * 8
+    struct.pack_into("<II", lib.data, tls, 0xFFFFFFF4, 0)
+
+
+def tls_index_in_headers(lib):
+    at = lib.header_slack()
+    struct.pack_into("<IIIIII", lib.data, at, 0, 0, lib.base, 0, 0, 0)
+    tls = lib.pe.OPTIONAL_HEADER.get_file_offset() + 96 + 9 * 8
+    struct.pack_into("<II", lib.data, tls, at, 24)
+
+
+def data_section_unreadable(lib):
+    s = lib.section(".data")
+    lib.set_section_flags(s, s.Characteristics & ~0x40000000)
+
+
+def section_over_headers(lib):
+    s = lib.section(".rdata")
+    struct.pack_into("<I", lib.data, s.get_file_offset() + 12, 0)
+
+
 # ------------------------------------------------------------------ the table
 
 # How each run must end: the exit statuses of gaugeview (a frame, --info, a
@@ -321,6 +343,10 @@ TABLE = [
     Row("decreasing_scale_row", "Vexlo", decreasing_scale_row, REFUSED),
     Row("missing_bitmap", "Vexlo", missing_bitmap, REFUSED),
     Row("control_chars_in_name", "Vexlo", control_chars_in_name, ACCEPTED),
+    Row("tls_directory_past_image", "ferrow_LE_lights", tls_directory_past_image, REFUSED),
+    Row("tls_index_in_headers", "Vexlo", tls_index_in_headers, REFUSED),
+    Row("data_section_unreadable", "ferrow_LE_lights", data_section_unreadable, REFUSED),
+    Row("section_over_headers", "Vexlo", section_over_headers, REFUSED),
     Row("update_int3", "Vexlo", code_at(update_routine, INT3), CODE_FAULT),
     Row("update_ud2", "ferrow_LE_lights", code_at(update_routine, UD2), CODE_FAULT),
     Row("update_divides_by_zero", "Vexlo", code_at(update_routine, DIVIDE_BY_ZERO), CODE_FAULT),

@@ -477,6 +477,63 @@ LibraryDeclaration check_library(const LibraryView& view, ExportedRecords record
     return d;
 }
 
+namespace {
+
+constexpr std::uint32_t DIRECTORY_SECURITY = 4;
+constexpr std::uint32_t DIRECTORY_TLS = 9;
+constexpr std::uint32_t MAX_TLS_CALLBACKS = 16;
+
+struct TlsDirectory {
+    std::uint32_t raw_data_start;
+    std::uint32_t raw_data_end;
+    std::uint32_t index_address;
+    std::uint32_t callbacks_address;
+    std::uint32_t zero_fill;
+    std::uint32_t characteristics;
+};
+
+// The loader follows a thread-local storage directory as it loads the
+// library: it writes the slot index and runs every callback listed.
+std::optional<std::string> tls_problem(const PeImage& image) {
+    if (image.data_directories.size() <= DIRECTORY_TLS ||
+        image.data_directories[DIRECTORY_TLS].rva == 0) {
+        return std::nullopt;
+    }
+    const FileView view(image);
+    const std::uint32_t base = image.image_base;
+    TlsDirectory tls{};
+    if (!view.read(base + image.data_directories[DIRECTORY_TLS].rva, &tls, sizeof tls)) {
+        return std::string("its thread-local storage directory does not lie in its data");
+    }
+    if (!view.writable(tls.index_address, 4)) {
+        return "its thread-local storage index at " + hex(tls.index_address) +
+               " is not a writable word of the library";
+    }
+    if (tls.raw_data_end < tls.raw_data_start ||
+        (tls.raw_data_start != 0 &&
+         !view.inside(tls.raw_data_start, tls.raw_data_end - tls.raw_data_start))) {
+        return std::string("its thread-local storage data lies outside the image");
+    }
+    for (std::uint32_t i = 0; tls.callbacks_address != 0; ++i) {
+        std::uint32_t callback = 0;
+        if (i == MAX_TLS_CALLBACKS || !view.inside(tls.callbacks_address + 4 * i, 4) ||
+            !view.read(tls.callbacks_address + 4 * i, &callback, 4)) {
+            return "its thread-local storage callback list at " + hex(tls.callbacks_address) +
+                   " has no end within the image";
+        }
+        if (callback == 0) {
+            break;
+        }
+        if (!view.code(callback)) {
+            return "its thread-local storage callback " + std::to_string(i + 1) + " at " +
+                   hex(callback) + " lies outside the library's code";
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 std::optional<std::string> loader_problem(const PeImage& image) {
     if (image.machine != MACHINE_I386 || image.optional_magic != OPTIONAL_MAGIC_PE32) {
         return "it is not a 32-bit x86 library (machine " + hex(image.machine) + ")";
@@ -485,11 +542,33 @@ std::optional<std::string> loader_problem(const PeImage& image) {
         return std::string("it is a program, not a library");
     }
     for (const Section& s : image.sections) {
+        if ((s.characteristics & format::SECTION_READ) == 0) {
+            return "its section " + s.name + " cannot be read once loaded";
+        }
+        if (s.virtual_address < image.size_of_headers) {
+            return "its section " + s.name + " at RVA " + hex(s.virtual_address) +
+                   " lies over the headers (" + hex(image.size_of_headers) + " bytes)";
+        }
         if (std::uint64_t(s.virtual_address) + s.memory_bytes() > image.size_of_image) {
             return "its section " + s.name + " ends at " +
                    hex(std::uint64_t(s.virtual_address) + s.memory_bytes()) +
                    ", past the image's size " + hex(image.size_of_image);
         }
+    }
+    for (std::uint32_t i = 0; i < image.data_directories.size(); ++i) {
+        const DataDirectory& d = image.data_directories[i];
+        // The security directory alone gives a file offset, and is not loaded.
+        if (i == DIRECTORY_SECURITY || (d.rva == 0 && d.size == 0)) {
+            continue;
+        }
+        if (std::uint64_t(d.rva) + d.size > image.size_of_image) {
+            return "its data directory " + std::to_string(i) + " at RVA " + hex(d.rva) + " (" +
+                   std::to_string(d.size) + " bytes) runs past the image's size " +
+                   hex(image.size_of_image);
+        }
+    }
+    if (const auto problem = tls_problem(image)) {
+        return problem;
     }
     for (const Export& e : image.exports) {
         if (e.rva >= image.size_of_image) {
