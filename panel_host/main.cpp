@@ -495,23 +495,9 @@ int wmain(int argc, wchar_t** argv) {
         const int status = run(args);
         std::fflush(nullptr);
         return status;
-    } catch (const HostError& error) {
-        return report(error.what());
-    } catch (const ScenarioError& error) {
-        return report(error.what());
-    } catch (const ImageFileError& error) {
-        return report(error.what());
-    } catch (const FileError& error) {
-        return report(error.what());
-    } catch (const PictureError& error) {
-        return report(error.what());
-    } catch (const AnimationError& error) {
-        return report(error.what());
-    } catch (const std::bad_alloc&) {
-        return report("ran out of memory");
+    } catch (const std::exception& error) {
+        return report(user_message(error).c_str());
     } catch (...) {
-        // Anything else is a fault of gaugeview's own; the library's text
-        // for it would tell a user nothing.
-        return report("an internal error stopped the run");
+        return report(INTERNAL_ERROR);
     }
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "error.h"
 #include "pace_clock.h"
 #include "picture.h"
 
@@ -19,9 +20,9 @@ namespace gaugeview {
 // at once.
 inline constexpr std::size_t MAX_ANIMATION_PIXELS = std::size_t(1) << 26;
 
-class AnimationError : public std::runtime_error {
+class AnimationError : public Error {
   public:
-    using std::runtime_error::runtime_error;
+    using Error::Error;
 };
 
 // How long frame k (from 0) of an animation showing every n-th pass at the

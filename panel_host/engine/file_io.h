@@ -15,11 +15,13 @@
 #include <string_view>
 #include <vector>
 
+#include "error.h"
+
 namespace gaugeview {
 
-class FileError : public std::runtime_error {
+class FileError : public Error {
   public:
-    using std::runtime_error::runtime_error;
+    using Error::Error;
 };
 
 // The device a path's last part names, spelt as Windows spells it ("AUX",

@@ -214,7 +214,7 @@ void LiveSession::restart() {
     try {
         load();
     } catch (const std::exception& error) {
-        view_->stop(error.what(), false);
+        view_->stop(user_message(error), false);
     }
     after_change();
 }

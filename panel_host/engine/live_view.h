@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "error.h"
 #include "panel_host.h"
 #include "picture.h"
 
@@ -133,7 +134,7 @@ class LiveView {
             body();
             return true;
         } catch (const std::exception& error) {
-            stop(error.what(), true);
+            stop(user_message(error), true);
             return false;
         }
     }

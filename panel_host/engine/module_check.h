@@ -14,14 +14,15 @@
 #include <utility>
 #include <vector>
 
+#include "error.h"
 #include "loaded_module.h"
 #include "picture.h"
 
 namespace gaugeview {
 
-class HostError : public std::runtime_error {
+class HostError : public Error {
   public:
-    using std::runtime_error::runtime_error;
+    using Error::Error;
 };
 
 using PictureList = std::vector<std::pair<std::uint32_t, Picture>>; // by bitmap id

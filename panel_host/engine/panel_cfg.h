@@ -17,11 +17,13 @@
 #include <string_view>
 #include <vector>
 
+#include "error.h"
+
 namespace gaugeview {
 
-class PanelCfgError : public std::runtime_error {
+class PanelCfgError : public Error {
   public:
-    using std::runtime_error::runtime_error;
+    using Error::Error;
 };
 
 struct PanelGaugeLine {

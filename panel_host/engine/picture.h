@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "error.h"
+
 namespace dib {
 struct Bitmap;
 }
@@ -48,9 +50,9 @@ inline constexpr Pixel UNDRAWN = 0xFF000000;
 inline constexpr std::int64_t MAX_PICTURE_PIXELS = 33'554'432;
 inline constexpr std::int64_t MAX_PICTURE_SIDE = 16384;
 
-class PictureError : public std::runtime_error {
+class PictureError : public Error {
   public:
-    using std::runtime_error::runtime_error;
+    using Error::Error;
 };
 
 // What is wrong with a picture of this size ("19200 by 14400 pixels is more

@@ -4,13 +4,14 @@
 #include <stdexcept>
 #include <string>
 
+#include "error.h"
 #include "picture.h"
 
 namespace gaugeview {
 
-class ImageFileError : public std::runtime_error {
+class ImageFileError : public Error {
   public:
-    using std::runtime_error::runtime_error;
+    using Error::Error;
 };
 
 // Any PNG the decoder reads (grey, palette, RGB, with or without alpha:

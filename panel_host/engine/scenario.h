@@ -13,13 +13,14 @@
 #include <variant>
 #include <vector>
 
+#include "error.h"
 #include "sim_variables.h"
 
 namespace gaugeview {
 
-class ScenarioError : public std::runtime_error {
+class ScenarioError : public Error {
   public:
-    using std::runtime_error::runtime_error;
+    using Error::Error;
 };
 
 // Picks an element of the tree: by its place in drawing order (0 is the

@@ -9,6 +9,7 @@
 #include <new>
 #include <type_traits>
 
+#include "animation.h"
 #include "file_io.h"
 #include "png_io.h"
 
@@ -158,13 +159,11 @@ class Runner {
     template <typename Body> void guard(Body body) {
         try {
             body();
-        } catch (const HostError& error) {
-            fail(error.what());
-        } catch (const ImageFileError& error) {
-            fail(error.what());
-        } catch (const FileError& error) {
-            fail(error.what());
-        } catch (const PictureError& error) {
+        } catch (const ScenarioError&) {
+            throw; // names its line already
+        } catch (const AnimationError&) {
+            throw; // the animation's, not the line's
+        } catch (const Error& error) {
             fail(error.what());
         } catch (const std::bad_alloc&) {
             fail("gaugeview ran out of memory");

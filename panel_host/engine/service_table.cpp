@@ -34,9 +34,7 @@ struct PanelHost::ServiceTable {
             }
         } catch (const std::bad_alloc&) {
             h.fault("the panel ran out of memory");
-        } catch (const PictureError& e) {
-            h.fault(e.what());
-        } catch (const HostError& e) {
+        } catch (const Error& e) {
             h.fault(e.what());
         } catch (const std::exception&) {
             // The library's own text ("vector::reserve") says nothing to a

@@ -53,8 +53,8 @@ const char* const USAGE =
     "  --call-limit <seconds>   end a call into a library's code that runs\n"
     "                           longer (default 2)\n";
 
-struct UsageError : std::runtime_error {
-    using std::runtime_error::runtime_error;
+struct UsageError : Error {
+    using Error::Error;
 };
 
 struct Arguments {
@@ -314,10 +314,6 @@ int run_panel_window(const std::vector<std::string>& args) {
         return status;
     } catch (const UsageError& error) {
         std::fprintf(stderr, "gaugeview: %s\n%s", error.what(), USAGE);
-        return EXIT_BAD_INPUT;
-    } catch (const std::exception& error) {
-        std::fflush(stdout);
-        std::fprintf(stderr, "gaugeview: %s\n", error.what());
         return EXIT_BAD_INPUT;
     }
 }
