@@ -325,9 +325,6 @@ class Window:
         """The place in the log before an input: its line comes after it."""
         return len(self.text())
 
-    def ended(self):
-        return Failure(f"gaugeview ended (status {self.process.returncode}) before that")
-
     def wait_log(self, pattern, timeout=STEP_TIMEOUT, since=None):
         """Waits for a line matching `pattern` after what earlier waits used
         (or after the place `since`, for lines whose order is not fixed)."""
