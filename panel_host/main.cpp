@@ -19,6 +19,7 @@
 #include "engine/file_io.h"
 #include "engine/file_names.h"
 #include "engine/gauge_info.h"
+#include "engine/live_empty.h"
 #include "engine/live_gauge.h"
 #include "engine/panel_host.h"
 #include "engine/png_io.h"
@@ -463,10 +464,43 @@ void take_call_limit(std::vector<std::string>& words) {
     }
 }
 
+// Started by Explorer (double-clicked, or a file dropped on the icon), a
+// console program gets a console of its own, which no one reads: gaugeview
+// then lets it go, so that no empty console window stays open, and runs as
+// a window program. Run from a console it shares that console with the
+// shell and stays a console program.
+bool windowed = false;
+
+bool owns_its_console_alone() {
+    DWORD processes[2];
+    return GetConsoleProcessList(processes, 2) == 1;
+}
+
+// What a window program does with its command line: nothing loads an empty
+// window; a dropped .gau or panel.cfg opens in the live window.
+std::vector<std::string> window_words(const std::vector<std::string>& words) {
+    if (words.size() != 1) {
+        return words;
+    }
+    const std::string& file = words[0];
+    const auto dot = file.find_last_of('.');
+    const std::string extension = dot == std::string::npos ? "" : file.substr(dot);
+    if (same_name(extension, ".cfg")) {
+        return {"--panel-cfg", file, "--window"};
+    }
+    if (same_name(extension, ".gau")) {
+        return {"--window", file};
+    }
+    return words;
+}
+
 int report(const char* problem) {
     std::fflush(stdout);
     std::fprintf(stderr, "gaugeview: %s\n", problem);
     std::fflush(nullptr);
+    if (windowed) {
+        MessageBoxW(nullptr, widen(problem).c_str(), L"gaugeview", MB_OK | MB_ICONERROR);
+    }
     return EXIT_BAD_INPUT;
 }
 
@@ -486,6 +520,15 @@ int wmain(int argc, wchar_t** argv) {
             words.push_back(narrow(argv[i]));
         }
         take_call_limit(words);
+        if (owns_its_console_alone()) {
+            windowed = true;
+            FreeConsole();
+            if (words.empty()) {
+                return run_live_window(std::make_unique<LiveEmpty>(LiveLog(stdout)), 1,
+                                       PANEL_PASSES_PER_SECOND);
+            }
+            words = window_words(words);
+        }
         if (wants_panel_window(words)) {
             const int status = run_panel_window(words);
             std::fflush(nullptr);

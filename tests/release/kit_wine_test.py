@@ -14,6 +14,7 @@ import re
 import shutil
 import subprocess
 import sys
+import time
 import unittest
 import zipfile
 
@@ -40,7 +41,41 @@ PANEL_CFG = "C:\\FS98\\Aircraft\\Demo Jet\\panel\\panel.cfg"
 
 ENV = dict(os.environ, WINEPREFIX=PREFIX, WINEDEBUG="-all", WINEARCH="win32",
            WINEDLLOVERRIDES="mscoree,mshtml=", LC_ALL="C.UTF-8")
-ENV.pop("DISPLAY", None)
+
+
+def start_x_server():
+    """An Xvfb of our own on a free display number (the windows of a start
+    as Explorer makes one need it); the Wine session begins on it."""
+    for n in range(140, 170):
+        if os.path.exists("/tmp/.X11-unix/X%d" % n) or os.path.exists("/tmp/.X%d-lock" % n):
+            continue
+        process = subprocess.Popen(["Xvfb", ":%d" % n, "-screen", "0", "1280x1024x24",
+                                    "-nolisten", "tcp"], stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.DEVNULL)
+        for _ in range(100):
+            if os.path.exists("/tmp/.X11-unix/X%d" % n) or process.poll() is not None:
+                break
+            time.sleep(0.1)
+        if process.poll() is None:
+            ENV["DISPLAY"] = ":%d" % n
+            return process
+    raise RuntimeError("no free X display number from 140 to 169")
+
+
+def window_names():
+    run = subprocess.run(["xdotool", "search", "--name", "", "getwindowname", "%@"],
+                         capture_output=True, text=True, env=ENV)
+    return set(run.stdout.splitlines())
+
+
+def wait_for_window(name):
+    for _ in range(120):
+        found = subprocess.run(["xdotool", "search", "--name", name], capture_output=True,
+                               text=True, env=ENV).stdout.split()
+        if found:
+            return found[0]
+        time.sleep(0.25)
+    return None
 
 
 def wine(*args, cwd=None):
@@ -71,6 +106,7 @@ class Kit(unittest.TestCase):
     def setUpClass(cls):
         shutil.rmtree(PREFIX, ignore_errors=True)
         os.makedirs(PREFIX)
+        cls.x_server = start_x_server()
         # A server of the prefix's own that lasts until the end, and its
         # session begun by a program whose output goes nowhere (the system
         # programs it starts would hold a pipe open).
@@ -95,6 +131,8 @@ class Kit(unittest.TestCase):
     def tearDownClass(cls):
         subprocess.run(["wineserver", "-k"], env=ENV)
         subprocess.run(["wineserver", "-w"], env=ENV)
+        cls.x_server.terminate()
+        cls.x_server.wait()
         if cls.passed:
             shutil.rmtree(PREFIX, ignore_errors=True)
 
@@ -159,6 +197,41 @@ class Kit(unittest.TestCase):
         with Image.open(os.path.join(WORK, "dial.png")) as im:
             self.assertEqual(im.size, (302, 302))
         self.assertEqual(listing(folder), before, "written beside the programs")
+
+    def start_as_explorer_does(self, *files):
+        """gaugeview.exe started on a console of its own, as a double-click
+        or a file dropped on its icon starts it."""
+        subprocess.run(["wine", "start", "/unix", os.path.join(KIT_DIR, "gaugeview.exe"),
+                        *files], cwd=WORK, env=ENV, stdin=subprocess.DEVNULL,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
+
+    def close(self, window, name):
+        subprocess.run(["xdotool", "key", "--window", window, "Escape"], env=ENV)
+        for _ in range(80):
+            if name not in window_names():
+                return
+            time.sleep(0.25)
+        self.fail("the window %s stayed open after Escape" % name)
+
+    def test_double_clicked_it_opens_an_empty_window_and_no_console(self):
+        self.start_as_explorer_does()
+        name = "gaugeview - nothing loaded"
+        window = wait_for_window(name)
+        self.assertIsNotNone(window, "no window opened")
+        time.sleep(1)
+        # A console program started so gets a console window named after
+        # it; gaugeview lets its console go.
+        self.assertFalse([n for n in window_names() if "gaugeview.exe" in n.lower()],
+                         window_names())
+        self.close(window, name)
+
+    def test_a_gauge_dropped_on_the_icon_opens_in_the_window(self):
+        self.start_as_explorer_does(os.path.join(DRIVE_C, "FS98", "GAUGES", "VEXLO.GAU"))
+        name = "Pemry Brannic Vexlo Radar Altimeter"
+        window = wait_for_window(name)
+        self.assertIsNotNone(window, "no window opened")
+        self.assertFalse([n for n in window_names() if "gaugeview.exe" in n.lower()])
+        self.close(window, name)
 
     def test_gif_frames_and_delays(self):
         status, out, err = wine(EXE, "C:\\FS98\\Gauges\\ferrow_LE_lights.gau",
