@@ -10,11 +10,11 @@
 #include <exception>
 #include <new>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "engine/animation.h"
+#include "engine/command_line.h"
 #include "engine/exit_status.h"
 #include "engine/file_io.h"
 #include "engine/file_names.h"
@@ -53,109 +53,52 @@ struct Arguments {
 
 [[noreturn]] void usage_error(const std::string& problem);
 
-int whole_number(const std::string& text, const std::string& option) {
-    char* end = nullptr;
-    const long value = std::strtol(text.c_str(), &end, 10);
-    if (text.empty() || *end != '\0' || value < -100000 || value > 100000) {
-        usage_error(option + " wants a whole number, not '" + text + "'");
+// The options of a run of one gauge; the rows it shares with --panel-cfg
+// are shared_options().
+std::vector<Option<Arguments>> options() {
+    std::vector<Option<Arguments>> rows = {
+        {"--panel", "<picture.png>",
+         "draw the gauge over this panel picture\n(default: a grey panel with a fine grid)",
+         [](Arguments& a, const std::string& v) { a.panel = v; }},
+        {"--at", "<x>,<y>", "where the gauge's top-left lies on the --panel picture",
+         [](Arguments& a, const std::string& v) {
+             const auto comma = v.find(',');
+             if (comma == std::string::npos) {
+                 throw UsageError("--at wants <x>,<y>, not '" + v + "'");
+             }
+             a.at = {option_number(v.substr(0, comma), -100000, 100000, "--at", "a whole number"),
+                     option_number(v.substr(comma + 1), -100000, 100000, "--at", "a whole number")};
+         }},
+        {"--out", "<frame.png>", "the frame written when there is no scenario",
+         [](Arguments& a, const std::string& v) { a.out = v; }},
+        {"--info", nullptr,
+         "print what the gauge declares: elements, mouse list, variables\nand bitmaps",
+         [](Arguments& a, const std::string&) { a.info = true; }},
+        {"--window", nullptr,
+         "fly the gauge by hand in a live window (scenario at the\npanel's pace); keys and "
+         "controls: panel_host/README.md",
+         [](Arguments& a, const std::string&) { a.window = true; }},
+    };
+    for (const Option<Arguments>& shared : shared_options<Arguments>()) {
+        rows.push_back(shared);
     }
-    return int(value);
+    return rows;
 }
 
-// The options, one row each: the usage text is made from this table, and a
-// new option is one more row (and, where it clashes with others, a line in
-// check_combinations).
-struct Option {
-    const char* name;
-    const char* value; // the value's name in the usage, or null for a switch
-    const char* help;  // lines after the first start with "\n"
-    void (*apply)(Arguments& args, const std::string& value);
-};
-
-const Option OPTIONS[] = {
-    {"--panel", "<picture.png>",
-     "draw the gauge over this panel picture\n(default: a grey panel with a fine grid)",
-     [](Arguments& a, const std::string& v) { a.panel = v; }},
-    {"--at", "<x>,<y>", "where the gauge's top-left lies on the --panel picture",
-     [](Arguments& a, const std::string& v) {
-         const auto comma = v.find(',');
-         if (comma == std::string::npos) {
-             usage_error("--at wants <x>,<y>, not '" + v + "'");
-         }
-         a.at = {whole_number(v.substr(0, comma), "--at"),
-                 whole_number(v.substr(comma + 1), "--at")};
-     }},
-    {"--out", "<frame.png>", "the frame written when there is no scenario",
-     [](Arguments& a, const std::string& v) { a.out = v; }},
-    {"--out-dir", "<folder>", "folder for the frames' relative names (made when missing)",
-     [](Arguments& a, const std::string& v) { a.out_dir = v; }},
-    {"--zoom", "<n>", "write frames n times larger (1 to 16)",
-     [](Arguments& a, const std::string& v) {
-         a.zoom = whole_number(v, "--zoom");
-         if (a.zoom < 1 || a.zoom > 16) {
-             usage_error("--zoom wants a number from 1 to 16");
-         }
-     }},
-    {"--trace", nullptr, "print every panel service call and callback",
-     [](Arguments& a, const std::string&) { a.trace = true; }},
-    {"--info", nullptr,
-     "print what the gauge declares: elements, mouse list, variables\nand bitmaps",
-     [](Arguments& a, const std::string&) { a.info = true; }},
-    {"--animate", "<file.gif>",
-     "with a scenario: draw every update pass and write the\npasses as one looping GIF",
-     [](Arguments& a, const std::string& v) {
-         const auto dot = v.find_last_of('.');
-         if (dot == std::string::npos || !same_name(v.substr(dot), ".gif")) {
-             usage_error("--animate writes a GIF: give a file name ending in .gif, not '" + v +
-                         "'");
-         }
-         a.animate = v;
-     }},
-    {"--animate-every", "<n>", "keep every n-th pass only",
-     [](Arguments& a, const std::string& v) {
-         a.animate_every = whole_number(v, "--animate-every");
-         if (a.animate_every < 1) {
-             usage_error("--animate-every wants a number from 1 up");
-         }
-     }},
-    {"--window", nullptr,
-     "fly the gauge by hand in a live window (scenario at the\npanel's pace); keys and "
-     "controls: panel_host/README.md",
-     [](Arguments& a, const std::string&) { a.window = true; }},
-    {"--rate", "<n>", "with --window: update passes a second (default 18)",
-     [](Arguments& a, const std::string& v) {
-         a.rate = whole_number(v, "--rate");
-         if (*a.rate < 1 || *a.rate > 1000) {
-             usage_error("--rate wants a number of passes a second from 1 to 1000");
-         }
-     }},
-};
-
+// --call-limit holds for every mode: take_call_limit() reads it first.
 const char* const CALL_LIMIT_HELP =
     "  --call-limit <seconds> end a call into the library's code that runs\n"
     "                         longer (default 2; also with --panel-cfg)\n";
 
 std::string usage() {
-    std::string text = "usage: gaugeview <file.gau> [scenario] [options]\n"
-                       "  Runs the gauge of a gauge library on a stand-in panel and draws it.\n"
-                       "  Without a scenario: installs the gauge, runs one update and writes one\n"
-                       "  frame (to --out, or <library name>.png in the current folder).\n"
-                       "options:\n";
-    constexpr std::size_t HELP_COLUMN = 25;
-    for (const Option& o : OPTIONS) {
-        std::string head = std::string("  ") + o.name + (o.value ? std::string(" ") + o.value : "");
-        head += std::string(head.size() < HELP_COLUMN ? HELP_COLUMN - head.size() : 1, ' ');
-        std::string help = o.help;
-        for (std::size_t at = 0; (at = help.find('\n', at)) != std::string::npos;
-             at += HELP_COLUMN + 1) {
-            help.insert(at + 1, HELP_COLUMN, ' ');
-        }
-        text += head + help + "\n";
-    }
-    text += CALL_LIMIT_HELP;
-    text += "  --help, -h, /?         print this text\n";
-    text += "or: gaugeview --panel-cfg <panel.cfg> [options]   (--panel-cfg --help)\n";
-    return text;
+    return "usage: gaugeview <file.gau> [scenario] [options]\n"
+           "  Runs the gauge of a gauge library on a stand-in panel and draws it.\n"
+           "  Without a scenario: installs the gauge, runs one update and writes one\n"
+           "  frame (to --out, or <library name>.png in the current folder).\n"
+           "options:\n" +
+           option_lines(options()) + CALL_LIMIT_HELP +
+           "  --help, -h, /?         print this text\n"
+           "or: gaugeview --panel-cfg <panel.cfg> [options]   (--panel-cfg --help)\n";
 }
 
 [[noreturn]] void usage_error(const std::string& problem) {
@@ -169,70 +112,54 @@ std::string usage() {
 // not ask for.
 void check_combinations(const Arguments& args) {
     if (args.out && args.scenario) {
-        usage_error("--out names the one frame of a run without a scenario; a scenario names "
-                    "its frames in its 'draw' lines (--out-dir gives their folder)");
+        throw UsageError("--out names the one frame of a run without a scenario; a scenario "
+                         "names its frames in its 'draw' lines (--out-dir gives their folder)");
     }
     if (args.animate && !args.scenario) {
-        usage_error("an animation needs a scenario to play");
+        throw UsageError("an animation needs a scenario to play");
     }
     if (args.at && !args.panel) {
-        usage_error("--at places the gauge on a --panel picture; without one the frame is the "
-                    "gauge itself");
+        throw UsageError("--at places the gauge on a --panel picture; without one the frame is "
+                         "the gauge itself");
+    }
+    if (args.rate && !args.window) {
+        throw UsageError("--rate needs --window");
+    }
+    if (args.window && args.animate) {
+        throw UsageError("--animate cannot go with --window");
     }
 }
 
-Arguments parse_arguments(const std::vector<std::string>& argv) {
+Arguments read_arguments(const std::vector<std::string>& words) {
     Arguments args;
-    std::vector<std::string> positional;
-    std::set<std::string> seen;
-    for (std::size_t i = 0; i < argv.size(); ++i) {
-        const std::string& a = argv[i];
-        if (asks_for_help(a)) {
-            std::fputs(usage().c_str(), stdout);
-            std::fflush(nullptr);
-            std::exit(0);
-        }
-        const Option* option = nullptr;
-        for (const Option& o : OPTIONS) {
-            if (a == o.name) {
-                option = &o;
-            }
-        }
-        if (option != nullptr) {
-            if (!seen.insert(a).second) {
-                usage_error(a + " is given twice");
-            }
-            std::string value;
-            if (option->value != nullptr) {
-                if (i + 1 >= argv.size()) {
-                    usage_error(a + " needs a value, " + option->value);
-                }
-                value = argv[++i];
-            }
-            option->apply(args, value);
-        } else if (a.size() > 1 && a[0] == '-') {
-            usage_error("unknown option " + a);
-        } else {
-            positional.push_back(a);
-        }
+    const ReadWords read = read_options(options(), words, args);
+    if (read.help) {
+        std::fputs(usage().c_str(), stdout);
+        std::fflush(nullptr);
+        std::exit(0);
     }
-    if (positional.empty() || positional.size() > 2) {
-        usage_error(positional.empty() ? "no gauge library given"
-                                       : "too many arguments: '" + positional[2] +
-                                             "' (one gauge library and one scenario at most)");
+    const std::vector<std::string>& operands = read.operands;
+    if (operands.empty()) {
+        throw UsageError("no gauge library given");
     }
-    if (args.rate && !args.window) {
-        usage_error("--rate needs --window");
+    if (operands.size() > 2) {
+        throw UsageError("too many arguments: '" + operands[2] +
+                         "' (one gauge library and one scenario at most)");
     }
-    if (args.window && args.animate) {
-        usage_error("--animate cannot go with --window");
-    }
-    args.library = positional[0];
-    if (positional.size() == 2) {
-        args.scenario = positional[1];
+    args.library = operands[0];
+    if (operands.size() == 2) {
+        args.scenario = operands[1];
     }
     check_combinations(args);
     return args;
+}
+
+Arguments parse_arguments(const std::vector<std::string>& words) {
+    try {
+        return read_arguments(words);
+    } catch (const UsageError& error) {
+        usage_error(error.what());
+    }
 }
 
 std::string default_frame_name(const std::string& library) {

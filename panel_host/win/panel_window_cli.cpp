@@ -11,6 +11,7 @@
 #include <optional>
 #include <system_error>
 
+#include "../engine/command_line.h"
 #include "../engine/exit_status.h"
 #include "../engine/file_io.h"
 #include "../engine/file_names.h"
@@ -28,35 +29,6 @@ namespace gaugeview {
 
 namespace {
 
-const char* const USAGE =
-    "usage: gaugeview --panel-cfg <panel.cfg> [scenario] [options]\n"
-    "  Draws one panel window of an aircraft's panel.cfg: its background bitmap\n"
-    "  and its gauges, each installed, updated once and drawn at its place; or\n"
-    "  plays a scenario on the whole window (gaugeNN before a line: that gauge).\n"
-    "options:\n"
-    "  --window-section <name>  the section of the window (default Window00)\n"
-    "  --gauges <folder>        where the gauge libraries are (default: the\n"
-    "                           simulator's Gauges folder, for a panel.cfg in\n"
-    "                           <simulator>/Aircraft/<aircraft>/panel/)\n"
-    "  --out <frame.png>        the frame (default <section>.png); not with a\n"
-    "                           scenario, whose draw lines name its frames\n"
-    "  --out-dir <folder>       folder for the frames' relative names\n"
-    "  --animate <file.gif>     with a scenario: every pass of the window as a GIF\n"
-    "  --animate-every <n>      keep every n-th pass only\n"
-    "  --zoom <n>               write the frame (or show the window) n times\n"
-    "                           larger (1 to 16)\n"
-    "  --window                 fly the whole window by hand in a live window\n"
-    "                           instead of writing a frame; keys and controls:\n"
-    "                           panel_host/README.md\n"
-    "  --rate <n>               with --window: update passes a second (default 18)\n"
-    "  --trace                  print every panel service call and callback\n"
-    "  --call-limit <seconds>   end a call into a library's code that runs\n"
-    "                           longer (default 2)\n";
-
-struct UsageError : Error {
-    using Error::Error;
-};
-
 struct Arguments {
     std::string cfg;
     std::string section = "Window00";
@@ -72,84 +44,56 @@ struct Arguments {
     int animate_every = 1;
 };
 
+// The options of --panel-cfg; the rows it shares with a run of one gauge
+// are shared_options().
+std::vector<Option<Arguments>> options() {
+    std::vector<Option<Arguments>> rows = {
+        {"--panel-cfg", "<panel.cfg>", "the aircraft's panel.cfg",
+         [](Arguments& a, const std::string& v) { a.cfg = v; }},
+        {"--window-section", "<name>", "the section of the window (default Window00)",
+         [](Arguments& a, const std::string& v) {
+             if (v.empty()) {
+                 throw UsageError("--window-section needs a section name");
+             }
+             a.section = v;
+         }},
+        {"--gauges", "<folder>",
+         "where the gauge libraries are (default: the\nsimulator's Gauges folder, for a "
+         "panel.cfg in\n<simulator>/Aircraft/<aircraft>/panel/)",
+         [](Arguments& a, const std::string& v) { a.gauges = v; }},
+        {"--out", "<frame.png>",
+         "the frame (default <section>.png); not with a\nscenario, whose draw lines name its "
+         "frames",
+         [](Arguments& a, const std::string& v) { a.out = v; }},
+        {"--window", nullptr,
+         "fly the whole window by hand in a live window\ninstead of writing a frame; keys and "
+         "controls:\npanel_host/README.md",
+         [](Arguments& a, const std::string&) { a.window = true; }},
+    };
+    for (const Option<Arguments>& shared : shared_options<Arguments>()) {
+        rows.push_back(shared);
+    }
+    return rows;
+}
+
+std::string usage() {
+    return "usage: gaugeview --panel-cfg <panel.cfg> [scenario] [options]\n"
+           "  Draws one panel window of an aircraft's panel.cfg: its background bitmap\n"
+           "  and its gauges, each installed, updated once and drawn at its place; or\n"
+           "  plays a scenario on the whole window (gaugeNN before a line: that gauge).\n"
+           "options:\n" +
+           option_lines(options()) +
+           "  --call-limit <seconds> end a call into a library's code that runs\n"
+           "                         longer (default 2)\n";
+}
+
 bool ends_with_gau(const std::string& name) {
     return name.size() >= 4 && same_name(name.substr(name.size() - 4), ".gau");
 }
 
-Arguments parse(const std::vector<std::string>& args) {
-    Arguments a;
-    bool have_cfg = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& o = args[i];
-        const auto value = [&]() -> std::string {
-            if (i + 1 >= args.size()) {
-                throw UsageError(o + " needs a value");
-            }
-            return args[++i];
-        };
-        if (o == "--panel-cfg") {
-            a.cfg = value();
-            have_cfg = true;
-        } else if (o == "--window-section") {
-            a.section = value();
-            if (a.section.empty()) {
-                throw UsageError("--window-section needs a section name");
-            }
-        } else if (o == "--gauges") {
-            a.gauges = value();
-        } else if (o == "--out") {
-            a.out = value();
-        } else if (o == "--zoom") {
-            const std::string v = value();
-            char* end = nullptr;
-            const long zoom = std::strtol(v.c_str(), &end, 10);
-            if (v.empty() || *end != '\0' || zoom < 1 || zoom > 16) {
-                throw UsageError("--zoom wants a number from 1 to 16, not '" + v + "'");
-            }
-            a.zoom = int(zoom);
-        } else if (o == "--out-dir") {
-            a.out_dir = value();
-        } else if (o == "--animate") {
-            a.animate = value();
-            if (a.animate->size() < 4 ||
-                !same_name(a.animate->substr(a.animate->size() - 4), ".gif")) {
-                throw UsageError("--animate writes a GIF: give a file name ending in .gif, not '" +
-                                 *a.animate + "'");
-            }
-        } else if (o == "--animate-every") {
-            const std::string v = value();
-            char* end = nullptr;
-            const long every = std::strtol(v.c_str(), &end, 10);
-            if (v.empty() || *end != '\0' || every < 1 || every > 1000000) {
-                throw UsageError("--animate-every wants a number from 1 up, not '" + v + "'");
-            }
-            a.animate_every = int(every);
-        } else if (o == "--trace") {
-            a.trace = true;
-        } else if (o == "--window") {
-            a.window = true;
-        } else if (o == "--rate") {
-            const std::string v = value();
-            char* end = nullptr;
-            const long rate = std::strtol(v.c_str(), &end, 10);
-            if (v.empty() || *end != '\0' || rate < 1 || rate > 1000) {
-                throw UsageError("--rate wants a number of passes a second from 1 to 1000, not '" +
-                                 v + "'");
-            }
-            a.rate = int(rate);
-        } else if (asks_for_help(o)) {
-            std::fputs(USAGE, stdout);
-            std::exit(0);
-        } else if (o.size() > 1 && o[0] == '-') {
-            throw UsageError("unknown option " + o + " with --panel-cfg");
-        } else if (!a.scenario && !a.window && !ends_with_gau(o)) {
-            a.scenario = o;
-        } else {
-            throw UsageError("a panel window takes no gauge library and one scenario at most ('" +
-                             o + "'): the panel.cfg names the gauges");
-        }
-    }
-    if (!have_cfg || a.cfg.empty()) {
+// Options that the chosen use would leave unused are errors.
+void check_combinations(const Arguments& a) {
+    if (a.cfg.empty()) {
         throw UsageError("--panel-cfg needs a panel.cfg");
     }
     if (a.rate && !a.window) {
@@ -172,6 +116,23 @@ Arguments parse(const std::vector<std::string>& args) {
         throw UsageError("--out names the frame written without --window; the live window "
                          "writes none");
     }
+}
+
+Arguments parse(const std::vector<std::string>& words) {
+    Arguments a;
+    const ReadWords read = read_options(options(), words, a, "with --panel-cfg");
+    if (read.help) {
+        std::fputs(usage().c_str(), stdout);
+        std::exit(0);
+    }
+    for (const std::string& word : read.operands) {
+        if (a.scenario || ends_with_gau(word)) {
+            throw UsageError("a panel window takes no gauge library and one scenario at most ('" +
+                             word + "'): the panel.cfg names the gauges");
+        }
+        a.scenario = word;
+    }
+    check_combinations(a);
     return a;
 }
 
@@ -294,10 +255,6 @@ int run(const Arguments& a) {
 
 } // namespace
 
-bool asks_for_help(const std::string& word) {
-    return word == "--help" || word == "-h" || word == "/?";
-}
-
 bool wants_panel_window(const std::vector<std::string>& args) {
     for (const std::string& a : args) {
         if (a == "--panel-cfg") {
@@ -313,7 +270,7 @@ int run_panel_window(const std::vector<std::string>& args) {
         std::fflush(nullptr);
         return status;
     } catch (const UsageError& error) {
-        std::fprintf(stderr, "gaugeview: %s\n%s", error.what(), USAGE);
+        std::fprintf(stderr, "gaugeview: %s\n%s", error.what(), usage().c_str());
         return EXIT_BAD_INPUT;
     }
 }

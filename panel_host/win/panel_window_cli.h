@@ -8,10 +8,6 @@
 
 namespace gaugeview {
 
-// The words that ask for the usage text: --help and -h, and /? as Windows
-// programs take it.
-bool asks_for_help(const std::string& word);
-
 // True when the command line (without the program name) asks for a panel
 // window.
 bool wants_panel_window(const std::vector<std::string>& args);

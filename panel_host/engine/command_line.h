@@ -1,0 +1,146 @@
+// command_line.h - a command line read through a table of options, one row
+// each: its name, the name of its value (none for a switch), its help and
+// what it sets. The usage text is made from the same rows, so an option is
+// one more row. Both of gaugeview's modes read their words through it; the
+// rows they share are made once, for either mode's arguments.
+#pragma once
+
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "error.h"
+#include "file_names.h"
+
+namespace gaugeview {
+
+// A command line that cannot be read; the usage text goes with it.
+class UsageError : public Error {
+  public:
+    using Error::Error;
+};
+
+// The words that ask for the usage text: --help and -h, and /? as Windows
+// programs take it.
+inline bool asks_for_help(const std::string& word) {
+    return word == "--help" || word == "-h" || word == "/?";
+}
+
+template <typename Arguments> struct Option {
+    const char* name;
+    const char* value; // the value's name in the usage, or null for a switch
+    const char* help;  // lines after the first start with "\n"
+    void (*apply)(Arguments& args, const std::string& value);
+};
+
+// A whole number from low to high, or "<option> wants <wanted>, not '<text>'".
+inline int option_number(const std::string& text, long low, long high, const std::string& option,
+                         const std::string& wanted) {
+    char* end = nullptr;
+    const long value = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || value < low || value > high) {
+        throw UsageError(option + " wants " + wanted + ", not '" + text + "'");
+    }
+    return int(value);
+}
+
+struct ReadWords {
+    std::vector<std::string> operands; // the words that are no option
+    bool help = false;                 // the usage text was asked for
+};
+
+// Reads the words by the table: each option at most once, with its value
+// where its row names one. `mode` follows "unknown option X" ("with
+// --panel-cfg"). Throws UsageError.
+template <typename Arguments>
+ReadWords read_options(const std::vector<Option<Arguments>>& options,
+                       const std::vector<std::string>& words, Arguments& args,
+                       const std::string& mode = "") {
+    ReadWords read;
+    std::set<std::string> seen;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const std::string& word = words[i];
+        if (asks_for_help(word)) {
+            read.help = true;
+            return read;
+        }
+        const Option<Arguments>* option = nullptr;
+        for (const Option<Arguments>& o : options) {
+            option = word == o.name ? &o : option;
+        }
+        if (option == nullptr) {
+            if (word.size() > 1 && word[0] == '-') {
+                throw UsageError("unknown option " + word + (mode.empty() ? "" : " " + mode));
+            }
+            read.operands.push_back(word);
+            continue;
+        }
+        if (!seen.insert(word).second) {
+            throw UsageError(word + " is given twice");
+        }
+        std::string value;
+        if (option->value != nullptr) {
+            if (i + 1 >= words.size()) {
+                throw UsageError(word + " needs a value, " + option->value);
+            }
+            value = words[++i];
+        }
+        option->apply(args, value);
+    }
+    return read;
+}
+
+// The options' lines of the usage text, help from the 26th column.
+template <typename Arguments>
+std::string option_lines(const std::vector<Option<Arguments>>& options) {
+    constexpr std::size_t HELP_COLUMN = 25;
+    std::string text;
+    for (const Option<Arguments>& o : options) {
+        std::string head = std::string("  ") + o.name + (o.value ? std::string(" ") + o.value : "");
+        head += std::string(head.size() < HELP_COLUMN ? HELP_COLUMN - head.size() : 1, ' ');
+        std::string help = o.help;
+        for (std::size_t at = 0; (at = help.find('\n', at)) != std::string::npos;
+             at += HELP_COLUMN + 1) {
+            help.insert(at + 1, HELP_COLUMN, ' ');
+        }
+        text += head + help + "\n";
+    }
+    return text;
+}
+
+// The rows both modes share, for arguments with the fields they set.
+template <typename Arguments> std::vector<Option<Arguments>> shared_options() {
+    return {
+        {"--out-dir", "<folder>", "folder for the frames' relative names (made when missing)",
+         [](Arguments& a, const std::string& v) { a.out_dir = v; }},
+        {"--zoom", "<n>", "write frames (or show the window) n times larger (1 to 16)",
+         [](Arguments& a, const std::string& v) {
+             a.zoom = option_number(v, 1, 16, "--zoom", "a number from 1 to 16");
+         }},
+        {"--trace", nullptr, "print every panel service call and callback",
+         [](Arguments& a, const std::string&) { a.trace = true; }},
+        {"--animate", "<file.gif>",
+         "with a scenario: draw every update pass and write the\npasses as one looping GIF",
+         [](Arguments& a, const std::string& v) {
+             const auto dot = v.find_last_of('.');
+             if (dot == std::string::npos || !same_name(v.substr(dot), ".gif")) {
+                 throw UsageError("--animate writes a GIF: give a file name ending in .gif, not '" +
+                                  v + "'");
+             }
+             a.animate = v;
+         }},
+        {"--animate-every", "<n>", "keep every n-th pass only",
+         [](Arguments& a, const std::string& v) {
+             a.animate_every =
+                 option_number(v, 1, 1000000, "--animate-every", "a number from 1 up");
+         }},
+        {"--rate", "<n>", "with --window: update passes a second (default 18)",
+         [](Arguments& a, const std::string& v) {
+             a.rate =
+                 option_number(v, 1, 1000, "--rate", "a number of passes a second from 1 to 1000");
+         }},
+    };
+}
+
+} // namespace gaugeview
