@@ -280,25 +280,24 @@ int run_window(const Arguments& args, PanelHost::Options options) {
         args.rate.value_or(PANEL_PASSES_PER_SECOND));
 }
 
-int run(const Arguments& args) {
-    // Names Windows takes for devices would hang a read or swallow a write:
-    // refused before anything is opened.
+// Names Windows takes for devices would hang a read or swallow a write:
+// refused before anything is opened.
+void refuse_device_names(const Arguments& args) {
     refuse_device_name(args.library, "the gauge library");
-    if (args.scenario) {
-        refuse_device_name(*args.scenario, "the scenario file");
+    const std::pair<const std::optional<std::string>*, const char*> files[] = {
+        {&args.scenario, "the scenario file"},
+        {&args.panel, "the panel picture"},
+        {&args.out, "the frame"},
+        {&args.out_dir, "the output folder"},
+        {&args.animate, "the animation"}};
+    for (const auto& [file, what] : files) {
+        if (*file) {
+            refuse_device_name(**file, what);
+        }
     }
-    if (args.panel) {
-        refuse_device_name(*args.panel, "the panel picture");
-    }
-    if (args.out) {
-        refuse_device_name(*args.out, "the frame");
-    }
-    if (args.out_dir) {
-        refuse_device_name(*args.out_dir, "the output folder");
-    }
+}
 
-    // The library first: a library and a scenario given the other way round
-    // then reads as the text file that is no library.
+PanelHost::Options panel_options(const Arguments& args) {
     PanelHost::Options options;
     if (args.panel) {
         options.panel = read_png(*args.panel);
@@ -308,34 +307,42 @@ int run(const Arguments& args) {
         }
     }
     options.trace = args.trace ? stdout : nullptr;
+    return options;
+}
 
+// The scenario, read whole before the gauge runs so that a bad line is
+// reported before anything happens; without one, an update and a frame.
+Scenario headless_scenario(const Arguments& args) {
+    if (args.scenario) {
+        return read_scenario_file(*args.scenario);
+    }
+    Scenario scenario{"", {}};
+    scenario.commands.push_back(Command{0, "update", UpdateCommand{1}});
+    // --info lists the gauge and draws it as a frame would, but writes a
+    // frame only when asked to.
+    if (!args.info || args.out) {
+        scenario.commands.push_back(Command{
+            0, "draw", DrawCommand{args.out ? *args.out : default_frame_name(args.library)}});
+    } else {
+        scenario.commands.push_back(Command{0, "draw", CallCommand{Routine::draw, 0}});
+    }
+    return scenario;
+}
+
+int run(const Arguments& args) {
+    refuse_device_names(args);
+    // The library first: a library and a scenario given the other way round
+    // then reads as the text file that is no library.
+    PanelHost::Options options = panel_options(args);
     if (args.window) {
         return run_window(args, std::move(options));
     }
-
     std::optional<GauLibrary> library;
     open_library(library, args);
     PanelHost host(library->module(), std::move(options));
     check_place(host, args);
     check_zoom(host, args.zoom);
-
-    // The scenario is read whole before the gauge runs: a bad line is
-    // reported before anything happens.
-    Scenario scenario;
-    if (args.scenario) {
-        scenario = read_scenario_file(*args.scenario);
-    } else {
-        scenario = Scenario{"", {}};
-        scenario.commands.push_back(Command{0, "update", UpdateCommand{1}});
-        // --info lists the gauge and draws it as a frame would, but writes a
-        // frame only when asked to.
-        if (!args.info || args.out) {
-            scenario.commands.push_back(Command{
-                0, "draw", DrawCommand{args.out ? *args.out : default_frame_name(args.library)}});
-        } else {
-            scenario.commands.push_back(Command{0, "draw", CallCommand{Routine::draw, 0}});
-        }
-    }
+    const Scenario scenario = headless_scenario(args);
     if (args.out_dir) {
         make_folders(*args.out_dir);
     }
@@ -350,7 +357,6 @@ int run(const Arguments& args) {
     }
     std::optional<PassRecorder> recorder;
     if (args.animate) {
-        refuse_device_name(*args.animate, "the animation");
         recorder.emplace(args.animate_every, args.zoom);
         run_options.on_drawn_pass = [&recorder](const Picture& frame) { (*recorder)(frame); };
     }

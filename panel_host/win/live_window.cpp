@@ -176,6 +176,7 @@ class LiveWindow {
     WindowPlace place() const;
     void layout();
     void on_key(WPARAM key);
+    void on_mouse(UINT msg, LPARAM lp);
     void on_slider(HWND control, WPARAM wp);
     void on_close();
     bool display_window_gone();
@@ -366,9 +367,30 @@ LRESULT CALLBACK LiveWindow::window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM 
     return self->handle(msg, wp, lp);
 }
 
-LRESULT LiveWindow::handle(UINT msg, WPARAM wp, LPARAM lp) {
+// The mouse, in client pixels; the window holds the mouse from a left press
+// on the frame to its release.
+void LiveWindow::on_mouse(UINT msg, LPARAM lp) {
     const int x = short(LOWORD(lp));
     const int y = short(HIWORD(lp));
+    if (msg == WM_LBUTTONDOWN) {
+        SetFocus(hwnd_);
+        if (session_.press(x, y)) {
+            SetCapture(hwnd_);
+        }
+    } else if (msg == WM_LBUTTONUP) {
+        if (session_.release() && GetCapture() == hwnd_) {
+            ReleaseCapture();
+        }
+    } else if (msg == WM_RBUTTONDOWN) {
+        session_.right_press(x, y);
+    } else if (msg == WM_MOUSEMOVE) {
+        session_.move(x, y);
+    } else if (msg == WM_CAPTURECHANGED && reinterpret_cast<HWND>(lp) != hwnd_) {
+        session_.release();
+    }
+}
+
+LRESULT LiveWindow::handle(UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
     case WM_TIMER:
         if (wp == TIMER_ID && display_window_gone()) {
@@ -387,26 +409,11 @@ LRESULT LiveWindow::handle(UINT msg, WPARAM wp, LPARAM lp) {
         on_key(wp);
         return 0;
     case WM_LBUTTONDOWN:
-        SetFocus(hwnd_);
-        if (session_.press(x, y)) {
-            SetCapture(hwnd_);
-        }
-        return 0;
     case WM_LBUTTONUP:
-        if (session_.release() && GetCapture() == hwnd_) {
-            ReleaseCapture();
-        }
-        return 0;
     case WM_RBUTTONDOWN:
-        session_.right_press(x, y);
-        return 0;
     case WM_MOUSEMOVE:
-        session_.move(x, y);
-        return 0;
     case WM_CAPTURECHANGED:
-        if (reinterpret_cast<HWND>(lp) != hwnd_) {
-            session_.release();
-        }
+        on_mouse(msg, lp);
         return 0;
     case WM_SETCURSOR:
         if (LOWORD(lp) == HTCLIENT && reinterpret_cast<HWND>(wp) == hwnd_) {
