@@ -347,10 +347,11 @@ class GaugeReader {
             if (m.role > RECT_END_OF_PARENT)
                 r_.fail(what + " at " + hex(at) + " has role " + std::to_string(m.role) +
                         ", not 0 to 3");
-            r_.routine(address_of(m.click_fn), what + ": its mouse function", true);
             g.mouse.push_back(m);
+            // The panel calls no function of the list's end entry.
             if (m.role == RECT_END_OF_LIST)
                 break;
+            r_.routine(address_of(m.click_fn), what + ": its mouse function", true);
         }
         g.mouse_address = va;
         known_.push_back(span_of<MouseRect>(va, g.mouse.size()));
@@ -642,8 +643,14 @@ bool FileView::read(std::uint32_t va, void* out, std::uint32_t size) const {
 bool FileView::code(std::uint32_t va) const {
     if (va < image_.image_base)
         return false;
-    const Section* s = image_.section_at(va - image_.image_base);
-    return s != nullptr && s->executable();
+    const std::uint32_t rva = va - image_.image_base;
+    const Section* s = image_.section_at(rva);
+    // Code ends where the section's contents end (its virtual size), as the
+    // panel sees it in the loaded image, not where its page does.
+    const std::uint32_t size = s == nullptr           ? 0
+                               : s->virtual_size != 0 ? s->virtual_size
+                                                      : s->raw_size;
+    return s != nullptr && s->executable() && rva - s->virtual_address < size;
 }
 
 bool FileView::writable(std::uint32_t va, std::uint32_t size) const {
