@@ -23,13 +23,19 @@ knows_source() {
 }
 
 add_source_entries() {
-    if [ ! -f "$deb_sources" ]; then
-        echo "fetch-sources: $deb_sources is missing: add a deb-src line for Debian 12" \
-            "to the apt sources and run apt-get update" >&2
+    # The same archives, suites and keys, for source packages: from the
+    # deb822 file of an installed system, or from the one-line list that
+    # debootstrap writes.
+    if [ -f "$deb_sources" ]; then
+        sed 's/^Types:.*$/Types: deb-src/' "$deb_sources" >"$src_entry"
+    elif grep -qs '^deb ' /etc/apt/sources.list; then
+        sed -n 's/^deb /deb-src /p' /etc/apt/sources.list >"${src_entry%.sources}.list"
+    else
+        echo "fetch-sources: neither $deb_sources nor /etc/apt/sources.list names" \
+            "a Debian archive: add a deb-src line for Debian 12 to the apt sources" \
+            "and run apt-get update" >&2
         exit 2
     fi
-    # The same archives, suites and keys, for source packages.
-    sed 's/^Types:.*$/Types: deb-src/' "$deb_sources" >"$src_entry"
     apt-get update -q
 }
 
