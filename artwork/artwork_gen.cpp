@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
             std::snprintf(line, sizeof line, "0x%04X BITMAP \"%s\"\n", unsigned(p.id), p.file);
             std::string& text = fragments[fragment_name(p.library)];
             if (text.empty()) {
-                text = "// Written by artwork_gen from artwork/picture_table.h.\n";
+                text = "// Written by artwork_gen from gauge_facts/picture_table.h.\n";
             }
             text += line;
         }

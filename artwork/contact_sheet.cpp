@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "gauge_facts/dial_scales.h"
 #include "pictures.h"
 #include "png_file.h"
-#include "radar_altimeter/dial_scales.h"
 #include "surface.h"
 #include "text.h"
 

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "gauge_facts/dial_scales.h"
 #include "pictures.h"
 #include "quantise.h"
-#include "radar_altimeter/dial_scales.h"
 #include "surface.h"
 #include "text.h"
 

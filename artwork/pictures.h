@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "gauge_facts/picture_table.h"
 #include "indexed_image.h"
-#include "picture_table.h"
 
 namespace artwork {
 
-// Sizes, ids and files: picture_table.h.
+// Sizes, ids and files: gauge_facts/picture_table.h.
 IndexedImage draw_dial();           // radar altimeter dial
 IndexedImage draw_pointer_needle(); // pivot (24,24)
 IndexedImage draw_blank_needle();   // wholly see-through

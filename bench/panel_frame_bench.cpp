@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "artwork/picture_table.h"
 #include "engine/panel_host.h"
+#include "gauge_facts/picture_table.h"
 #include "radar_altimeter/vexlo_gauge.h"
 #include "tools/formats/dib_format.h"
 

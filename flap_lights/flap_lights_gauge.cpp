@@ -3,7 +3,7 @@
 
 #include "flap_lights_gauge.h"
 
-#include "../artwork/picture_table.h"
+#include "gauge_facts/picture_table.h"
 
 namespace flap_lights {
 namespace {

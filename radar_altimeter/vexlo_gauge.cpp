@@ -3,9 +3,9 @@
 
 #include "vexlo_gauge.h"
 
-#include "../artwork/picture_table.h"
 #include "../frame/conversions.h"
-#include "dial_scales.h"
+#include "gauge_facts/dial_scales.h"
+#include "gauge_facts/picture_table.h"
 
 namespace vexlo {
 namespace {

@@ -4,7 +4,7 @@
 // legend.
 
 #include "gau_pictures.h"
-#include "radar_altimeter/dial_scales.h"
+#include "gauge_facts/dial_scales.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // their bitmap resources, and small helpers for checking pixels.
 #pragma once
 
-#include "artwork/picture_table.h"
+#include "gauge_facts/picture_table.h"
 #include "tools/dib/dib_reader.h"
 
 #include <cstdint>

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "../../artwork/picture_table.h"
+#include "gauge_facts/picture_table.h"
 
 namespace gau {
 

@@ -3,7 +3,7 @@
 // crash or a false success) for each kind of bad input.
 
 #include "frame/gauge_records.h"
-#include "radar_altimeter/dial_scales.h"
+#include "gauge_facts/dial_scales.h"
 #include "tests/formats/pe_fixture.h"
 #include "tools/formats/dib_format.h"
 #include "tools/pe_reader/gauge_declaration.h"

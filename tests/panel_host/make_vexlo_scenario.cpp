@@ -19,8 +19,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "artwork/picture_table.h"
-#include "radar_altimeter/dial_scales.h"
+#include "gauge_facts/dial_scales.h"
+#include "gauge_facts/picture_table.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
-#include "artwork/picture_table.h"
 #include "engine/panel_host.h"
 #include "frame/gauge_frame.h"
+#include "gauge_facts/picture_table.h"
 #include "test_bitmaps.h"
 
 namespace gaugeview::testing {

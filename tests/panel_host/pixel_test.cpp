@@ -14,7 +14,7 @@
 #include "engine/needle_dial.h"
 #include "engine/panel_host.h"
 #include "engine/png_io.h"
-#include "radar_altimeter/dial_scales.h"
+#include "gauge_facts/dial_scales.h"
 #include "test_panel.h"
 
 namespace gaugeview {

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "artwork/picture_table.h"
+#include "gauge_facts/picture_table.h"
 #include "module_host.h"
 #include "radar_altimeter/vexlo_gauge.h"
 

@@ -10,7 +10,7 @@
 
 #include "engine/gauge_info.h"
 #include "engine/needle_dial.h"
-#include "radar_altimeter/dial_scales.h"
+#include "gauge_facts/dial_scales.h"
 #include "radar_altimeter/vexlo_gauge.h"
 #include "vexlo_host.h"
 

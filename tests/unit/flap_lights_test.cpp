@@ -4,7 +4,7 @@
 #include <cstring>
 #include <limits>
 
-#include "artwork/picture_table.h"
+#include "gauge_facts/picture_table.h"
 #include "module_fixture.h"
 #include "module_records.h"
 

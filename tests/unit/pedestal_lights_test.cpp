@@ -1,7 +1,7 @@
 // pedestal_lights_test.cpp - the pedestal overlay's records and routines: a
 // frame that only forwards, with a mouse list that has no children.
 
-#include "artwork/picture_table.h"
+#include "gauge_facts/picture_table.h"
 #include "module_fixture.h"
 #include "module_records.h"
 

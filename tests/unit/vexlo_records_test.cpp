@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "artwork/picture_table.h"
+#include "gauge_facts/picture_table.h"
 #include "vexlo_fixture.h"
 
 using namespace vexlo;
