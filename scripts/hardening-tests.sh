@@ -64,11 +64,12 @@ if want valgrind; then
         name=$1
         shift
         log=build/native32/memcheck-$(basename "$name").log
+        started=$(date +%s)
         if HARDENING_STEPS=5000 SOAK_CYCLES=300 LONG_RUN_UPDATES=20000 timeout 600 \
             valgrind -q --error-exitcode=99 \
             --leak-check=full --errors-for-leak-kinds=definite,indirect \
             --show-leak-kinds=definite,indirect "$@" >"$log" 2>&1 </dev/null; then
-            echo "memcheck $name: clean"
+            echo "memcheck $name: clean ($(($(date +%s) - started)) s)"
         else
             echo "memcheck $name: FAILED (log $log)"
             tail -n 40 "$log"

@@ -98,20 +98,32 @@ def free_display():
     raise SystemExit("panel_bench: no free X display number in 150 to 199")
 
 
-def live(exe, dist, cfg, work, seconds):
-    """New pictures a second on the screen, and the pace the window held."""
-    n = free_display()
-    display = f":{n}"
-    xvfb = subprocess.Popen(["Xvfb", display, "-screen", "0", "1600x1400x24", "-nolisten", "tcp"],
-                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+class XServer:
+    """An Xvfb of the benchmark's own on a free display number."""
+
+    def __init__(self):
+        n = free_display()
+        self.display = f":{n}"
+        self.process = subprocess.Popen(["Xvfb", self.display, "-screen", "0", "1600x1400x24",
+                                         "-nolisten", "tcp"],
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        deadline = time.time() + 20
+        while not os.path.exists(f"/tmp/.X11-unix/X{n}"):
+            if time.time() > deadline or self.process.poll() is not None:
+                raise SystemExit("panel_bench: Xvfb did not start")
+            time.sleep(0.1)
+        time.sleep(0.5)
+
+    def stop(self):
+        self.process.terminate()
+        self.process.wait()
+
+
+def live(exe, dist, cfg, work, seconds, display):
+    """New pictures a second on the screen, the pace held and a tick's cost."""
     log_path = os.path.join(work, f"live-{os.path.basename(os.path.dirname(cfg))}.log")
     window = None
     try:
-        deadline = time.time() + 20
-        while not os.path.exists(f"/tmp/.X11-unix/X{n}"):
-            if time.time() > deadline:
-                raise SystemExit("panel_bench: Xvfb did not start")
-            time.sleep(0.1)
         env = wine_env(display)
         log = open(log_path, "w")
         window = subprocess.Popen([RUN_WINE, PREFIX, exe, "--panel-cfg", cfg, "--gauges", dist,
@@ -122,7 +134,9 @@ def live(exe, dist, cfg, work, seconds):
         deadline = time.time() + 120
         while opened is None:
             if time.time() > deadline or window.poll() is not None:
-                raise SystemExit(f"panel_bench: the live window did not open (see {log_path})")
+                with open(log_path) as f:
+                    tail = f.read()[-2000:]
+                raise SystemExit(f"panel_bench: the live window did not open:\n{tail}")
             time.sleep(0.2)
             with open(log_path) as f:
                 opened = pattern.search(f.read())
@@ -143,14 +157,13 @@ def live(exe, dist, cfg, work, seconds):
         with open(log_path) as f:
             text = f.read()
         held = re.search(r"([\d.]+) passes a second held", text)
+        cost = re.search(r"took ([\d.]+) ms on average", text)
         shown = re.search(r"([\d.]+) a second", counted.stdout)
-        return (float(shown.group(1)) if shown else float("nan"),
-                float(held.group(1)) if held else float("nan"))
+        number = lambda m: float(m.group(1)) if m else float("nan")
+        return number(shown), number(held), number(cost)
     finally:
         if window and window.poll() is None:
             window.kill()
-        xvfb.terminate()
-        xvfb.wait()
 
 
 def main():
@@ -159,6 +172,7 @@ def main():
                                                       "gaugeview.exe"))
     parser.add_argument("--dist", default=os.path.join(ROOT, "dist"))
     parser.add_argument("--headless-only", action="store_true")
+    parser.add_argument("--live-only", action="store_true")
     parser.add_argument("--seconds", type=float, default=6.0, help="of each live count")
     args = parser.parse_args()
     sys.stdout.reconfigure(line_buffering=True)
@@ -175,34 +189,44 @@ def main():
         subprocess.run([RUN_WINE, PREFIX, exe, "--help"], stdout=subprocess.DEVNULL,
                        stderr=subprocess.DEVNULL, env=wine_env())
         print(f"gaugeview: {exe}\nlibraries: {dist}\n")
-        print("Headless --panel-cfg, 1600 by 1200 window of radar altimeters (best of 3)")
-        print(f"{'gauges':>6} {'exit':>4} {'seconds':>8} {'peak MiB':>9} "
-              f"{'ms/gauge':>9} {'MiB/gauge':>10}")
-        first = None
-        for gauges in (1, 10, 50, 200):
-            cfg = make_window(os.path.join(work, f"h{gauges}"), gauges, 1600, 1200)
-            status, seconds, mib, errors = headless(exe, dist, cfg,
-                                                    os.path.join(work, f"h{gauges}.png"))
-            if first is None:
-                first = (seconds, mib)
-            more = max(1, gauges - 1)
-            per_ms = 1000 * (seconds - first[0]) / more if gauges > 1 else float("nan")
-            per_mib = (mib - first[1]) / more if gauges > 1 else float("nan")
-            print(f"{gauges:>6} {status:>4} {seconds:>8.2f} {mib:>9.1f} {per_ms:>9.1f} "
-                  f"{per_mib:>10.2f}")
-            for line in errors[:2]:
-                print(f"       {line}")
-        print("(ms and MiB per gauge: beyond the one-gauge window, per added gauge)")
+        if not args.live_only:
+            print("Headless --panel-cfg, 1600 by 1200 window of radar altimeters (best of 3)")
+            print(f"{'gauges':>6} {'exit':>4} {'seconds':>8} {'peak MiB':>9} "
+                  f"{'ms/gauge':>9} {'MiB/gauge':>10}")
+            first = None
+            for gauges in (1, 10, 50, 200):
+                cfg = make_window(os.path.join(work, f"h{gauges}"), gauges, 1600, 1200)
+                status, seconds, mib, errors = headless(exe, dist, cfg,
+                                                        os.path.join(work, f"h{gauges}.png"))
+                if first is None:
+                    first = (seconds, mib)
+                more = max(1, gauges - 1)
+                per_ms = 1000 * (seconds - first[0]) / more if gauges > 1 else float("nan")
+                per_mib = (mib - first[1]) / more if gauges > 1 else float("nan")
+                print(f"{gauges:>6} {status:>4} {seconds:>8.2f} {mib:>9.1f} {per_ms:>9.1f} "
+                      f"{per_mib:>10.2f}")
+                for line in errors[:2]:
+                    print(f"       {line}")
+            print("(ms and MiB per gauge: beyond the one-gauge window, per added gauge)")
         if args.headless_only:
             return
         if not os.path.exists(SCREEN_FRAMES):
             raise SystemExit(f"panel_bench: {SCREEN_FRAMES} is not built; run ./build.sh")
         print("\nLive --window, 800 by 600 window of radar altimeters, altitude key held down")
-        print(f"{'gauges':>6} {'new pictures/s on screen':>25} {'passes/s held':>14}")
-        for gauges in (1, 50):
-            cfg = make_window(os.path.join(work, f"l{gauges}"), gauges, 800, 600)
-            shown, held = live(exe, dist, cfg, work, args.seconds)
-            print(f"{gauges:>6} {shown:>25.1f} {held:>14.2f}")
+        print(f"{'gauges':>6} {'new pictures/s on screen':>25} {'passes/s held':>14} "
+              f"{'ms a tick':>10}")
+        # Wine's server and desktop start afresh on the benchmark's display.
+        subprocess.run(["wineserver", "-k"], env=wine_env())
+        x = XServer()
+        try:
+            for gauges in (1, 50):
+                cfg = make_window(os.path.join(work, f"l{gauges}"), gauges, 800, 600)
+                shown, held, cost = live(exe, dist, cfg, work, args.seconds, x.display)
+                print(f"{gauges:>6} {shown:>25.1f} {held:>14.2f} {cost:>10.1f}")
+        finally:
+            x.stop()
+        print("(ms a tick: the window's own figure, a timer tick's passes with their draw and "
+              "the paint)")
     finally:
         subprocess.run(["wineserver", "-k"], env=wine_env())
         shutil.rmtree(work, ignore_errors=True)

@@ -27,6 +27,7 @@ void LiveGauge::load() {
     player_ = std::make_unique<ScenarioPlayer>(*host_, scenario_, run_options_);
     player_->start();
     host_->draw();
+    frame_changed_all();
     passes_ = 0;
     scenario_done_ = false;
     result_ = {};
@@ -108,6 +109,8 @@ void LiveGauge::pass() {
             host_->draw();
         }
     });
+    // With the scenario's own draws.
+    frame_changed(host_->take_changes());
 }
 
 // The scenario's next pass; its summary once the last line has run.
@@ -129,6 +132,7 @@ void LiveGauge::scenario_pass() {
 void LiveGauge::refresh() {
     if (host_ && host_->installed() && !stopped()) {
         guarded([&] { host_->draw(); });
+        frame_changed(host_->take_changes());
     }
 }
 

@@ -43,6 +43,7 @@ void LivePanel::load() {
     running_->start();
     running_->pass();
     report_problems();
+    frame_changed_all();
     passes_ = 0;
     logged_.assign(running_->gauges().size(), GaugeLogState{});
     for (std::size_t i = 0; i < logged_.size(); ++i) {
@@ -146,12 +147,20 @@ void LivePanel::pass() {
     running_->pass();
     ++passes_;
     report_problems();
+    note_changes();
 }
 
 void LivePanel::refresh() {
     if (running_ && !stopped()) {
         running_->compose();
         report_problems();
+        note_changes();
+    }
+}
+
+void LivePanel::note_changes() {
+    for (const Clip& area : running_->changed()) {
+        frame_changed(area);
     }
 }
 

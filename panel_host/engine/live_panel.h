@@ -54,6 +54,7 @@ class LivePanel final : public LiveView {
   private:
     void check_zoom() const;
     void report_problems();
+    void note_changes(); // the window's changed areas, for take_changes()
     static std::string name_of(const WindowGauge& gauge);
 
     LivePanelOptions options_;

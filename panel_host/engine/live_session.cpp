@@ -47,7 +47,11 @@ void LiveSession::tick() {
         pass();
     }
     if (due > 0) {
-        after_change();
+        // The passes drew their frames: the last is shown, the ones before
+        // it in the same tick are not.
+        passes_not_shown_ += due - 1;
+        show(false);
+        clock_.count_frame();
         clock_.count_tick_cost(clock_.now() - start);
     }
 }
@@ -73,7 +77,13 @@ void LiveSession::pass() {
 // a lamp a click switched shows at once), the window repainted, what
 // changed logged.
 void LiveSession::after_change() {
-    view_->refresh();
+    show(true);
+}
+
+void LiveSession::show(bool redraw) {
+    if (redraw) {
+        view_->refresh();
+    }
     if (repaint_) {
         repaint_();
     }
@@ -203,7 +213,8 @@ void LiveSession::step() {
     if (!view_->stopped()) {
         pass();
         log_.say("stepped to pass %ld", view_->passes());
-        after_change();
+        show(false);
+        clock_.count_frame();
     }
 }
 
@@ -234,9 +245,11 @@ int LiveSession::finish() {
     const double rate = running > 0 ? clock_.timer_passes() / running : 0.0;
     log_.say("closed after %ld passes, %.2f s running: %.2f passes a second held (asked %d), %ld "
              "dropped; the passes of a tick with their draw and the paint took %.3f ms on "
-             "average, %.3f ms at most",
+             "average, %.3f ms at most; %ld frames shown (%.2f a second), %ld passes not shown",
              clock_.passes(), running, rate, clock_.rate(), clock_.dropped(),
-             1000.0 * clock_.tick_cost_mean(), 1000.0 * clock_.tick_cost_max());
+             1000.0 * clock_.tick_cost_mean(), 1000.0 * clock_.tick_cost_max(),
+             clock_.frames_shown(), running > 0 ? clock_.frames_shown() / running : 0.0,
+             passes_not_shown_);
     const bool stopped = view_->stopped();
     view_->closing();
     view_->unload();
@@ -277,8 +290,10 @@ Readout LiveSession::readout() const {
     const std::vector<std::string> about = view_->about_lines();
     r.head = {{view_->title()},
               {view_->size_line(zoom_)},
-              {formatted("pass %ld, %.1f passes a second (pace %d)  %s", view_->passes(),
-                         clock_.pace_held(), clock_.rate(), state)},
+              {formatted("pass %ld, %.1f passes a second (pace %d), %.1f frames shown a "
+                         "second, %ld passes not shown  %s",
+                         view_->passes(), clock_.pace_held(), clock_.rate(), clock_.frames_held(),
+                         passes_not_shown_, state)},
               {about.at(0)},
               {about.at(1)},
               {stop_line, stopped}};

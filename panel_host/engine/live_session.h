@@ -89,6 +89,8 @@ class LiveSession {
     bool outlines_shown() const { return outlines_; }
     std::vector<Outline> outlines() const;
     Readout readout() const;
+    // The parts of the frame changed since the last call (frame pixels).
+    std::vector<Clip> take_frame_changes() { return view_->take_changes(); }
     // Lines of the readout below the sliders, for the window's height.
     int readout_rows() const { return view_->readout_rows(); }
 
@@ -97,6 +99,7 @@ class LiveSession {
     void click(int cx, int cy, std::uint32_t action, const char* name);
     void pass();
     void after_change();
+    void show(bool redraw); // the repaint and the log, the frame drawn afresh first
     void set_variable(const SimVariable& variable, double value, const char* how);
     std::string mouse_line() const;
 
@@ -111,6 +114,7 @@ class LiveSession {
     bool left_down_ = false;
     int mouse_x_ = 0, mouse_y_ = 0; // client pixels
     long held_actions_ = 0;
+    long passes_not_shown_ = 0; // run by a tick before its last pass
     int held_entry_ = 0;
     std::optional<ClickReport> last_click_;
     std::optional<std::pair<int, std::string>> pointed_; // entry (0: none) and owner logged

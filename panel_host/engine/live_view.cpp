@@ -119,4 +119,21 @@ std::vector<ReadoutLine> gauge_block(PanelHost& host, const std::string& name) {
     return lines;
 }
 
+std::vector<Clip> LiveView::take_changes() {
+    std::vector<Clip> changes;
+    const Picture* shown = frame();
+    if (shown == nullptr) {
+        changes_.clear();
+        return changes;
+    }
+    if (whole_changed_) {
+        changes.push_back(Clip{0, 0, shown->width(), shown->height()});
+        changes_.clear();
+    } else {
+        changes.swap(changes_);
+    }
+    whole_changed_ = false;
+    return changes;
+}
+
 } // namespace gaugeview

@@ -119,6 +119,10 @@ class LiveView {
     // The exit status of the run so far: 2 when stopped by a fault.
     virtual int exit_status() const = 0;
 
+    // The parts of frame() changed since the last call (all of it after a
+    // load), apart from one another, for a window to repaint.
+    std::vector<Clip> take_changes();
+
     long passes() const { return passes_; }
     bool stopped() const { return fault_; }
     const std::string& stop_message() const { return fault_message_; }
@@ -139,6 +143,10 @@ class LiveView {
         }
     }
 
+    // The frame changed in `area`, or all of it (a new frame).
+    void frame_changed(Clip area) { add_area(changes_, area); }
+    void frame_changed_all() { whole_changed_ = true; }
+
     LiveLog log_;
     long passes_ = 0; // since loading
     double loaded_at_ = 0.0;
@@ -146,6 +154,8 @@ class LiveView {
   private:
     bool fault_ = false;
     std::string fault_message_;
+    std::vector<Clip> changes_;
+    bool whole_changed_ = true;
 };
 
 // What a view's log has shown of one gauge, so that only changes are logged.

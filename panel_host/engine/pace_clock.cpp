@@ -53,21 +53,40 @@ void PaceClock::resume() {
     }
 }
 
-void PaceClock::count_pass() {
-    const double now = time_.now();
-    ++total_passes_;
-    recent_passes_.push_back(now);
-    while (!recent_passes_.empty() && recent_passes_.front() < now - PACE_WINDOW_S) {
-        recent_passes_.pop_front();
+namespace {
+
+void count_recent(std::deque<double>& recent, double now) {
+    recent.push_back(now);
+    while (!recent.empty() && recent.front() < now - PaceClock::PACE_WINDOW_S) {
+        recent.pop_front();
     }
 }
 
-double PaceClock::pace_held() const {
-    if (recent_passes_.size() < 2) {
+double rate_of(const std::deque<double>& recent) {
+    if (recent.size() < 2) {
         return 0.0;
     }
-    return double(recent_passes_.size() - 1) /
-           std::max(1e-9, recent_passes_.back() - recent_passes_.front());
+    return double(recent.size() - 1) / std::max(1e-9, recent.back() - recent.front());
+}
+
+} // namespace
+
+void PaceClock::count_pass() {
+    ++total_passes_;
+    count_recent(recent_passes_, time_.now());
+}
+
+double PaceClock::pace_held() const {
+    return rate_of(recent_passes_);
+}
+
+void PaceClock::count_frame() {
+    ++frames_shown_;
+    count_recent(recent_frames_, time_.now());
+}
+
+double PaceClock::frames_held() const {
+    return rate_of(recent_frames_);
 }
 
 void PaceClock::count_tick_cost(double seconds) {

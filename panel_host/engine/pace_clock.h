@@ -52,6 +52,11 @@ class PaceClock {
     void count_pass();
     // Passes a second over the latest PACE_WINDOW_S; 0 with fewer than two.
     double pace_held() const;
+    // A frame painted after the passes before it: the last of them shown.
+    void count_frame();
+    // Frames shown a second over the latest PACE_WINDOW_S, as pace_held().
+    double frames_held() const;
+    long frames_shown() const { return frames_shown_; }
     // A tick's passes with their draw and paint took this long.
     void count_tick_cost(double seconds);
 
@@ -80,6 +85,8 @@ class PaceClock {
     long ticks_ = 0;
     double tick_cost_sum_ = 0.0, tick_cost_max_ = 0.0;
     std::deque<double> recent_passes_;
+    std::deque<double> recent_frames_;
+    long frames_shown_ = 0;
 };
 
 } // namespace gaugeview

@@ -387,6 +387,7 @@ void PanelHost::draw_elements(ElementHeader* root) {
         return;
     }
     last_change_ = change;
+    changes_ = bounding(changes_, change);
     if (alone_) {
         fill_area(panel_picture_, change, UNDRAWN);
     } else {

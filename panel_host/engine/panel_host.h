@@ -34,6 +34,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "click_rule.h"
@@ -156,6 +157,9 @@ class PanelHost {
     // every pixel it changed (the first draw: the gauge's whole area); none
     // when it drew what was there already. A draw works only on that part.
     const std::optional<Clip>& last_change() const { return last_change_; }
+    // What the draws since the last call changed, in one rectangle (empty
+    // for nothing): for a view that shows the picture now and then.
+    Clip take_changes() { return std::exchange(changes_, Clip{}); }
     std::vector<KeyEvent>& key_events() { return key_events_; }
     // The calls since clear_calls(), in order. A long run makes millions, so
     // only the first call_limit() services and the first call_limit()
@@ -292,6 +296,7 @@ class PanelHost {
     std::vector<DrawnPicture> drawn_; // what the picture shows
     bool drawn_known_ = false;        // false until the first whole draw
     std::optional<Clip> last_change_;
+    Clip changes_;
     bool alone_ = false;
     int gauge_width_ = 0;
     int gauge_height_ = 0;

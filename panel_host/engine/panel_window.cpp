@@ -53,9 +53,19 @@ void lay(Picture& frame, const Picture& gauge, Clip place, bool black_through, C
     clip = intersection(intersection(clip, place), Clip{0, 0, frame.width(), frame.height()});
     const std::int64_t width = std::int64_t(place.x1) - place.x0;
     const std::int64_t height = std::int64_t(place.y1) - place.y0;
+    const bool scaled = width != gauge.width() || height != gauge.height();
     for (int py = clip.y0; py < clip.y1; ++py) {
         const Pixel* src = gauge.row(int((py - place.y0) * gauge.height() / height));
         Pixel* dst = frame.row(py);
+        if (!scaled) {
+            for (int px = clip.x0; px < clip.x1; ++px) {
+                const Pixel p = src[px - place.x0];
+                if (p != UNDRAWN && !(black_through && p == TRANSPARENT_COLOUR)) {
+                    dst[px] = p;
+                }
+            }
+            continue;
+        }
         for (int px = clip.x0; px < clip.x1; ++px) {
             const Pixel p = src[(px - place.x0) * gauge.width() / width];
             if (p != UNDRAWN && !(black_through && p == TRANSPARENT_COLOUR)) {
@@ -63,10 +73,6 @@ void lay(Picture& frame, const Picture& gauge, Clip place, bool black_through, C
             }
         }
     }
-}
-
-bool overlap(Clip a, Clip b) {
-    return a.x0 <= b.x1 && b.x0 <= a.x1 && a.y0 <= b.y1 && b.y0 <= a.y1;
 }
 
 std::optional<Picture> read_background(const PanelWindow& window,
@@ -320,22 +326,7 @@ Clip RunningWindow::area_of(const WindowGauge& g, Clip c) const {
 }
 
 void RunningWindow::mark(Clip area) {
-    area = intersection(area, Clip{0, 0, frame_.width(), frame_.height()});
-    if (empty(area)) {
-        return;
-    }
-    // Merged with every area it touches, until none does: the list stays
-    // short and no pixel is composed twice.
-    for (std::size_t i = 0; i < changed_.size();) {
-        if (overlap(changed_[i], area)) {
-            area = bounding(area, changed_[i]);
-            changed_.erase(changed_.begin() + std::ptrdiff_t(i));
-            i = 0;
-        } else {
-            ++i;
-        }
-    }
-    changed_.push_back(area);
+    add_area(changed_, intersection(area, Clip{0, 0, frame_.width(), frame_.height()}));
 }
 
 void RunningWindow::show_changes() {

@@ -284,4 +284,23 @@ Clip intersection(Clip a, Clip b) {
                 std::min(a.y1, b.y1)};
 }
 
+void add_area(std::vector<Clip>& areas, Clip area) {
+    if (empty(area)) {
+        return;
+    }
+    const auto touch = [](Clip a, Clip b) {
+        return a.x0 <= b.x1 && b.x0 <= a.x1 && a.y0 <= b.y1 && b.y0 <= a.y1;
+    };
+    for (std::size_t i = 0; i < areas.size();) {
+        if (touch(areas[i], area)) {
+            area = bounding(area, areas[i]);
+            areas.erase(areas.begin() + std::ptrdiff_t(i));
+            i = 0;
+        } else {
+            ++i;
+        }
+    }
+    areas.push_back(area);
+}
+
 } // namespace gaugeview

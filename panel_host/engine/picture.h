@@ -130,5 +130,8 @@ void fill_area(Picture& dst, Clip clip, Pixel fill);
 Clip bounding(Clip a, Clip b);
 bool empty(Clip a);
 Clip intersection(Clip a, Clip b);
+// Adds `area` to `areas`, which stay apart: merged with every area it
+// touches into their bounding rectangle, until none does.
+void add_area(std::vector<Clip>& areas, Clip area);
 
 } // namespace gaugeview

@@ -184,8 +184,16 @@ class LiveWindow {
     void repaint();
     void sync_sliders();
     void paint();
-    void paint_frame(HDC dc);
-    void paint_readout(HDC dc);
+    void paint_frame(HDC dc, RECT box);
+    // The readout's lines where they are painted (y in client pixels).
+    struct PlacedLine {
+        int y;
+        std::string text;
+        bool alert;
+        bool operator==(const PlacedLine&) const = default;
+    };
+    std::vector<PlacedLine> readout_layout() const;
+    void paint_readout(HDC dc, RECT box, const std::vector<PlacedLine>& lines);
 
     LiveSession& session_;
     HWND hwnd_ = nullptr;
@@ -198,6 +206,7 @@ class LiveWindow {
     int gauge_lines_y_ = 0; // where the gauges' lines start, below the sliders
     std::vector<Slider> sliders_;
     bool seen_display_window_ = false;
+    std::vector<PlacedLine> readout_shown_; // as the window shows it, once painted
 };
 
 void LiveWindow::load_cursors() {
@@ -344,12 +353,32 @@ void LiveWindow::sync_sliders() {
     }
 }
 
+// Only what changed is painted: the parts of the frame the passes drew
+// anew, and the readout's lines whose text changed.
 void LiveWindow::repaint() {
     sync_sliders();
-    if (hwnd_ != nullptr) {
-        InvalidateRect(hwnd_, nullptr, FALSE);
-        UpdateWindow(hwnd_);
+    if (hwnd_ == nullptr) {
+        return;
     }
+    const int z = session_.zoom();
+    for (const Clip& c : session_.take_frame_changes()) {
+        const RECT r{c.x0 * z, c.y0 * z, c.x1 * z, c.y1 * z};
+        InvalidateRect(hwnd_, &r, FALSE);
+    }
+    std::vector<PlacedLine> lines = readout_layout();
+    if (lines.size() != readout_shown_.size()) {
+        const RECT all{readout_x_, readout_y_, client_w_, client_h_};
+        InvalidateRect(hwnd_, &all, FALSE);
+    } else {
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            if (!(lines[i] == readout_shown_[i])) {
+                const RECT r{readout_x_, lines[i].y, client_w_, lines[i].y + line_height_};
+                InvalidateRect(hwnd_, &r, FALSE);
+            }
+        }
+    }
+    readout_shown_ = std::move(lines);
+    UpdateWindow(hwnd_);
 }
 
 LRESULT CALLBACK LiveWindow::window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
@@ -514,36 +543,66 @@ void LiveWindow::on_key(WPARAM key) {
 // ------------------------------------------------------------ painting
 
 void LiveWindow::paint() {
+    // The rectangles of what is to be painted, each painted on its own.
+    std::vector<RECT> boxes;
+    HRGN region = CreateRectRgn(0, 0, 0, 0);
+    if (GetUpdateRgn(hwnd_, region, FALSE) > NULLREGION) {
+        const DWORD size = GetRegionData(region, 0, nullptr);
+        std::vector<unsigned char> data(size);
+        auto* rgn = reinterpret_cast<RGNDATA*>(data.data());
+        if (size > 0 && GetRegionData(region, size, rgn) == size) {
+            const auto* rects = reinterpret_cast<const RECT*>(rgn->Buffer);
+            boxes.assign(rects, rects + rgn->rdh.nCount);
+        }
+    }
+    DeleteObject(region);
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(hwnd_, &ps);
-    paint_frame(dc);
-    paint_readout(dc);
+    if (boxes.empty()) {
+        boxes.push_back(ps.rcPaint);
+    }
+    const std::vector<PlacedLine> lines = readout_layout();
+    for (const RECT& box : boxes) {
+        paint_frame(dc, box);
+        paint_readout(dc, box, lines);
+    }
     EndPaint(hwnd_, &ps);
 }
 
-// The frame enlarged, with the mouse areas' outlines when they are shown.
-void LiveWindow::paint_frame(HDC dc) {
+// The frame's part in `box` (client pixels) enlarged, with the mouse areas'
+// outlines when they are shown.
+void LiveWindow::paint_frame(HDC dc, RECT box) {
     const Picture* frame = session_.view().frame();
     if (frame == nullptr) {
         return;
     }
     const int z = session_.zoom();
-    const int gw = frame->width() * z;
-    const int gh = frame->height() * z;
-    // Pixels are 0x00RRGGBB, which is what a 32-bit top-down DIB holds.
+    // The frame pixels under the box, whole.
+    const int fx0 = std::max<int>(box.left, 0) / z;
+    const int fy0 = std::max<int>(box.top, 0) / z;
+    const int fx1 = std::min<int>((box.right + z - 1) / z, frame->width());
+    const int fy1 = std::min<int>((box.bottom + z - 1) / z, frame->height());
+    if (fx0 >= fx1 || fy0 >= fy1) {
+        return;
+    }
+    const int x0 = fx0 * z, y0 = fy0 * z;
+    const int width = (fx1 - fx0) * z, height = (fy1 - fy0) * z;
+    // Pixels are 0x00RRGGBB, which is what a 32-bit top-down DIB holds. The
+    // DIB given is the frame's rows fy0 to fy1 only, so its first row is
+    // the first source row whichever way the system counts them.
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
     info.bmiHeader.biWidth = frame->width();
-    info.bmiHeader.biHeight = -frame->height();
+    info.bmiHeader.biHeight = -(fy1 - fy0);
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
 
-    OffscreenPaint paint(dc, 0, 0, gw, gh);
+    OffscreenPaint paint(dc, x0, y0, width, height);
     HDC memory = paint.dc();
     SetStretchBltMode(memory, COLORONCOLOR);
-    StretchDIBits(memory, 0, 0, gw, gh, 0, 0, frame->width(), frame->height(),
-                  frame->pixels().data(), &info, DIB_RGB_COLORS, SRCCOPY);
+    StretchDIBits(memory, 0, 0, width, height, fx0, 0, fx1 - fx0, fy1 - fy0, frame->row(fy0), &info,
+                  DIB_RGB_COLORS, SRCCOPY);
     const std::vector<Outline> outlines = session_.outlines();
     if (outlines.empty()) {
         return;
@@ -553,7 +612,7 @@ void LiveWindow::paint_frame(HDC dc) {
     SetBkMode(memory, TRANSPARENT);
     SetTextColor(memory, OUTLINE);
     for (const Outline& o : outlines) {
-        RECT r{o.left * z, o.top * z, o.right * z, o.bottom * z};
+        RECT r{o.left * z - x0, o.top * z - y0, o.right * z - x0, o.bottom * z - y0};
         FrameRect(memory, &r, brush);
         TextOutA(memory, r.left + 2, r.top + 1, o.label.c_str(), int(o.label.size()));
     }
@@ -561,24 +620,13 @@ void LiveWindow::paint_frame(HDC dc) {
     DeleteObject(brush);
 }
 
-void LiveWindow::paint_readout(HDC dc) {
-    const int width = client_w_ - readout_x_;
-    const int height = client_h_ - readout_y_;
-    OffscreenPaint paint(dc, readout_x_, readout_y_, width, height);
-    HDC memory = paint.dc();
-    HBRUSH background = CreateSolidBrush(READOUT_COLOUR);
-    RECT all{0, 0, width, height};
-    FillRect(memory, &all, background);
-    DeleteObject(background);
-    HGDIOBJ old_font = SelectObject(memory, font_);
-    SetBkMode(memory, TRANSPARENT);
+std::vector<LiveWindow::PlacedLine> LiveWindow::readout_layout() const {
+    std::vector<PlacedLine> lines;
     int y = readout_y_ + MARGIN;
     auto put = [&](const std::string& line, bool alert = false) {
-        SetTextColor(memory, alert ? ALERT_COLOUR : TEXT_COLOUR);
-        TextOutA(memory, MARGIN, y - readout_y_, line.c_str(), int(line.size()));
+        lines.push_back({y, line, alert});
         y += line_height_;
     };
-
     const Readout readout = session_.readout();
     for (const ReadoutLine& line : readout.head) {
         put(line.text, line.alert);
@@ -605,6 +653,34 @@ void LiveWindow::paint_readout(HDC dc) {
         for (const char* help : KEY_HELP) {
             put(help);
         }
+    }
+    return lines;
+}
+
+// The readout's part in `box` (client pixels).
+void LiveWindow::paint_readout(HDC dc, RECT box, const std::vector<PlacedLine>& lines) {
+    const int x0 = std::max<int>(box.left, readout_x_);
+    const int y0 = std::max<int>(box.top, readout_y_);
+    const int x1 = std::min<int>(box.right, client_w_);
+    const int y1 = std::min<int>(box.bottom, client_h_);
+    if (x0 >= x1 || y0 >= y1) {
+        return;
+    }
+    OffscreenPaint paint(dc, x0, y0, x1 - x0, y1 - y0);
+    HDC memory = paint.dc();
+    HBRUSH background = CreateSolidBrush(READOUT_COLOUR);
+    RECT all{0, 0, x1 - x0, y1 - y0};
+    FillRect(memory, &all, background);
+    DeleteObject(background);
+    HGDIOBJ old_font = SelectObject(memory, font_);
+    SetBkMode(memory, TRANSPARENT);
+    for (const PlacedLine& line : lines) {
+        if (line.y + line_height_ <= y0 || line.y >= y1) {
+            continue;
+        }
+        SetTextColor(memory, line.alert ? ALERT_COLOUR : TEXT_COLOUR);
+        TextOutA(memory, readout_x_ + MARGIN - x0, line.y - y0, line.text.c_str(),
+                 int(line.text.size()));
     }
     SelectObject(memory, old_font);
 }

@@ -207,7 +207,8 @@ TEST_F(LiveSessionTest, ReadoutAndLogFollowPauseAndStep) {
     ASSERT_EQ(head.size(), std::size_t(Readout::HEAD_LINES));
     const std::vector<std::string> want = {"Pemry Brannic Vexlo Radar Altimeter",
                                            "302 by 302 pixels, zoom 2, frame 302 by 302",
-                                           "pass 0, 0.0 passes a second (pace 8)  running",
+                                           "pass 0, 0.0 passes a second (pace 8), 0.0 frames shown "
+                                           "a second, 0 passes not shown  running",
                                            "no scenario: flown by hand",
                                            "",
                                            ""};
@@ -231,8 +232,16 @@ TEST_F(LiveSessionTest, ReadoutAndLogFollowPauseAndStep) {
               (std::vector<std::string>{"window: paused at pass 0", "window: stepped to pass 1",
                                         "window: stepped to pass 2", "window: running at pass 2"}));
     ticks(2);
-    // Five passes, the last 0.625 s after the first.
-    EXPECT_EQ(session_->readout().head[2].text, "pass 4, 6.4 passes a second (pace 8)  running");
+    // Five passes, the last 0.625 s after the first, each frame shown.
+    EXPECT_EQ(session_->readout().head[2].text,
+              "pass 4, 6.4 passes a second (pace 8), 6.4 frames shown a second, 0 passes not shown "
+              " running");
+    // A late tick runs the three passes due and shows the last one's frame.
+    time_.t += 3.0 / RATE;
+    session_->tick();
+    const std::string line = session_->readout().head[2].text;
+    EXPECT_EQ(line.substr(0, 7), "pass 7,");
+    EXPECT_NE(line.find(", 2 passes not shown  running"), std::string::npos) << line;
 }
 
 TEST_F(LiveSessionTest, ScenarioOutcomeGivesTheExitStatus) {
