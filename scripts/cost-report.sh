@@ -1,9 +1,9 @@
 #!/bin/sh
-# Prints what the radar altimeter's own code costs in one update pass, measured
+# Prints what the radar altimeter's own code costs in one pass (update and draw), measured
 # on the library that ships: scripts/gau_cost.py runs dist/Vexlo.gau's own
 # bytes in an emulated x86 under a stand-in panel and counts the instructions
 # inside the library, per routine (the update routine with the alert test, and
-# the three value callbacks), for a quiet, an armed and a firing pass.
+# the three value callbacks, the draw routine), for a quiet, an armed and a firing pass.
 # Targets: at most 100 instructions quiet, 120 firing; the script fails
 # (non-zero) when they are missed or the file cannot be measured.
 # Then, for comparison, the same pass of the native 32-bit test build under

@@ -13,9 +13,10 @@ simulator values into each needle's source and calls the needle's value_fn in
 list order, and clicks that go to the first child rectangle holding the point.
 
 Only instructions inside the library's image are counted, each for the routine
-the panel called: the update routine (the alert test and the forwarding to
-update_elements) and the three value callbacks, each with whatever it calls
-inside the library. Three passes are measured at the steady state of the
+the panel called, for the whole pass as the panel runs it: the update routine
+(the alert test and the forwarding to update_elements), the three value
+callbacks, and the draw routine, each with whatever it calls inside the
+library. Three passes are measured at the steady state of the
 callbacks (the height uses the ground elevation of the pass before):
 
     quiet   disarmed, 150 m over 10 m of ground
@@ -59,6 +60,7 @@ GREEN_LAMP_BITMAP = 0x2009
 GAUGE_ROOT_REF = 0x08
 GAUGE_INSTALL = 0x10
 GAUGE_UPDATE = 0x18
+GAUGE_DRAW = 0x20
 ELEMENT_KIND = 0x00
 ELEMENT_BITMAP = 0x04
 ELEMENT_CHILDREN = 0x28
@@ -92,7 +94,7 @@ CALLBACKS = {
     GROUND_TOKEN: "ground_elevation_fn",
     0: "decision_height_fn",
 }
-ROUTINES = ["update", "radar_altitude_fn", "ground_elevation_fn", "decision_height_fn"]
+ROUTINES = ["update", "radar_altitude_fn", "ground_elevation_fn", "decision_height_fn", "draw"]
 
 # The panel's own memory: service table, stubs, its code and data, and then the
 # stack, at the first of these places that the library does not take.
@@ -370,16 +372,25 @@ class Panel:
         self.current = "update"
         self.calls = []
         update_fn = self.in_image(self.word(self.gauge + GAUGE_UPDATE), "the update routine")
+        draw_fn = self.in_image(self.word(self.gauge + GAUGE_DRAW), "the draw routine")
         for slot in self.result_slots.values():
             self.uc.mem_write(slot, b"\xff" * 8)  # a NaN: no value returned
+        # The pass as the panel runs it: the update routine with its
+        # callbacks, then the draw routine.
         self.counting = True
         try:
             self.call(update_fn, what="the update pass", fpu_control=fpu_control)
+            self.current = "draw"
+            self.call(draw_fn, what="the draw routine", fpu_control=fpu_control)
         finally:
             self.counting = False
+            self.current = "update"
         updates = [c for c in self.calls if c[0] == "update_elements"]
         if len(updates) != 1:
             raise Unmeasurable(f"the update routine called update_elements {len(updates)} times")
+        draws = [c for c in self.calls if c[0] == "draw_elements"]
+        if len(draws) != 1 or draws[0][1] != [self.word(self.root_ref)]:
+            raise Unmeasurable("the draw routine did not hand gauge_root to draw_elements once")
         results = {name: self.double(slot) for name, slot in self.result_slots.items()}
         keys = [tuple(values) for name, values in self.calls if name == "send_key_event"]
         return dict(self.counts), results, keys
@@ -473,7 +484,7 @@ def main():
         return 2
 
     passes = ["quiet", "armed", "firing"]
-    print("Radar altimeter: instructions of the module's own code in one update pass,")
+    print("Radar altimeter: instructions of the module's own code in one pass (update, draw),")
     print(f"emulating {options.file} (x86, Python unicorn)")
     print(f"  {'':22}" + "".join(f"{p:>8}" for p in passes))
     for routine in ROUTINES:
