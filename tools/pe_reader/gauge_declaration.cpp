@@ -546,6 +546,13 @@ std::optional<std::string> loader_problem(const PeImage& image) {
         if ((s.characteristics & format::SECTION_READ) == 0) {
             return "its section " + s.name + " cannot be read once loaded";
         }
+        // The loader reads a section's data from the file offset rounded
+        // down to 512 bytes, the reader from the offset given: only where
+        // they agree do both see one library.
+        if (s.raw_size != 0 && s.raw_offset % 512 != 0) {
+            return "its section " + s.name + " starts at file offset " + hex(s.raw_offset) +
+                   ", not a multiple of 512";
+        }
         if (s.virtual_address < image.size_of_headers) {
             return "its section " + s.name + " at RVA " + hex(s.virtual_address) +
                    " lies over the headers (" + hex(image.size_of_headers) + " bytes)";
