@@ -37,6 +37,9 @@ struct GuardFrame {
     std::uint32_t mxcsr;        // 116: MXCSR before the call
     std::uint32_t after_mxcsr;  // 120
     std::uint32_t returned;     // 124: 1 when the routine returned, 0 when ended
+    std::uint32_t return_to;    // 128: the thunk's own return address
+    std::uint32_t entry_esp;    // 132: the stack pointer as the thunk was entered
+    std::uint32_t caller[4];    // 136: the thunk caller's EBX, ESI, EDI, EBP
 };
 #pragma pack(pop)
 static_assert(offsetof(GuardFrame, saved_esp) == 20);
@@ -46,7 +49,9 @@ static_assert(offsetof(GuardFrame, real) == 72);
 static_assert(offsetof(GuardFrame, fpu_env) == 84);
 static_assert(offsetof(GuardFrame, control_word) == 112);
 static_assert(offsetof(GuardFrame, returned) == 124);
-static_assert(sizeof(GuardFrame) == 128);
+static_assert(offsetof(GuardFrame, return_to) == 128);
+static_assert(offsetof(GuardFrame, caller) == 136);
+static_assert(sizeof(GuardFrame) == 152);
 
 // Calls into the library nest (a gauge routine calls a service, which calls a
 // value routine back); deeper than this is a loop between them.
@@ -65,25 +70,38 @@ void gv_call_landing();
 [[noreturn]] void gv_abandon_call();
 }
 
-// gv_call_thunk(frame), cdecl. It saves the caller's registers on its own
-// stack, notes the stack pointer and the registers in the frame, pushes the
+// gv_call_thunk(frame), cdecl. It keeps its caller's registers and its own
+// return address in the frame, leaves 16 KiB of the stack unused between its
+// caller and the routine (so that a routine that removes too much from the
+// stack and then pushes writes there, not over the panel's own frames), gives EBX, ESI and EDI
+// values of its own (so that a routine that changes them is seen even where the old value happened
+// to be what it wrote), notes the stack pointer and the registers in the frame, pushes the
 // arguments and calls. On return it takes the frame back from
 // gv_current_frame (the routine may have changed every register), notes what
 // the routine left, puts the stack pointer back, pops a value routine's
 // result and resets the x87 unit and MXCSR to what they were.
-// gv_call_landing: where an ended call resumes, the stack pointer set back to
-// that of the outermost call; it returns from that call's thunk.
+// It returns through what the frame holds, never through what lies on the
+// stack. gv_call_landing: where an ended call resumes; it returns from the
+// outermost call's thunk.
 // gv_abandon_call: the same, jumped to from the panel's own code.
 __asm__(R"(
     .intel_syntax noprefix
     .text
     .globl _gv_call_thunk
 _gv_call_thunk:
-    push ebp
-    push ebx
-    push esi
-    push edi
-    mov eax, [esp + 20]
+    mov eax, [esp + 4]
+    mov edx, [esp]
+    mov [eax + 128], edx
+    mov [eax + 132], esp
+    mov [eax + 136], ebx
+    mov [eax + 140], esi
+    mov [eax + 144], edi
+    mov [eax + 148], ebp
+    mov ecx, 4
+1:  sub esp, 4096
+    mov dword ptr [esp], 0
+    dec ecx
+    jnz 1b
     fnstcw [eax + 112]
     stmxcsr [eax + 116]
     mov ebx, 0x6B1D3E2A
@@ -97,12 +115,12 @@ _gv_call_thunk:
     mov dword ptr [eax + 124], 0
     mov ecx, [eax + 4]
     cmp ecx, 2
-    jb 1f
-    push dword ptr [eax + 12]
-1:  cmp ecx, 1
     jb 2f
+    push dword ptr [eax + 12]
+2:  cmp ecx, 1
+    jb 3f
     push dword ptr [eax + 8]
-2:  call dword ptr [eax]
+3:  call dword ptr [eax]
     mov ecx, [_gv_current_frame]
     mov [ecx + 64], eax
     mov [ecx + 68], edx
@@ -120,19 +138,15 @@ _gv_call_thunk:
     stmxcsr [ecx + 120]
     ldmxcsr [ecx + 116]
     cmp dword ptr [ecx + 16], 0
-    je 3f
+    je 4f
     fxam
     fnstsw ax
     mov [ecx + 80], eax
     fstp qword ptr [ecx + 72]
-3:  fninit
+4:  fninit
     fldcw [ecx + 112]
     mov dword ptr [ecx + 124], 1
-    pop edi
-    pop esi
-    pop ebx
-    pop ebp
-    ret
+    jmp 5f
 
     .globl _gv_abandon_call
 _gv_abandon_call:
@@ -145,11 +159,13 @@ _gv_call_landing:
     fldcw [ecx + 112]
     ldmxcsr [ecx + 116]
     mov dword ptr [ecx + 124], 0
-    pop edi
-    pop esi
-    pop ebx
-    pop ebp
-    ret
+5:  mov ebx, [ecx + 136]
+    mov esi, [ecx + 140]
+    mov edi, [ecx + 144]
+    mov ebp, [ecx + 148]
+    mov esp, [ecx + 132]
+    add esp, 4
+    jmp dword ptr [ecx + 128]
     .att_syntax prefix
 )");
 
@@ -188,6 +204,7 @@ struct GuardState {
     std::atomic<int> library_count{0};
     Ending ending;
     std::string breach_text;
+    const std::string* file = nullptr; // of the library of the outermost call
     // Read by the watchdog.
     std::atomic<std::uint32_t> sequence{0};
     std::atomic<bool> active{false};
@@ -294,6 +311,9 @@ Ending ending_of(const EXCEPTION_RECORD& record, int depth) {
     return e;
 }
 
+std::string place(std::uintptr_t address);
+void write_error(const std::string& text);
+
 LONG CALLBACK on_exception(EXCEPTION_POINTERS* pointers) {
     GuardState& s = state();
     if (GetCurrentThreadId() != s.thread) {
@@ -315,9 +335,20 @@ LONG CALLBACK on_exception(EXCEPTION_POINTERS* pointers) {
     if (s.depth == 0 || !is_fault(record.ExceptionCode) || in_system_code(address)) {
         return EXCEPTION_CONTINUE_SEARCH;
     }
-    if (!s.ending_set.exchange(true)) {
-        s.ending = ending_of(record, s.depth - 1);
+    if (s.ending_set.exchange(true)) {
+        // The way back out of the library failed too: nothing is left to
+        // trust, so the run ends here, with what the library did.
+        const Ending e = ending_of(record, s.depth - 1);
+        std::fflush(stdout);
+        write_error("gaugeview: " + (s.file != nullptr ? *s.file + ": " : std::string()) +
+                    "during " + call_role(s.calls[0]) + ": " +
+                    exception_text(e.code, e.info[0], e.info[1]) + " at " + hex8(e.address) + " (" +
+                    place(e.address) +
+                    "), and the library's code had broken the "
+                    "stack so that the run could not go on\n");
+        TerminateProcess(GetCurrentProcess(), 2);
     }
+    s.ending = ending_of(record, s.depth - 1);
     pointers->ContextRecord->Esp = gv_frames[0].saved_esp;
     pointers->ContextRecord->Eip = reinterpret_cast<DWORD>(&gv_call_landing);
     return EXCEPTION_CONTINUE_EXECUTION;
@@ -395,6 +426,19 @@ DWORD WINAPI watchdog(void* ready) {
     SetEvent(static_cast<HANDLE>(ready));
     for (;;) {
         Sleep(20);
+        if (WaitForSingleObject(s.thread_handle, 0) == WAIT_OBJECT_0) {
+            // Windows ends a thread whose fault it cannot even report (the
+            // routine took the stack pointer off the stack): the run is over.
+            std::fflush(stdout);
+            const GaugeCall& call = s.calls[0];
+            write_error("gaugeview: " +
+                        (s.file != nullptr && s.active.load()
+                             ? *s.file + ": during " + call_role(call) + ": "
+                             : std::string()) +
+                        "the library's code took the stack pointer where no fault can be "
+                        "handled, and Windows ended the thread\n");
+            TerminateProcess(GetCurrentProcess(), 2);
+        }
         if (s.loading.load()) {
             if (GetTickCount() - s.started.load() > s.limit_ms.load()) {
                 std::fflush(stdout);
@@ -647,6 +691,7 @@ CallResult GuardedCaller::call(const GaugeCall& call) const {
     GuardFrame* const previous = gv_current_frame;
     gv_current_frame = &f;
     if (depth == 0) {
+        s.file = &file_;
         s.ending_set.store(false);
         s.started.store(GetTickCount());
         s.sequence.fetch_add(1);
