@@ -365,13 +365,18 @@ void LiveWindow::repaint() {
         const RECT r{c.x0 * z, c.y0 * z, c.x1 * z, c.y1 * z};
         InvalidateRect(hwnd_, &r, FALSE);
     }
+    // A long readout (a panel window of many gauges) reaches below the
+    // screen: lines there are painted when they come into view, not now.
+    POINT origin{0, 0};
+    ClientToScreen(hwnd_, &origin);
+    const int visible_bottom = GetSystemMetrics(SM_CYSCREEN) - origin.y;
     std::vector<PlacedLine> lines = readout_layout();
     if (lines.size() != readout_shown_.size()) {
         const RECT all{readout_x_, readout_y_, client_w_, client_h_};
         InvalidateRect(hwnd_, &all, FALSE);
     } else {
         for (std::size_t i = 0; i < lines.size(); ++i) {
-            if (!(lines[i] == readout_shown_[i])) {
+            if (!(lines[i] == readout_shown_[i]) && lines[i].y < visible_bottom) {
                 const RECT r{readout_x_, lines[i].y, client_w_, lines[i].y + line_height_};
                 InvalidateRect(hwnd_, &r, FALSE);
             }
