@@ -351,8 +351,11 @@ void PanelHost::draw_elements(ElementHeader* root) {
         fault("draw_elements was called before install_elements");
         return;
     }
-    std::vector<DrawnPicture> list;
-    list.reserve(drawn_.size());
+    // Listed into a buffer kept from pass to pass and swapped with the last
+    // list, room for one picture an element: a long run allocates nothing.
+    std::vector<DrawnPicture>& list = listing_;
+    list.clear();
+    list.reserve(states_.size());
     list_element(root_, 0, list);
     // What differs from the last draw: the pictures from the first one that
     // is not the same (a changed list) or each one that is not (the same
@@ -381,7 +384,7 @@ void PanelHost::draw_elements(ElementHeader* root) {
     }
     change = intersection(change, gauge_area());
     drawn_known_ = fault_.empty();
-    drawn_ = std::move(list);
+    drawn_.swap(list);
     if (empty(change)) {
         last_change_.reset();
         return;
