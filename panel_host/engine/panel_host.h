@@ -293,9 +293,9 @@ class PanelHost {
     std::unique_ptr<PanelServices> services_;
     Picture background_; // none when drawn alone
     Picture panel_picture_;
-    std::vector<DrawnPicture> drawn_; // what the picture shows
+    std::vector<DrawnPicture> drawn_;   // what the picture shows
     std::vector<DrawnPicture> listing_; // the pass's list, before it becomes drawn_
-    bool drawn_known_ = false;        // false until the first whole draw
+    bool drawn_known_ = false;          // false until the first whole draw
     std::optional<Clip> last_change_;
     Clip changes_;
     bool alone_ = false;
