@@ -10,7 +10,7 @@
 
 #include "counting_panel.h"
 #include "hostile_values.h"
-#include "tests/unit/module_records.h"
+#include "tests/support/module_records.h"
 
 namespace hardening {
 namespace {

@@ -13,7 +13,7 @@
 #include <limits>
 
 #include "engine/panel_host.h"
-#include "tests/panel_host/test_gauge.h"
+#include "tests/support/test_gauge.h"
 
 namespace {
 

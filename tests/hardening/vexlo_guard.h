@@ -6,7 +6,7 @@
 
 #include <cstddef>
 
-#include "tests/unit/module_records.h"
+#include "tests/support/module_records.h"
 
 namespace hardening {
 

@@ -13,8 +13,8 @@
 
 #include "engine/panel_host.h"
 #include "recording_panel.h"
-#include "test_gauge.h"
 #include "tests/hardening/counting_panel.h"
+#include "tests/support/test_gauge.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-#include "module_host.h"
+#include "tests/support/module_host.h"
 
 #if defined(FLAP_LIGHTS)
 #include "flap_lights/flap_lights_gauge.h"

@@ -13,7 +13,7 @@
 #include "engine/panel_window.h"
 #include "flap_lights/flap_lights_gauge.h"
 #include "frame/panel_codes.h"
-#include "test_bitmaps.h"
+#include "tests/support/test_bitmaps.h"
 
 namespace gaugeview {
 namespace {

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "engine/panel_host.h"
-#include "test_gauge.h"
+#include "tests/support/test_gauge.h"
 
 namespace gaugeview {
 namespace {

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/picture.h"
-#include "test_bitmaps.h"
+#include "tests/support/test_bitmaps.h"
 #include "tools/dib/dib_reader.h"
 
 namespace gaugeview {

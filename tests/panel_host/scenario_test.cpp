@@ -11,7 +11,7 @@
 
 #include "engine/scenario.h"
 #include "engine/scenario_runner.h"
-#include "test_gauge.h"
+#include "tests/support/test_gauge.h"
 
 namespace gaugeview {
 namespace {

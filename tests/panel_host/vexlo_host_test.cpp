@@ -12,7 +12,7 @@
 #include "engine/needle_dial.h"
 #include "gauge_facts/dial_scales.h"
 #include "radar_altimeter/vexlo_gauge.h"
-#include "vexlo_host.h"
+#include "tests/support/vexlo_host.h"
 
 namespace gaugeview {
 namespace {

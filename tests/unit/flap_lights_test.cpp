@@ -6,7 +6,7 @@
 
 #include "gauge_facts/picture_table.h"
 #include "module_fixture.h"
-#include "module_records.h"
+#include "tests/support/module_records.h"
 
 using namespace flap_lights;
 using recording::all_zero;

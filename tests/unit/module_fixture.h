@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <memory>
 
-#include "record_snapshot.h"
 #include "recording_panel.h"
+#include "tests/support/record_snapshot.h"
 
 namespace recording {
 

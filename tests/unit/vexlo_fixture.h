@@ -2,7 +2,7 @@
 #pragma once
 
 #include "module_fixture.h"
-#include "module_records.h"
+#include "tests/support/module_records.h"
 
 struct VexloRecords {
     static std::vector<recording::RecordRange> records() { return recording::vexlo_records(); }

@@ -14,7 +14,7 @@
 #include "engine/live_session.h"
 #include "engine/scenario.h"
 #include "fake_time.h"
-#include "vexlo_host.h"
+#include "tests/support/vexlo_host.h"
 
 namespace gaugeview {
 namespace {

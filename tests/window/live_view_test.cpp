@@ -13,7 +13,7 @@
 #include "engine/scenario_runner.h"
 #include "frame/panel_codes.h"
 #include "radar_altimeter/vexlo_gauge.h"
-#include "vexlo_host.h"
+#include "tests/support/vexlo_host.h"
 
 namespace gaugeview {
 namespace {

@@ -9,7 +9,7 @@
 #include "engine/panel_host.h"
 #include "frame/gauge_frame.h"
 #include "gauge_facts/picture_table.h"
-#include "test_bitmaps.h"
+#include "tests/support/test_bitmaps.h"
 
 namespace gaugeview::testing {
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "gauge_facts/picture_table.h"
-#include "module_host.h"
 #include "radar_altimeter/vexlo_gauge.h"
+#include "tests/support/module_host.h"
 
 namespace gaugeview::testing {
 

@@ -10,7 +10,7 @@
 
 #include "engine/loaded_module.h"
 #include "frame/gauge_frame.h"
-#include "test_bitmaps.h"
+#include "tests/support/test_bitmaps.h"
 
 namespace test_gauge {
 

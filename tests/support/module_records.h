@@ -8,7 +8,7 @@
 #include "flap_lights/flap_lights_gauge.h"
 #include "pedestal_lights/pedestal_lights_gauge.h"
 #include "radar_altimeter/vexlo_gauge.h"
-#include "record_snapshot.h"
+#include "tests/support/record_snapshot.h"
 
 namespace recording {
 
