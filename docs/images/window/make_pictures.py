@@ -36,7 +36,9 @@ def main():
     try:
         w = wt.Window(x, wine, work, "approach",
                       [os.path.join(dist, "Vexlo.gau"),
-                       os.path.join("examples", "approach.txt"), "--zoom", "2"])
+                       os.path.join("examples", "approach.txt"), "--zoom", "2",
+                       # the scenario's own frames, kept out of the tree
+                       "--out-dir", os.path.join(work, "frames")])
         w.wait_open(wt.VEXLO)
         w.xdotool("mousemove", "0", "0")  # no pointer over the picture
         w.wait_log(r"needle element 1 \(bitmap 0x2000\) value 458,", timeout=120)
