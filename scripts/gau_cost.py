@@ -31,8 +31,10 @@ the panel does not offer).
 """
 
 import argparse
+import os
 import struct
 import sys
+import types
 
 try:
     import pefile
@@ -42,58 +44,53 @@ except ImportError as missing:  # pragma: no cover - depends on the machine
     sys.exit(f"gau_cost.py: {missing}; needs Debian's python3-unicorn and python3-pefile "
              "(run it with /usr/bin/python3)")
 
-MODULE_KIND = 0x13
-PANEL_SERVICES_ID = 0x0F
-ALTITUDE_TOKEN = 0x49
-GROUND_TOKEN = 2
-ALERT_KEY_EVENT = 0x1002C
-NOT_DRAWN = 0x40000000
-ELEMENT_NEEDLE = 1
-ELEMENT_ICON = 4
-RECT_END_OF_LIST = 0
-RECT_CHILD = 2
-LEFT_CLICK = 0x20000000
-ORANGE_LAMP_BITMAP = 0x2012
-GREEN_LAMP_BITMAP = 0x2009
+# The records' offsets, the panel's numbers and the service table come from
+# the host build's description of the module headers.
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import frame_facts  # noqa: E402
 
-# Offsets in the records the panel reads.
-GAUGE_ROOT_REF = 0x08
-GAUGE_INSTALL = 0x10
-GAUGE_UPDATE = 0x18
-GAUGE_DRAW = 0x20
-ELEMENT_KIND = 0x00
-ELEMENT_BITMAP = 0x04
-ELEMENT_CHILDREN = 0x28
-ELEMENT_FLAGS = 0x30
-NEEDLE_SOURCE = 0x3C
-NEEDLE_VALUE_FN = 0x58
-VAR_VALUE = 0x0C
-RECT_SIZE = 44
 
-# The services a gauge may call: offset -> (name, number of 32-bit arguments).
-SERVICES = {
-    0x60: ("query_elements", 1),
-    0x64: ("install_elements", 2),
-    0x68: ("initialize_elements", 1),
-    0x6C: ("update_elements", 1),
-    0x70: ("generate_elements", 2),
-    0x74: ("draw_elements", 1),
-    0x7C: ("kill_elements", 1),
-    0x80: ("install_mouse_rects", 3),
-    0x84: ("register_mouse_rects", 2),
-    0x88: ("unregister_mouse_rects", 2),
-    0x90: ("send_key_event", 2),
-    0x98: ("bind_variable", 1),
-    0xA0: ("read_variable", 1),
-}
-SERVICE_TABLE_SIZE = 0xA4
 
-# The routine each needle's value_fn is, by the needle's token.
-CALLBACKS = {
-    ALTITUDE_TOKEN: "radar_altitude_fn",
-    GROUND_TOKEN: "ground_elevation_fn",
-    0: "decision_height_fn",
-}
+def layout(facts):
+    """The offsets and numbers this panel uses, under the names it uses them."""
+    o, c = facts.offset, facts.code
+    needle_fns = {c("ALTITUDE_TOKEN"): "radar_altitude_fn",
+                  c("GROUND_ELEVATION_TOKEN"): "ground_elevation_fn",
+                  c("NO_TOKEN"): "decision_height_fn"}
+    return types.SimpleNamespace(
+        MODULE_KIND=c("MODULE_KIND"), PANEL_SERVICES_ID=c("PANEL_SERVICES_ID"),
+        ALTITUDE_TOKEN=c("ALTITUDE_TOKEN"), GROUND_TOKEN=c("GROUND_ELEVATION_TOKEN"),
+        ALERT_KEY_EVENT=c("VEXLO_ALERT_KEY_EVENT"), NOT_DRAWN=c("NOT_DRAWN"),
+        ELEMENT_NEEDLE=c("ELEMENT_NEEDLE"), ELEMENT_ICON=c("ELEMENT_ICON"),
+        RECT_END_OF_LIST=c("RECT_END_OF_LIST"), RECT_PARENT=c("RECT_PARENT"),
+        RECT_CHILD=c("RECT_CHILD"), RECT_END_OF_PARENT=c("RECT_END_OF_PARENT"),
+        LEFT_CLICK=c("MOUSE_LEFT_PRESS"),
+        ORANGE_LAMP_BITMAP=c("VEXLO_ORANGE_LAMP_BITMAP"),
+        GREEN_LAMP_BITMAP=c("VEXLO_GREEN_LAMP_BITMAP"),
+        CHILDREN_LIMIT=c("CHILDREN_LIMIT"), MOUSE_ENTRIES_LIMIT=c("MOUSE_ENTRIES_LIMIT"),
+        LINKAGE_GAUGES=o("LinkageRecord", "gauges"),
+        IMPORT_SUPPLIED=o("ImportEntry", "supplied"),
+        GAUGE_ROOT_REF=o("GaugeHeader", "root_ref"), GAUGE_INSTALL=o("GaugeHeader", "install_fn"),
+        GAUGE_UPDATE=o("GaugeHeader", "update_fn"), GAUGE_DRAW=o("GaugeHeader", "draw_fn"),
+        ELEMENT_KIND=o("ElementHeader", "kind"), ELEMENT_BITMAP=o("ElementHeader", "bitmap_id"),
+        ELEMENT_CHILDREN=o("ElementHeader", "children"),
+        ELEMENT_FLAGS=o("ElementHeader", "image_flags"),
+        NEEDLE_SOURCE=o("NeedleElement", "source"), NEEDLE_VALUE_FN=o("NeedleElement", "value_fn"),
+        VAR_VALUE=o("ModuleVar", "value"),
+        IMAGE_REF=o("StaticImageElement", "image_ref"),
+        DIAL_SIZE=(c("VEXLO_DIAL_WIDTH"), c("VEXLO_DIAL_HEIGHT")),
+        RECT_SIZE=facts.size("MouseRect"),
+        RECT_FIELDS=[o("MouseRect", f) for f in
+                     ("role", "box_x", "box_y", "box_width", "box_height", "event_mask",
+                      "click_fn")],
+        SERVICES={offset: (name, args) for offset, name, args in facts.services},
+        UPDATE_ELEMENTS=next(offset for offset, name, _ in facts.services
+                             if name == "update_elements"),
+        SERVICE_TABLE_SIZE=facts.service_table_size,
+        # The routine each needle's value_fn is, by the needle's token.
+        CALLBACKS=needle_fns)
+
+
 ROUTINES = ["update", "radar_altitude_fn", "ground_elevation_fn", "decision_height_fn", "draw"]
 
 # The panel's own memory: service table, stubs, its code and data, and then the
@@ -121,8 +118,9 @@ def u32(value):
 class Panel:
     """The library mapped in an emulated machine, with the panel's side around it."""
 
-    def __init__(self, path):
+    def __init__(self, path, facts):
         self.path = path
+        self.k = layout(facts)
         try:
             pe = pefile.PE(path, fast_load=True)
             pe.parse_data_directories(directories=[
@@ -166,12 +164,15 @@ class Panel:
 
         self.linkage = exports["Linkage"]
         self.import_table = exports["ImportTable"]
-        if self.word(self.linkage) != MODULE_KIND:
-            raise Unmeasurable(f"Linkage does not start with module kind 0x{MODULE_KIND:x}")
-        if self.word(self.import_table) != PANEL_SERVICES_ID:
-            raise Unmeasurable("ImportTable does not ask for the panel services (0x0f)")
-        self.gauge = self.in_image(self.word(self.linkage + 24), "Linkage's first gauge")
-        self.root_ref = self.in_image(self.word(self.gauge + GAUGE_ROOT_REF), "gauge_root")
+        if self.word(self.linkage) != self.k.MODULE_KIND:
+            raise Unmeasurable("Linkage does not start with module kind "
+                               f"0x{self.k.MODULE_KIND:x}")
+        if self.word(self.import_table) != self.k.PANEL_SERVICES_ID:
+            raise Unmeasurable("ImportTable does not ask for the panel services "
+                               f"(0x{self.k.PANEL_SERVICES_ID:02x})")
+        self.gauge = self.in_image(self.word(self.linkage + self.k.LINKAGE_GAUGES),
+                                   "Linkage's first gauge")
+        self.root_ref = self.in_image(self.word(self.gauge + self.k.GAUGE_ROOT_REF), "gauge_root")
 
         self.counting = False
         self.current = "update"
@@ -180,11 +181,11 @@ class Panel:
         self.calls = []  # (service name, arguments)
         self.failure = None
         self.sim = {}  # token -> value the panel delivers
-        self.mouse_rects = None
+        self.mouse_rects = self.mouse_extent = None
         self.services = self.build_service_table()
         self.needles = self.find_needles()
         self.build_update_elements()
-        self.uc.mem_write(self.import_table + 4, u32(self.services))
+        self.uc.mem_write(self.import_table + self.k.IMPORT_SUPPLIED, u32(self.services))
         self.uc.hook_add(unicorn.UC_HOOK_CODE, self.on_image_code, begin=self.base,
                          end=self.base + self.size - 1)
         self.uc.hook_add(unicorn.UC_HOOK_CODE, self.on_panel_code, begin=self.panel,
@@ -220,10 +221,10 @@ class Panel:
     # ------------------------------------------------------------ the panel
 
     def build_service_table(self):
-        table = self.data(SERVICE_TABLE_SIZE)
-        for offset in range(0, SERVICE_TABLE_SIZE, 4):
-            if offset in SERVICES:
-                name, args = SERVICES[offset]
+        table = self.data(self.k.SERVICE_TABLE_SIZE)
+        for offset in range(0, self.k.SERVICE_TABLE_SIZE, 4):
+            if offset in self.k.SERVICES:
+                name, args = self.k.SERVICES[offset]
                 stub = self.code(b"\xC2" + struct.pack("<H", 4 * args))  # ret 4*args
                 self.events[stub] = ("service", name, args)
             else:
@@ -234,25 +235,25 @@ class Panel:
 
     def find_needles(self):
         root = self.word(self.root_ref)
-        children = self.word(root + ELEMENT_CHILDREN)
+        children = self.word(root + self.k.ELEMENT_CHILDREN)
         needles, self.lamps = [], {}
-        for i in range(64):
+        for i in range(self.k.CHILDREN_LIMIT):
             element = self.word(children + 4 * i) if children else 0
             if element == 0:
                 break
-            kind = self.word(element + ELEMENT_KIND)
-            if kind == ELEMENT_NEEDLE:
-                token = self.word(element + NEEDLE_SOURCE)
-                if token not in CALLBACKS:
+            kind = self.word(element + self.k.ELEMENT_KIND)
+            if kind == self.k.ELEMENT_NEEDLE:
+                token = self.word(element + self.k.NEEDLE_SOURCE)
+                if token not in self.k.CALLBACKS:
                     raise Unmeasurable(f"a needle reads token 0x{token:x}, not a radar altimeter's")
                 needles.append((element, token))
-            elif kind == ELEMENT_ICON:
-                self.lamps[self.word(element + ELEMENT_BITMAP)] = element
-        found = sorted(CALLBACKS[token] for _, token in needles)
-        if found != sorted(CALLBACKS.values()):
+            elif kind == self.k.ELEMENT_ICON:
+                self.lamps[self.word(element + self.k.ELEMENT_BITMAP)] = element
+        found = sorted(self.k.CALLBACKS[token] for _, token in needles)
+        if found != sorted(self.k.CALLBACKS.values()):
             raise Unmeasurable("the dial's needles are not the radar altimeter's three "
                                f"(found: {', '.join(found) or 'none'})")
-        if set(self.lamps) != {ORANGE_LAMP_BITMAP, GREEN_LAMP_BITMAP}:
+        if set(self.lamps) != {self.k.ORANGE_LAMP_BITMAP, self.k.GREEN_LAMP_BITMAP}:
             raise Unmeasurable("the dial does not carry the orange and the green lamp")
         return needles
 
@@ -264,17 +265,17 @@ class Panel:
         self.result_slots = {}
         for element, token in self.needles:
             result = self.data(8)
-            self.result_slots[CALLBACKS[token]] = result
-            marks.append((len(body), ("deliver", element, CALLBACKS[token])))
-            body += b"\x68" + u32(element + NEEDLE_SOURCE)  # push &needle.source
-            body += b"\xFF\x15" + u32(element + NEEDLE_VALUE_FN)  # call [needle.value_fn]
+            self.result_slots[self.k.CALLBACKS[token]] = result
+            marks.append((len(body), ("deliver", element, self.k.CALLBACKS[token])))
+            body += b"\x68" + u32(element + self.k.NEEDLE_SOURCE)  # push &needle.source
+            body += b"\xFF\x15" + u32(element + self.k.NEEDLE_VALUE_FN)  # call [needle.value_fn]
             marks.append((len(body), ("returned",)))
             body += b"\xDD\x1D" + u32(result)  # fstp qword [result]
         body += b"\xC2\x04\x00"  # ret 4
         stub = self.code(bytes(body))
         for offset, event in marks:
             self.events[stub + offset] = event
-        self.uc.mem_write(self.services + 0x6C, u32(stub))
+        self.uc.mem_write(self.services + self.k.UPDATE_ELEMENTS, u32(stub))
 
     def on_image_code(self, uc, address, size, _):
         if self.counting:
@@ -297,8 +298,14 @@ class Panel:
             _, name, args = event
             values = [self.word(esp + 4 + 4 * i) for i in range(args)]
             self.calls.append((name, values))
-            if name == "install_mouse_rects":
-                self.mouse_rects = values[0]
+            if name == "install_elements":
+                # The panel hands the root the record of its picture; 4 bytes
+                # into it, the width and height are the mouse list's parent area.
+                picture = self.data(16)
+                self.uc.mem_write(picture + 4, struct.pack("<2i", *self.k.DIAL_SIZE))
+                uc.mem_write(values[0] + self.k.IMAGE_REF, u32(picture))
+            elif name == "install_mouse_rects":
+                self.mouse_rects, _, self.mouse_extent = values
         elif kind == "unknown":
             self.failure = f"the library called {event[1]}, which the panel does not offer"
             uc.emu_stop()
@@ -309,9 +316,9 @@ class Panel:
                 uc.emu_stop()
         elif kind == "deliver":
             _, element, name = event
-            token = self.word(element + NEEDLE_SOURCE)
+            token = self.word(element + self.k.NEEDLE_SOURCE)
             if token != 0:
-                uc.mem_write(element + NEEDLE_SOURCE + VAR_VALUE,
+                uc.mem_write(element + self.k.NEEDLE_SOURCE + self.k.VAR_VALUE,
                              struct.pack("<d", self.sim.get(token, 0.0)))
             self.current = name
         elif kind == "returned":
@@ -349,30 +356,54 @@ class Panel:
         if top != 0:
             raise Unmeasurable(f"{what} left values on the x87 stack")
 
+    def click_target(self, x, y, action):
+        """The one click rule of every panel of ours: nothing outside the parent
+        area (the width and height install_mouse_rects was handed); otherwise
+        the first child rectangle in list order, between a parent entry and its
+        end, that holds the point, has a click_fn and whose event_mask has the
+        action's bit. Returns (its place in the list, its click_fn, the point
+        word), or None when no entry is reached."""
+        k = self.k
+        width, height = struct.unpack("<2i", self.uc.mem_read(self.mouse_extent, 8))
+        if not (0 <= x < width and 0 <= y < height):
+            return None
+        in_parent = False
+        for i in range(k.MOUSE_ENTRIES_LIMIT):
+            rect = self.mouse_rects + k.RECT_SIZE * i
+            role, bx, by, bw, bh, mask, click_fn = (self.word(rect + offset)
+                                                     for offset in k.RECT_FIELDS)
+            bx, by, bw, bh = (v - (1 << 32) if v & 0x80000000 else v for v in (bx, by, bw, bh))
+            if role == k.RECT_END_OF_LIST:
+                break
+            if role == k.RECT_PARENT:
+                in_parent = True
+            elif role == k.RECT_END_OF_PARENT:
+                in_parent = False
+            elif (role == k.RECT_CHILD and in_parent and mask & action and click_fn
+                  and bx <= x < bx + bw and by <= y < by + bh):
+                return i, click_fn, ((y << 16) | (x & 0xFFFF)) & 0xFFFFFFFF
+        return None
+
     def click(self, x, y):
         if self.mouse_rects is None:
             raise Unmeasurable("install did not hand the panel its mouse rectangles")
-        for i in range(64):
-            rect = self.mouse_rects + RECT_SIZE * i
-            role, bx, by, bw, bh = struct.unpack("<I4i", self.uc.mem_read(rect, 20))
-            if role == RECT_END_OF_LIST:
-                break
-            click_fn = self.word(rect + 0x24)
-            if role == RECT_CHILD and click_fn and bx <= x < bx + bw and by <= y < by + bh:
-                self.call(self.in_image(click_fn, "a click_fn"), (y << 16) | x, LEFT_CLICK,
-                          what=f"the click_fn at 0x{click_fn:08x}")
-                return
-        raise Unmeasurable(f"no mouse rectangle holds the point ({x}, {y})")
+        target = self.click_target(x, y, self.k.LEFT_CLICK)
+        if target is None:
+            raise Unmeasurable(f"no mouse rectangle reaches a left click at ({x}, {y})")
+        _, click_fn, point = target
+        self.call(self.in_image(click_fn, "a click_fn"), point, self.k.LEFT_CLICK,
+                  what=f"the click_fn at 0x{click_fn:08x}")
 
     def update_pass(self, altitude_m, ground_m, fpu_control=WINDOWS_FPU_CONTROL):
         """One update pass; returns the instructions per routine, the values the
         callbacks returned and the key events sent."""
-        self.sim = {ALTITUDE_TOKEN: altitude_m, GROUND_TOKEN: ground_m * 256.0}
+        self.sim = {self.k.ALTITUDE_TOKEN: altitude_m, self.k.GROUND_TOKEN: ground_m * 256.0}
         self.counts = dict.fromkeys(ROUTINES, 0)
         self.current = "update"
         self.calls = []
-        update_fn = self.in_image(self.word(self.gauge + GAUGE_UPDATE), "the update routine")
-        draw_fn = self.in_image(self.word(self.gauge + GAUGE_DRAW), "the draw routine")
+        update_fn = self.in_image(self.word(self.gauge + self.k.GAUGE_UPDATE),
+                                  "the update routine")
+        draw_fn = self.in_image(self.word(self.gauge + self.k.GAUGE_DRAW), "the draw routine")
         for slot in self.result_slots.values():
             self.uc.mem_write(slot, b"\xff" * 8)  # a NaN: no value returned
         # The pass as the panel runs it: the update routine with its
@@ -396,10 +427,11 @@ class Panel:
         return dict(self.counts), results, keys
 
     def lamp_shown(self, bitmap):
-        return not self.word(self.lamps[bitmap] + ELEMENT_FLAGS) & NOT_DRAWN
+        return not self.word(self.lamps[bitmap] + self.k.ELEMENT_FLAGS) & self.k.NOT_DRAWN
 
     def install(self):
-        install_fn = self.in_image(self.word(self.gauge + GAUGE_INSTALL), "the install routine")
+        install_fn = self.in_image(self.word(self.gauge + self.k.GAUGE_INSTALL),
+                                   "the install routine")
         self.call(install_fn, 0, what="the install routine")
 
 
@@ -420,8 +452,8 @@ def check_pass(label, results, expected_height, expected_ground, decision_height
            f"not {decision_height}")
 
 
-def measure(path):
-    panel = Panel(path)
+def measure(path, facts):
+    panel = Panel(path, facts)
     panel.install()
     # Decision height 200 ft: ten steps of 10 ft, then five of 20, on the
     # right knob half.
@@ -436,7 +468,7 @@ def measure(path):
     figures["quiet"] = counts
 
     panel.click(40, 280)  # arm
-    expect(panel.lamp_shown(ORANGE_LAMP_BITMAP), "arming did not show the orange lamp")
+    expect(panel.lamp_shown(panel.k.ORANGE_LAMP_BITMAP), "arming did not show the orange lamp")
     counts, results, keys = panel.update_pass(150.0, 10.0)
     check_pass("armed", results, 140.0, 10.0, 200.0)
     expect(not keys, "armed pass 140 m over the ground fired at 200 ft")
@@ -448,9 +480,10 @@ def measure(path):
     expect(not keys, "armed pass fired on the height of the pass before")
     counts, results, keys = panel.update_pass(60.0, 10.0)
     check_pass("firing", results, 50.0, 10.0, 200.0)
-    expect(keys == [(ALERT_KEY_EVENT, 0)],
-           f"firing pass sent {keys}, not the one key event 0x{ALERT_KEY_EVENT:x} with 0")
-    expect(not panel.lamp_shown(ORANGE_LAMP_BITMAP) and panel.lamp_shown(GREEN_LAMP_BITMAP),
+    expect(keys == [(panel.k.ALERT_KEY_EVENT, 0)],
+           f"firing pass sent {keys}, not the one key event 0x{panel.k.ALERT_KEY_EVENT:x} with 0")
+    expect(not panel.lamp_shown(panel.k.ORANGE_LAMP_BITMAP)
+           and panel.lamp_shown(panel.k.GREEN_LAMP_BITMAP),
            "after the alert the orange lamp must be out and the green one lit")
     figures["firing"] = counts
     counts, results, keys = panel.update_pass(60.0, 10.0)
@@ -473,9 +506,19 @@ def main():
     parser.add_argument("file", nargs="?", default="dist/Vexlo.gau")
     parser.add_argument("--quiet-max", type=int, default=100)
     parser.add_argument("--firing-max", type=int, default=120)
+    parser.add_argument("--facts", help="the records' description (default: the host "
+                        "build's frame_facts.json, or GAUGE_FRAME_FACTS)")
     options = parser.parse_args()
     try:
-        figures = measure(options.file)
+        facts = frame_facts.load(options.facts)
+    except frame_facts.FactsMissing as problem:
+        print(f"gau_cost.py: {problem}", file=sys.stderr)
+        return 2
+    try:
+        figures = measure(options.file, facts)
+    except frame_facts.FactsMissing as problem:
+        print(f"gau_cost.py: {problem}", file=sys.stderr)
+        return 2
     except Unmeasurable as problem:
         print(f"gau_cost.py: {options.file}: {problem}", file=sys.stderr)
         return 2

@@ -19,17 +19,34 @@ SCN_EXECUTE = 0x20000000
 SCN_WRITE = 0x80000000
 SCN_CODE = 0x00000020
 
-# Offsets in the records, as the gauge libraries lay them out.
-LINKAGE_KIND, LINKAGE_GAUGES = 0, 24
-HEADER_VERSION, HEADER_NAME, HEADER_ROOT_REF, HEADER_UPDATE = 0x00, 0x04, 0x08, 0x18
-HEADER_INSTALL, HEADER_DRAW = 0x10, 0x20
-NEEDLE_VALUE_FN = 0x58
-MOUSE_RECT_BYTES, MOUSE_ROLE, MOUSE_POINTER, MOUSE_CLICK_FN = 44, 0x00, 0x14, 0x24
-ELEMENT_KIND, ELEMENT_BITMAP, ELEMENT_CHILDREN = 0x00, 0x04, 0x28
-NEEDLE_SCALE_TABLE, NEEDLE_SCALE_ROWS = 0x70, 0x74
-SCALE_ROW_BYTES, SCALE_ROW_VALUE = 24, 8
-STATIC_IMAGE_BYTES = 80
+# Offsets in the records, as the module headers lay them out (the host build
+# describes them in frame_facts.json).
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts"))
+import frame_facts  # noqa: E402
 
+try:
+    _facts = frame_facts.load()
+    _at = _facts.offset
+    LINKAGE_KIND = _at("LinkageRecord", "module_kind")
+    LINKAGE_GAUGES = _at("LinkageRecord", "gauges")
+    HEADER_VERSION = _at("GaugeHeader", "format_version")
+    HEADER_NAME = _at("GaugeHeader", "display_name")
+    HEADER_ROOT_REF, HEADER_UPDATE = _at("GaugeHeader", "root_ref"), _at("GaugeHeader", "update_fn")
+    HEADER_INSTALL, HEADER_DRAW = _at("GaugeHeader", "install_fn"), _at("GaugeHeader", "draw_fn")
+    NEEDLE_VALUE_FN = _at("NeedleElement", "value_fn")
+    MOUSE_RECT_BYTES, MOUSE_ROLE = _facts.size("MouseRect"), _at("MouseRect", "role")
+    MOUSE_POINTER, MOUSE_CLICK_FN = _at("MouseRect", "pointer_shape"), _at("MouseRect", "click_fn")
+    ELEMENT_KIND, ELEMENT_BITMAP = _at("ElementHeader", "kind"), _at("ElementHeader", "bitmap_id")
+    ELEMENT_CHILDREN = _at("ElementHeader", "children")
+    NEEDLE_SCALE_TABLE = _at("NeedleElement", "scale_table")
+    NEEDLE_SCALE_ROWS = _at("NeedleElement", "scale_rows")
+    SCALE_ROW_BYTES = _facts.size("NonlinearityPoint")
+    SCALE_ROW_VALUE = _at("NonlinearityPoint", "value")
+    STATIC_IMAGE_BYTES = _facts.size("StaticImageElement")
+    ELEMENT_NEEDLE, RECT_PARENT = _facts.code("ELEMENT_NEEDLE"), _facts.code("RECT_PARENT")
+    RECT_CHILD, NO_POINTER = _facts.code("RECT_CHILD"), _facts.code("NO_POINTER")
+except frame_facts.FactsMissing as problem:
+    sys.exit(f"damaged_libraries.py: {problem}")
 
 class Lib:
     """One library's bytes and where its records lie."""
@@ -97,7 +114,8 @@ class Lib:
 
     def needle_with_table(self):
         for at in self.elements():
-            if self.u32(at + ELEMENT_KIND) == 1 and self.u32(at + NEEDLE_SCALE_ROWS) >= 2:
+            if (self.u32(at + ELEMENT_KIND) == ELEMENT_NEEDLE
+                    and self.u32(at + NEEDLE_SCALE_ROWS) >= 2):
                 return at
         raise LookupError("no needle with a scale table")
 
@@ -131,8 +149,9 @@ class Lib:
         data = self.section(".data")
         start = data.VirtualAddress
         for at in range(start, start + data.Misc_VirtualSize - 2 * MOUSE_RECT_BYTES, 4):
-            if (self.u32(at + MOUSE_ROLE) == 1 and self.u32(at + MOUSE_POINTER) == 0xFFFFFFFF
-                    and self.u32(at + MOUSE_RECT_BYTES + MOUSE_ROLE) == 2):
+            if (self.u32(at + MOUSE_ROLE) == RECT_PARENT
+                    and self.u32(at + MOUSE_POINTER) == NO_POINTER & 0xFFFFFFFF
+                    and self.u32(at + MOUSE_RECT_BYTES + MOUSE_ROLE) == RECT_CHILD):
                 return self.rva(self.u32(at + MOUSE_RECT_BYTES + MOUSE_CLICK_FN))
         raise LookupError("no mouse list")
 
