@@ -21,6 +21,11 @@ if [ ! -x "$python" ]; then
     exit 2
 fi
 
+# The records' description gau_cost.py reads, fresh from the host build.
+if [ -z "${GAUGE_FRAME_FACTS:-}" ] && [ -f build/host/CMakeCache.txt ]; then
+    cmake --build build/host --target frame_facts_json >/dev/null
+fi
+
 status=0
 "$python" scripts/gau_cost.py "$gau" || status=$?
 if [ "$status" -ge 2 ]; then
@@ -29,9 +34,10 @@ fi
 
 # ------------------------------------------------------------ native build
 # callgrind on build/native32's cost_driver (the same three passes),
-# collecting only inside the update routine and the callbacks (the counting
-# panel's update_elements and send_key_event, and the re-arming click, are
-# left out), divided by the number of passes.
+# collecting only inside the whole pass as the panel runs it, the update
+# routine, the callbacks and the draw routine (the counting panel's
+# update_elements, send_key_event and draw_elements, and the re-arming click,
+# are left out), divided by the number of passes.
 if [ "${COST_NATIVE:-1}" != 0 ]; then
     build=${BUILD_DIR:-build/native32}
     passes=${PASSES:-10000}
@@ -44,10 +50,13 @@ if [ "${COST_NATIVE:-1}" != 0 ]; then
     update='vexlo::(anonymous namespace)::update()'
     panel='gaugeview::ServiceTrampolines<hardening::(anonymous namespace)::Services>::update_elements(ElementHeader*)'
     key_event='gaugeview::ServiceTrampolines<hardening::(anonymous namespace)::Services>::send_key_event(unsigned int, unsigned int)'
+    draw='frame::ElementRoutines<&vexlo::gauge_root>::draw()'
+    draw_elements='gaugeview::ServiceTrampolines<hardening::(anonymous namespace)::Services>::draw_elements(ElementHeader*)'
     line=""
     for mode in quiet armed firing; do
         out=$work/callgrind.$mode
-        set -- --toggle-collect="$update" --toggle-collect="$panel" --toggle-collect="$key_event"
+        set -- --toggle-collect="$update" --toggle-collect="$panel" --toggle-collect="$key_event" \
+            --toggle-collect="$draw" --toggle-collect="$draw_elements"
         for fn in 'vexlo::radar_altitude_fn(ModuleVar*)' 'vexlo::ground_elevation_fn(ModuleVar*)' \
             'vexlo::decision_height_fn(ModuleVar*)'; do
             set -- "$@" --toggle-collect="$fn"

@@ -1,13 +1,14 @@
-// cost_driver.cpp - runs the radar altimeter's update pass many times under
-// the counting panel, for an instruction count of the module's own code in
-// one pass of the native build (the alert test and the three value callbacks):
+// cost_driver.cpp - runs the radar altimeter's pass many times under the
+// counting panel, for an instruction count of the module's own code in one
+// pass of the native build, the whole pass as the panel runs it (the update
+// routine with the alert test, the three value callbacks, the draw routine):
 //   cost_driver <quiet|armed|firing> <passes>
 // The passes are those scripts/gau_cost.py measures on the shipped library:
 // 150 m over 10 m of ground, disarmed (quiet) or armed with a decision height
 // of 200 ft (armed); 60 m over 10 m, armed again before every pass, so that
 // each pass finds the 50 m of the one before and fires (firing).
 // scripts/cost-report.sh runs it under callgrind, collecting only inside the
-// update routine and the callbacks.
+// update routine, the callbacks and the draw routine.
 
 #include <cstdio>
 #include <cstdlib>
@@ -28,6 +29,7 @@ __attribute__((noinline)) void run_passes(long passes, bool rearm) {
             vexlo::dh_arm_fn(0, 0);
         }
         gauge.update_fn();
+        gauge.draw_fn();
     }
 }
 
@@ -64,9 +66,10 @@ int main(int argc, char** argv) {
     run_passes(passes, firing);
     gauge.kill_fn();
     const std::size_t keys = panel.key_events.size();
+    const bool drawn = panel.counts.draw == static_cast<std::uint64_t>(passes);
     std::printf("%ld passes, %s, decision height %d ft, %zu key events\n", passes, argv[1],
                 static_cast<int>(vexlo::decision_height_ft), keys);
     // A pass that did not do what its name says would make its figure wrong.
     const std::size_t expected = firing ? static_cast<std::size_t>(passes) : 0;
-    return vexlo::decision_height_ft == 200 && keys == expected ? 0 : 1;
+    return vexlo::decision_height_ft == 200 && keys == expected && drawn ? 0 : 1;
 }
