@@ -10,7 +10,10 @@ Linkage and ImportTable are found among its exports, and a small panel of our
 own takes the panel system's part: a service table of stub routines (each pops
 its arguments, as the panel's services do), an update_elements that writes the
 simulator values into each needle's source and calls the needle's value_fn in
-list order, and clicks that go to the first child rectangle holding the point.
+list order, and clicks that follow the one click rule of every panel of ours.
+The records' offsets, the tokens, the mouse bits and the service table's slots
+are read from the host build's description of the module headers
+(build/host/frame_facts.json, or the file --facts or GAUGE_FRAME_FACTS names).
 
 Only instructions inside the library's image are counted, each for the routine
 the panel called, for the whole pass as the panel runs it: the update routine
@@ -27,7 +30,7 @@ Each pass's results are checked (the callbacks' values, the one key event, the
 lamps), so a file that runs but computes wrongly fails here as well. The exit
 status is 0 when the figures meet the targets, 1 when they do not and 2 when
 the file cannot be measured (missing, not a gauge library, a fault or a call
-the panel does not offer).
+the panel does not offer) or the description is missing.
 """
 
 import argparse
