@@ -27,36 +27,27 @@ template <class R, class... Args> constexpr int argument_count(R(GAUGE_CALL*)(Ar
     return sizeof...(Args);
 }
 
+// The few JSON shapes printed: named objects and lists, numbers, and the
+// services' entries.
 class Json {
   public:
-    void open(const char* name) {
+    // `bracket` is '{' or '['; end() takes the matching one.
+    void begin(const char* name, char bracket) {
         item(name);
-        text_ += "{";
+        text_ += bracket;
         first_ = true;
     }
-    void close() {
-        text_ += "}";
+    void end(char bracket) {
+        text_ += bracket;
         first_ = false;
     }
     void number(const char* name, long long value) {
         item(name);
         text_ += std::to_string(value);
     }
-    void open_list(const char* name) {
-        item(name);
-        text_ += "[";
-        first_ = true;
-    }
-    void close_list() {
-        text_ += "]";
-        first_ = false;
-    }
     void service(const char* name, std::size_t offset, int arguments) {
-        if (!first_) {
-            text_ += ",";
-        }
-        text_ += "\n    {\"name\": \"" + std::string(name) +
-                 "\", \"offset\": " + std::to_string(offset) +
+        text_ += first_ ? "\n    " : ",\n    ";
+        text_ += "{\"name\": \"" + std::string(name) + "\", \"offset\": " + std::to_string(offset) +
                  ", \"arguments\": " + std::to_string(arguments) + "}";
         first_ = false;
     }
@@ -81,17 +72,17 @@ class Json {
 
 // Each record as {"size": n, "field": offset, ...}.
 void records(Json& json) {
-    json.open("LinkageRecord");
+    json.begin("LinkageRecord", '{');
     json.number("size", sizeof(LinkageRecord));
     FIELD(LinkageRecord, module_kind);
     FIELD(LinkageRecord, gauges);
-    json.close();
-    json.open("ImportEntry");
+    json.end('}');
+    json.begin("ImportEntry", '{');
     json.number("size", sizeof(ImportEntry));
     FIELD(ImportEntry, requested_id);
     FIELD(ImportEntry, supplied);
-    json.close();
-    json.open("GaugeHeader");
+    json.end('}');
+    json.begin("GaugeHeader", '{');
     json.number("size", sizeof(GaugeHeader));
     FIELD(GaugeHeader, format_version);
     FIELD(GaugeHeader, display_name);
@@ -99,35 +90,35 @@ void records(Json& json) {
     FIELD(GaugeHeader, install_fn);
     FIELD(GaugeHeader, update_fn);
     FIELD(GaugeHeader, draw_fn);
-    json.close();
-    json.open("ModuleVar");
+    json.end('}');
+    json.begin("ModuleVar", '{');
     json.number("size", sizeof(ModuleVar));
     FIELD(ModuleVar, token);
     FIELD(ModuleVar, value);
-    json.close();
-    json.open("ElementHeader");
+    json.end('}');
+    json.begin("ElementHeader", '{');
     json.number("size", sizeof(ElementHeader));
     FIELD(ElementHeader, kind);
     FIELD(ElementHeader, bitmap_id);
     FIELD(ElementHeader, children);
     FIELD(ElementHeader, image_flags);
-    json.close();
-    json.open("StaticImageElement");
+    json.end('}');
+    json.begin("StaticImageElement", '{');
     json.number("size", sizeof(StaticImageElement));
     FIELD(StaticImageElement, image_ref);
-    json.close();
-    json.open("NonlinearityPoint");
+    json.end('}');
+    json.begin("NonlinearityPoint", '{');
     json.number("size", sizeof(NonlinearityPoint));
     FIELD(NonlinearityPoint, value);
-    json.close();
-    json.open("NeedleElement");
+    json.end('}');
+    json.begin("NeedleElement", '{');
     json.number("size", sizeof(NeedleElement));
     FIELD(NeedleElement, source);
     FIELD(NeedleElement, value_fn);
     FIELD(NeedleElement, scale_table);
     FIELD(NeedleElement, scale_rows);
-    json.close();
-    json.open("MouseRect");
+    json.end('}');
+    json.begin("MouseRect", '{');
     json.number("size", sizeof(MouseRect));
     FIELD(MouseRect, role);
     FIELD(MouseRect, box_x);
@@ -137,7 +128,7 @@ void records(Json& json) {
     FIELD(MouseRect, pointer_shape);
     FIELD(MouseRect, event_mask);
     FIELD(MouseRect, click_fn);
-    json.close();
+    json.end('}');
 }
 
 void codes(Json& json) {
@@ -171,7 +162,7 @@ void codes(Json& json) {
 
 void services(Json& json) {
     json.number("service_table_size", sizeof(PanelServices));
-    json.open_list("services");
+    json.begin("services", '[');
     SERVICE(query_elements);
     SERVICE(install_elements);
     SERVICE(initialize_elements);
@@ -185,19 +176,19 @@ void services(Json& json) {
     SERVICE(send_key_event);
     SERVICE(bind_variable);
     SERVICE(read_variable);
-    json.close_list();
+    json.end(']');
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     Json json;
-    json.open("records");
+    json.begin("records", '{');
     records(json);
-    json.close();
-    json.open("codes");
+    json.end('}');
+    json.begin("codes", '{');
     codes(json);
-    json.close();
+    json.end('}');
     services(json);
     std::string text = json.text() + "\n}\n";
 
