@@ -65,6 +65,7 @@ extern "C" {
 // frames[0] is the outermost call: a fault or a stopped call lands there.
 gaugeview::GuardFrame gv_frames[gaugeview::MAX_DEPTH];
 gaugeview::GuardFrame* gv_current_frame = nullptr;
+const void* gv_call_target = nullptr; // the routine being called, for the thunk's call
 void gv_call_thunk(gaugeview::GuardFrame* frame);
 void gv_call_landing();
 [[noreturn]] void gv_abandon_call();
@@ -73,9 +74,16 @@ void gv_call_landing();
 // gv_call_thunk(frame), cdecl. It keeps its caller's registers and its own
 // return address in the frame, leaves 16 KiB of the stack unused between its
 // caller and the routine (so that a routine that removes too much from the
-// stack and then pushes writes there, not over the panel's own frames), gives EBX, ESI and EDI
-// values of its own (so that a routine that changes them is seen even where the old value happened
-// to be what it wrote), notes the stack pointer and the registers in the frame, pushes the
+// stack and then pushes writes there, not over the panel's own frames), and
+// clears the lowest 4 KiB of that gap. It gives EBX, ESI and EDI values of
+// its own (so that a routine that changes them is seen even where the old
+// value happened to be what it wrote), EBP a frame of zeros in the cleared
+// gap, and EAX, ECX and EDX zero: a routine entered part-way (a moved routine
+// pointer) that leaves through a frame it never made, or returns past its
+// own return address, or writes through a register it never set, then jumps
+// to or touches address 0 and faults in plain sight, where with the caller's
+// values it would run on in the panel's own code, beyond the guard's reach.
+// It notes the stack pointer and the registers in the frame, pushes the
 // arguments and calls. On return it takes the frame back from
 // gv_current_frame (the routine may have changed every register), notes what
 // the routine left, puts the stack pointer back, pops a value routine's
@@ -102,12 +110,19 @@ _gv_call_thunk:
     mov dword ptr [esp], 0
     dec ecx
     jnz 1b
+    mov [eax + 20], esp
+    mov edx, eax
+    mov edi, esp
+    xor eax, eax
+    mov ecx, 1024
+    rep stosd
+    mov eax, edx
     fnstcw [eax + 112]
     stmxcsr [eax + 116]
     mov ebx, 0x6B1D3E2A
     mov esi, 0x5C2F4A19
     mov edi, 0x3D4E5F60
-    mov [eax + 20], esp
+    lea ebp, [esp + 2048]
     mov [eax + 24], ebx
     mov [eax + 28], esi
     mov [eax + 32], edi
@@ -120,7 +135,12 @@ _gv_call_thunk:
 2:  cmp ecx, 1
     jb 3f
     push dword ptr [eax + 8]
-3:  call dword ptr [eax]
+3:  mov ecx, [eax]
+    mov [_gv_call_target], ecx
+    xor eax, eax
+    xor ecx, ecx
+    xor edx, edx
+    call dword ptr [_gv_call_target]
     mov ecx, [_gv_current_frame]
     mov [ecx + 64], eax
     mov [ecx + 68], edx
@@ -418,9 +438,79 @@ std::string limit_text() {
     return text;
 }
 
+// A message put together without the heap or the C run-time, for the
+// watchdog to write while the guarded thread, stopped anywhere, may hold
+// their locks.
+class FixedText {
+  public:
+    FixedText& operator<<(const char* text) {
+        while (*text != '\0' && size_ < sizeof text_) {
+            text_[size_++] = *text++;
+        }
+        return *this;
+    }
+    FixedText& decimal(std::uint32_t value) {
+        char digits[12];
+        int count = 0;
+        do {
+            digits[count++] = char('0' + value % 10);
+            value /= 10;
+        } while (value != 0);
+        while (count > 0 && size_ < sizeof text_) {
+            text_[size_++] = digits[--count];
+        }
+        return *this;
+    }
+    FixedText& hex(std::uint32_t value) {
+        *this << "0x";
+        for (int shift = 28; shift >= 0 && size_ < sizeof text_; shift -= 4) {
+            text_[size_++] = "0123456789ABCDEF"[(value >> shift) & 15];
+        }
+        return *this;
+    }
+    void write_error() const {
+        DWORD written = 0;
+        WriteFile(GetStdHandle(STD_ERROR_HANDLE), text_, DWORD(size_), &written, nullptr);
+    }
+
+  private:
+    char text_[1024] = {};
+    std::size_t size_ = 0;
+};
+
+// A call past the limit that still runs outside the library's code when
+// the limit has passed again (the library sent it into the panel's own code
+// or into Windows, through a stray jump or return): it cannot be ended there
+// with the run going on, so the run ends, with status 2 and a message
+// naming the routine. Neither the heap nor stdout is touched: the stopped
+// thread may hold their locks.
+[[noreturn]] void end_run_outside_library(std::uintptr_t eip) {
+    GuardState& s = state();
+    const GaugeCall& call = s.calls[0];
+    FixedText text;
+    text << "gaugeview: " << (s.file != nullptr ? s.file->c_str() : "") << ": during the "
+         << call.role;
+    if (call.number >= 0) {
+        text << " ";
+        text.decimal(std::uint32_t(call.number));
+    }
+    text << ": it did not return within ";
+    const std::uint32_t tenths = 2 * s.limit_ms.load() / 100;
+    text.decimal(tenths / 10) << ".";
+    text.decimal(tenths % 10) << " s and runs at ";
+    text.hex(std::uint32_t(eip)) << ", outside the library's code, where it cannot be stopped "
+                                    "and the run go on (--call-limit sets the limit)\n";
+    text.write_error();
+    TerminateProcess(GetCurrentProcess(), 2);
+    for (;;) {
+        Sleep(INFINITE);
+    }
+}
+
 // The watchdog: a call that runs past the limit is ended where it stands,
 // once it stands in the library's code (not in the panel's, which may hold
-// a lock of the run-time), by sending the thread to the landing.
+// a lock of the run-time), by sending the thread to the landing; one that
+// is still outside the library's code at twice the limit ends the run.
 DWORD WINAPI watchdog(void* ready) {
     GuardState& s = state();
     SetEvent(static_cast<HANDLE>(ready));
@@ -453,7 +543,8 @@ DWORD WINAPI watchdog(void* ready) {
             continue;
         }
         const std::uint32_t sequence = s.sequence.load();
-        if (GetTickCount() - s.started.load() <= s.limit_ms.load() || s.ending_set.load()) {
+        const DWORD elapsed = GetTickCount() - s.started.load();
+        if (elapsed <= s.limit_ms.load() || s.ending_set.load()) {
             continue;
         }
         if (SuspendThread(s.thread_handle) == DWORD(-1)) {
@@ -462,9 +553,13 @@ DWORD WINAPI watchdog(void* ready) {
         CONTEXT context;
         std::memset(&context, 0, sizeof context);
         context.ContextFlags = CONTEXT_FULL;
-        if (GetThreadContext(s.thread_handle, &context) && s.active.load() &&
-            s.sequence.load() == sequence && library_at(context.Eip) != nullptr &&
-            !s.ending_set.exchange(true)) {
+        const bool same_call = GetThreadContext(s.thread_handle, &context) && s.active.load() &&
+                               s.sequence.load() == sequence;
+        if (same_call && library_at(context.Eip) == nullptr &&
+            elapsed > 2 * s.limit_ms.load() && !s.ending_set.exchange(true)) {
+            end_run_outside_library(context.Eip);
+        }
+        if (same_call && library_at(context.Eip) != nullptr && !s.ending_set.exchange(true)) {
             Ending e;
             e.timed_out = true;
             e.address = context.Eip;

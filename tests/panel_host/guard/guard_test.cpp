@@ -3,6 +3,8 @@
 // message it must give, and a call after it works as before. Prints one line
 // a case and exits 1 when any case fails.
 //   guard_test <hostile_routines.dll>
+//   guard_test <hostile_routines.dll> --escape   (run by the test itself: a
+//       routine that jumps into a loop of the panel's own code)
 
 #include <windows.h>
 
@@ -44,6 +46,12 @@ const Case CASES[] = {
     {"recursion", GaugeCall::Returns::nothing, 0, "a stack overflow (runaway recursion) at 0x"},
     {"recursion", GaugeCall::Returns::nothing, 0, "a stack overflow (runaway recursion) at 0x"},
     {"endless_loop", GaugeCall::Returns::nothing, 0, "did not return within 0.5 s (stopped at 0x"},
+    // Entered part-way, as through a moved routine pointer: the frame and the
+    // return address it leaves through, and the registers it trusts, are
+    // none of the panel's.
+    {"leaves_through_a_frame_it_never_made", GaugeCall::Returns::nothing, 0, "at 0x00000000 (outside the library)"},
+    {"returns_past_its_address", GaugeCall::Returns::nothing, 0, "at 0x00000000 (outside the library)"},
+    {"writes_through_eax", GaugeCall::Returns::nothing, 0, "an access violation writing 0x00000014"},
     {"keeps_everything", GaugeCall::Returns::nothing, 0, nullptr},
 };
 // clang-format on
@@ -71,6 +79,49 @@ void __attribute__((stdcall)) service() {
     went_on = true; // never: the fault ends the outer call too
 }
 
+// Panel code that a routine jumps into and never leaves.
+[[noreturn]] void __attribute__((noinline)) panel_loop() {
+    for (;;) {
+        __asm__ volatile("");
+    }
+}
+
+// guard_test --escape, as a child process: the run must end by itself, with
+// status 2 and a message naming the routine, though no library code runs.
+std::string escape_outcome(const char* self, const char* library) {
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    HANDLE read = nullptr;
+    HANDLE write = nullptr;
+    CreatePipe(&read, &write, &inherit, 0);
+    SetHandleInformation(read, HANDLE_FLAG_INHERIT, 0);
+    STARTUPINFOA start{};
+    start.cb = sizeof start;
+    start.dwFlags = STARTF_USESTDHANDLES;
+    start.hStdOutput = write;
+    start.hStdError = write;
+    std::string command = std::string("\"") + self + "\" \"" + library + "\" --escape";
+    PROCESS_INFORMATION child{};
+    if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                        &start, &child)) {
+        return "could not start itself";
+    }
+    CloseHandle(write);
+    std::string text;
+    char chunk[256];
+    DWORD got = 0;
+    while (ReadFile(read, chunk, sizeof chunk, &got, nullptr) && got > 0) {
+        text.append(chunk, got);
+    }
+    CloseHandle(read);
+    if (WaitForSingleObject(child.hProcess, 20000) != WAIT_OBJECT_0) {
+        TerminateProcess(child.hProcess, 9);
+        return "did not end";
+    }
+    DWORD status = 0;
+    GetExitCodeProcess(child.hProcess, &status);
+    return "exit " + std::to_string(status) + ": " + text;
+}
+
 bool check(const char* name, const std::string& got, const char* expected) {
     const bool ok =
         expected == nullptr ? got == "returned" : got.find(expected) != std::string::npos;
@@ -93,8 +144,8 @@ std::string outcome(const GaugeCall& call) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: guard_test <hostile_routines.dll>\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: guard_test <hostile_routines.dll> [--escape]\n");
         return 2;
     }
     gaugeview::start_guard();
@@ -111,6 +162,12 @@ int main(int argc, char** argv) {
                                reinterpret_cast<std::uintptr_t>(the_library),
                                nt->OptionalHeader.SizeOfImage);
     the_caller = &caller;
+    if (argc == 3 && std::strcmp(argv[2], "--escape") == 0) {
+        GaugeCall escape = call_of("jumps_to", GaugeCall::Returns::nothing, 1);
+        escape.args[0] = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(&panel_loop));
+        caller.call(escape);
+        return 0; // never
+    }
 
     bool all = true;
     for (const Case& c : CASES) {
@@ -125,6 +182,9 @@ int main(int argc, char** argv) {
     all &= check("calls_back went on", went_on ? "went on" : "returned", nullptr);
     all &= check("keeps_everything",
                  outcome(call_of("keeps_everything", GaugeCall::Returns::nothing, 0)), nullptr);
+    all &= check("jumps_to panel_loop", escape_outcome(argv[0], argv[1]),
+                 "exit 2: gaugeview: hostile_routines.dll: during the update routine: it did not "
+                 "return within 1.0 s and runs at 0x");
     std::printf("guard test: %s\n", all ? "all cases as expected" : "FAILED");
     return all ? 0 : 1;
 }

@@ -10,6 +10,8 @@ __asm__(R"(
     .globl _keeps_everything, _one_result, _no_result, _changes_ebx, _changes_ebp
     .globl _sets_direction_flag, _changes_control_word, _changes_mxcsr
     .globl _leaves_eight_bytes, _breakpoint, _recursion, _endless_loop, _calls_back
+    .globl _leaves_through_a_frame_it_never_made, _returns_past_its_address
+    .globl _writes_through_eax, _jumps_to
 _keeps_everything:
     push ebx
     mov ebx, 7
@@ -56,6 +58,18 @@ _endless_loop:
 _calls_back:
     call [esp + 4]
     ret 4
+# The tail of a routine, as a moved routine pointer enters it part-way.
+_leaves_through_a_frame_it_never_made:
+    leave
+    ret
+_returns_past_its_address:
+    add esp, 4
+    ret
+_writes_through_eax:
+    mov dword ptr [eax + 20], 0
+    ret
+_jumps_to:
+    jmp [esp + 4]
     .att_syntax prefix
 )");
 // clang-format on
