@@ -555,8 +555,8 @@ DWORD WINAPI watchdog(void* ready) {
         context.ContextFlags = CONTEXT_FULL;
         const bool same_call = GetThreadContext(s.thread_handle, &context) && s.active.load() &&
                                s.sequence.load() == sequence;
-        if (same_call && library_at(context.Eip) == nullptr &&
-            elapsed > 2 * s.limit_ms.load() && !s.ending_set.exchange(true)) {
+        if (same_call && library_at(context.Eip) == nullptr && elapsed > 2 * s.limit_ms.load() &&
+            !s.ending_set.exchange(true)) {
             end_run_outside_library(context.Eip);
         }
         if (same_call && library_at(context.Eip) != nullptr && !s.ending_set.exchange(true)) {
