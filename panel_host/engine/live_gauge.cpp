@@ -3,6 +3,7 @@
 #include "live_gauge.h"
 
 #include "exit_status.h"
+#include "tools/formats/text_escape.h"
 
 namespace gaugeview {
 
@@ -52,7 +53,7 @@ const Picture* LiveGauge::frame() const {
 }
 
 std::string LiveGauge::title() const {
-    return host_ ? host_->gauge_name() : std::string();
+    return host_ ? formats::escaped(host_->gauge_name()) : std::string();
 }
 
 std::optional<ClickReport> LiveGauge::click(int fx, int fy, std::uint32_t action,

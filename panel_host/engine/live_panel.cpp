@@ -4,6 +4,7 @@
 
 #include "exit_status.h"
 #include "picture.h"
+#include "tools/formats/text_escape.h"
 
 namespace gaugeview {
 
@@ -213,7 +214,8 @@ std::vector<std::vector<ReadoutLine>> LivePanel::gauge_blocks() const {
     std::vector<std::vector<ReadoutLine>> blocks;
     for (const WindowGauge& g : running_->gauges()) {
         if (g.running()) {
-            blocks.push_back(gauge_block(*g.host, name_of(g) + ": " + g.host->gauge_name()));
+            blocks.push_back(
+                gauge_block(*g.host, name_of(g) + ": " + formats::escaped(g.host->gauge_name())));
         }
     }
     return blocks;

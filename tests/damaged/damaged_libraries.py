@@ -309,6 +309,15 @@ def update_is_install(lib):
     lib.set_u32(lib.header() + HEADER_UPDATE, lib.u32(lib.header() + HEADER_INSTALL))
 
 
+def update_enters_mid_instruction(lib):
+    """The update routine's pointer moved 0x40 bytes back, into the middle of
+    an instruction of the routine before it: what runs there leaves through
+    a frame it never made (once, from the panel's own frames, this returned
+    into the panel's code and hung it)."""
+    at = lib.header() + HEADER_UPDATE
+    lib.set_u32(at, lib.u32(at) - 0x40)
+
+
 def tls_directory_past_image(lib):
     tls = lib.pe.OPTIONAL_HEADER.get_file_offset() + 96 + 9 * 8
     struct.pack_into("<II", lib.data, tls, 0xFFFFFFF4, 0)
@@ -375,6 +384,8 @@ TABLE = [
     Row("update_writes_headers", "Vexlo", code_at(update_routine, write_to_headers), CODE_FAULT),
     Row("update_ret_12", "Vexlo", code_at(update_routine, RET_12), CODE_FAULT),
     Row("update_is_install", "ferrow_LE_lights", update_is_install, CODE_FAULT),
+    Row("update_enters_mid_instruction", "Ostrel_PedestalLights", update_enters_mid_instruction,
+        CODE_FAULT),
     Row("draw_eight_fpu_pushes", "Vexlo", code_at(draw_routine, EIGHT_FPU_PUSHES), CODE_FAULT),
     Row("value_routine_two_results", "Vexlo", code_at(Lib.value_routine, TWO_RESULTS), CODE_FAULT),
     Row("value_routine_keeps_argument", "Vexlo", code_at(Lib.value_routine, RET_WITHOUT_ARGUMENT),
