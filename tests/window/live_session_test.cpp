@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -97,6 +98,25 @@ class LiveSessionTest : public ::testing::Test {
     std::size_t log_size_ = 0;
     std::size_t read_ = 0;
 };
+
+// A display name is the library's text: the title, logged and shown at the
+// head of the readout, carries it escaped, never a control byte.
+TEST_F(LiveSessionTest, TitleShowsTheDisplayNameEscaped) {
+    const char* const name = Linkage.gauges[0]->display_name;
+    Linkage.gauges[0]->display_name = "Radar\x1b[31m \"alt\"\x07\xe9";
+    start();
+    const std::string escaped = "Radar\\x1B[31m \\x22alt\\x22\\x07\\xE9";
+    const std::vector<std::string> lines = log();
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        "window: opened \"" + escaped +
+                            "\": "
+                            "client area at (0, 0) on the screen, 0 by 0; gauge area 604 by 604 "
+                            "(frame 302 by 302, zoom 2, gauge at 0,0 of it); readout at (0, 0); 8 "
+                            "passes a second"),
+              lines.end());
+    EXPECT_EQ(session_->readout().head.at(0).text, escaped);
+    Linkage.gauges[0]->display_name = name;
+}
 
 TEST_F(LiveSessionTest, KeyStepsSetTheVariableAndLogIt) {
     struct Case {
