@@ -232,12 +232,24 @@ def control_chars_in_name(lib):
     lib.data[name:name + len(text)] = text
 
 
-def linkage_past_image(lib):
+def move_export_past_image(lib, name):
     symbols = lib.pe.DIRECTORY_ENTRY_EXPORT.struct
     functions = lib.offset(symbols.AddressOfFunctions)
     for i in range(symbols.NumberOfFunctions):
-        if lib.pe.DIRECTORY_ENTRY_EXPORT.symbols[i].name == b"Linkage":
+        if lib.pe.DIRECTORY_ENTRY_EXPORT.symbols[i].name == name:
             struct.pack_into("<I", lib.data, functions + 4 * i, lib.pe.OPTIONAL_HEADER.SizeOfImage)
+
+
+def linkage_past_image(lib):
+    move_export_past_image(lib, b"Linkage")
+
+
+def control_chars_in_export_past_image(lib):
+    """An export past the image, named with an escape sequence: the refusal
+    names it escaped."""
+    move_export_past_image(lib, b"ImportTable")
+    symbol = [s for s in lib.pe.DIRECTORY_ENTRY_EXPORT.symbols if s.name == b"ImportTable"][0]
+    lib.data[symbol.name_offset:symbol.name_offset + 4] = b"\x1b[2J"
 
 
 def export_functions_past_image(lib):
@@ -363,6 +375,8 @@ TABLE = [
     Row("root_in_headers", "Vexlo", root_in_headers, REFUSED),
     Row("resource_past_image", "Vexlo", resource_past_image, REFUSED),
     Row("linkage_past_image", "ferrow_LE_lights", linkage_past_image, REFUSED),
+    Row("control_chars_in_export_past_image", "ferrow_LE_lights",
+        control_chars_in_export_past_image, REFUSED),
     Row("module_kind_0x14", "ferrow_LE_lights", module_kind_0x14, REFUSED),
     Row("version_609", "ferrow_LE_lights", version_609, REFUSED),
     Row("update_routine_in_data", "Vexlo", update_routine_in_data, REFUSED),

@@ -16,6 +16,7 @@
 #include "frame/record_names.h"
 #include "tools/dib/dib_reader.h"
 #include "tools/formats/record_limits.h"
+#include "tools/formats/text_escape.h"
 
 namespace pe {
 namespace {
@@ -580,7 +581,7 @@ std::optional<std::string> loader_problem(const PeImage& image) {
     }
     for (const Export& e : image.exports) {
         if (e.rva >= image.size_of_image) {
-            std::string name = e.name;
+            std::string name = formats::escaped(e.name);
             if (name.empty()) {
                 name = "of ordinal ";
                 name += std::to_string(e.ordinal);
