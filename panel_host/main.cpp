@@ -264,7 +264,7 @@ int run_window(const Arguments& args, PanelHost::Options options) {
     }
     LiveGaugeOptions live;
     live.open = [path = args.library]() -> std::shared_ptr<const LoadedModule> {
-        const auto library = std::make_shared<GauLibrary>(path);
+        const auto library = std::make_shared<GauLibrary>(path, true);
         return {library, &library->module()};
     };
     live.library = args.library;

@@ -20,8 +20,35 @@ LiveGauge::LiveGauge(LiveGaugeOptions options, LiveLog log, const TimeSource& ti
 LiveGauge::~LiveGauge() = default;
 
 void LiveGauge::load() {
-    module_ = options_.open();
-    host_ = std::make_unique<PanelHost>(*module_, PanelHost::Options(options_.panel));
+    auto module = options_.open();
+    auto host = std::make_unique<PanelHost>(*module, PanelHost::Options(options_.panel));
+    start(std::move(module), std::move(host));
+}
+
+// The new build is opened and checked beside the one running; only a sound
+// one replaces it.
+std::optional<std::string> LiveGauge::reload() {
+    std::shared_ptr<const LoadedModule> module;
+    std::unique_ptr<PanelHost> host;
+    try {
+        module = options_.open();
+        host = std::make_unique<PanelHost>(*module, PanelHost::Options(options_.panel));
+    } catch (const std::exception& error) {
+        return user_message(error);
+    }
+    unload();
+    clear_stop();
+    try {
+        start(std::move(module), std::move(host));
+    } catch (const std::exception& error) {
+        stop(user_message(error), true);
+    }
+    return std::nullopt;
+}
+
+void LiveGauge::start(std::shared_ptr<const LoadedModule> module, std::unique_ptr<PanelHost> host) {
+    module_ = std::move(module);
+    host_ = std::move(host);
     if (options_.loaded) {
         options_.loaded(*host_);
     }

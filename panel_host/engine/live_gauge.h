@@ -16,7 +16,9 @@
 namespace gaugeview {
 
 struct LiveGaugeOptions {
-    // Opens the library afresh; throws HostError naming it when it cannot.
+    // Opens the library afresh (a copy of its own each time, so that a
+    // build can overwrite the file); throws HostError naming it when it
+    // cannot.
     std::function<std::shared_ptr<const LoadedModule>()> open;
     std::string library; // its path, the scenario's file when there is none
     std::optional<Scenario> scenario;
@@ -35,6 +37,8 @@ class LiveGauge final : public LiveView {
     void load() override;
     void unload() override;
     bool loaded() const override { return host_ != nullptr; }
+    std::vector<std::string> watched_files() const override { return {options_.library}; }
+    std::optional<std::string> reload() override;
     const Picture* frame() const override;
     std::string title() const override;
     int place_x() const override { return host_ ? host_->gauge_x() : 0; }
@@ -62,6 +66,8 @@ class LiveGauge final : public LiveView {
     int exit_status() const override;
 
   private:
+    // Runs `host` of `module` from the scenario's start.
+    void start(std::shared_ptr<const LoadedModule> module, std::unique_ptr<PanelHost> host);
     void scenario_pass();
 
     LiveGaugeOptions options_;

@@ -11,7 +11,7 @@ namespace gaugeview {
 
 LiveSession::LiveSession(std::unique_ptr<LiveView> view, LiveLog log, const TimeSource& time,
                          int zoom, int rate)
-    : view_(std::move(view)), log_(log), clock_(time, rate), zoom_(zoom) {}
+    : view_(std::move(view)), log_(log), time_(time), clock_(time, rate), zoom_(zoom) {}
 
 void LiveSession::load() {
     view_->load();
@@ -34,10 +34,15 @@ void LiveSession::opened(const WindowPlace& place) {
                  s.screen_x, s.screen_y, s.width, s.height, s.positions);
     }
     view_->log_changes();
+    watch_.emplace(time_, view_->watched_files());
     clock_.begin();
 }
 
 void LiveSession::tick() {
+    // A stopped view is watched too: the next good build runs again.
+    if (watch_ && watch_->changed()) {
+        reload();
+    }
     if (view_->stopped()) {
         return;
     }
@@ -219,6 +224,10 @@ void LiveSession::step() {
 }
 
 void LiveSession::restart() {
+    if (watch_) {
+        watch_->take_as_seen();
+    }
+    refused_.clear();
     log_.say("restart: the gauge is killed, the module stopped and the library loaded afresh");
     view_->unload();
     view_->clear_stop();
@@ -227,6 +236,37 @@ void LiveSession::restart() {
     } catch (const std::exception& error) {
         view_->stop(user_message(error), false);
     }
+    after_change();
+}
+
+void LiveSession::reload() {
+    if (watch_) {
+        watch_->take_as_seen();
+    }
+    std::vector<std::pair<const SimVariable*, double>> flown;
+    if (view_->loaded()) {
+        for (const SimVariable& v : sim_variables()) {
+            flown.emplace_back(&v, view_->variable(v.token));
+        }
+    }
+    if (const auto refused = view_->reload()) {
+        refused_ = *refused;
+        log_.say("reload refused: %s", refused->c_str());
+        after_change();
+        return;
+    }
+    refused_.clear();
+    if (view_->loaded()) {
+        frame_w_ = view_->frame()->width();
+        frame_h_ = view_->frame()->height();
+        for (const auto& [variable, value] : flown) {
+            view_->set_variable(variable->token, value);
+        }
+    }
+    clock_.start_afresh();
+    last_click_.reset();
+    log_.say("reloaded \"%s\": frame %d by %d%s", view_->title().c_str(), frame_w_, frame_h_,
+             view_->stopped() ? ", stopped at its start" : "");
     after_change();
 }
 
@@ -281,7 +321,9 @@ std::string LiveSession::mouse_line() const {
 Readout LiveSession::readout() const {
     Readout r;
     const bool stopped = view_->stopped();
-    const std::string stop_line = stopped ? "stopped: " + view_->stop_message() : "";
+    const std::string stop_line = stopped            ? "stopped: " + view_->stop_message()
+                                  : refused_.empty() ? ""
+                                                     : "reload refused: " + refused_;
     if (!view_->loaded()) {
         r.head.push_back({stopped ? stop_line : "no gauge", stopped});
         return r;
@@ -296,7 +338,7 @@ Readout LiveSession::readout() const {
                          passes_not_shown_, state)},
               {about.at(0)},
               {about.at(1)},
-              {stop_line, stopped}};
+              {stop_line, !stop_line.empty()}};
     r.controls = true;
     for (const SimVariable& v : sim_variables()) {
         r.slider_labels.push_back(slider_label(v, view_->variable(v.token)));

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "file_watch.h"
 #include "live_view.h"
 #include "pace_clock.h"
 #include "sim_variables.h"
@@ -74,6 +75,10 @@ class LiveSession {
     void toggle_pause();
     void step();
     void restart();
+    // Loads the view's files afresh, keeping the flown variables; a build
+    // that does not load or fails its checks is refused and shown, and what
+    // ran runs on. Ticks do it by themselves when the files are rewritten.
+    void reload();
     bool toggle_outlines(); // true when they are now shown
 
     // The window is closing: the pace stops being measured.
@@ -105,6 +110,9 @@ class LiveSession {
 
     std::unique_ptr<LiveView> view_;
     LiveLog log_;
+    const TimeSource& time_;
+    std::optional<FileWatch> watch_; // from the window's opening
+    std::string refused_;            // why the last reload was refused
     PaceClock clock_;
     int zoom_;
     int frame_w_ = 0, frame_h_ = 0; // the frame, unzoomed

@@ -76,6 +76,12 @@ class LiveView {
     // Stops it as the end of a headless run does (not a gauge that faulted).
     virtual void unload() = 0;
     virtual bool loaded() const = 0;
+    // The files whose rewrite reload() picks up; none when it cannot.
+    virtual std::vector<std::string> watched_files() const { return {}; }
+    // Loads what the view runs afresh from its files, as load() does, once
+    // they have proved sound: when they do not, what runs now runs on and
+    // the message is returned.
+    virtual std::optional<std::string> reload() { return "nothing to reload"; }
     virtual const Picture* frame() const = 0;
     virtual std::string title() const = 0;
     // Where the gauge's top-left lies on the frame (0, 0 for a panel window).

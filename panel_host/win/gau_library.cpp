@@ -162,6 +162,14 @@ class ResourceBitmaps final : public BitmapSource {
 } // namespace
 
 struct GauLibrary::Parts {
+    // Gone with the parts, after the library was let go, or when the
+    // library failed to load.
+    ~Parts() {
+        if (!copy.empty()) {
+            DeleteFileW(copy.c_str());
+        }
+    }
+    std::wstring copy; // the private copy loaded, if any
     HMODULE module = nullptr;
     std::unique_ptr<ImageMemory> memory;
     std::unique_ptr<ResourceBitmaps> bitmaps;
@@ -171,7 +179,51 @@ struct GauLibrary::Parts {
 // Larger than any gauge library; the reader's own limit is larger still.
 constexpr std::size_t MAX_LIBRARY_BYTES = 64u * 1024 * 1024;
 
-GauLibrary::GauLibrary(const std::string& path) : parts_(std::make_unique<Parts>()) {
+namespace {
+
+// The bytes read, written to a new file of their own in the temp folder;
+// its full path. The name holds the process, the time and a count: each
+// load its own, and never one of another process that shares the folder.
+std::wstring write_private_copy(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+    static unsigned copies = 0;
+    auto refused = [&](DWORD error) {
+        return HostError(
+            path + ": cannot copy the gauge library to the temp folder: " + system_message(error));
+    };
+    wchar_t folder[MAX_PATH + 1];
+    const DWORD length = GetTempPathW(MAX_PATH + 1, folder);
+    if (length == 0 || length > MAX_PATH) {
+        throw refused(GetLastError());
+    }
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    std::wstring copy;
+    HANDLE file = INVALID_HANDLE_VALUE;
+    for (int tries = 0; file == INVALID_HANDLE_VALUE; ++tries) {
+        copy = std::wstring(folder, length) + L"gaugeview-" +
+               std::to_wstring(GetCurrentProcessId()) + L"-" +
+               std::to_wstring(now.LowPart % 1000000) + L"-" + std::to_wstring(++copies) + L".gau";
+        file = CreateFileW(copy.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                           FILE_ATTRIBUTE_TEMPORARY, nullptr);
+        if (file == INVALID_HANDLE_VALUE && (GetLastError() != ERROR_FILE_EXISTS || tries > 100)) {
+            throw refused(GetLastError());
+        }
+    }
+    DWORD written = 0;
+    const BOOL ok = WriteFile(file, bytes.data(), DWORD(bytes.size()), &written, nullptr);
+    const DWORD error = GetLastError();
+    CloseHandle(file);
+    if (!ok || written != bytes.size()) {
+        DeleteFileW(copy.c_str());
+        throw refused(error);
+    }
+    return copy;
+}
+
+} // namespace
+
+GauLibrary::GauLibrary(const std::string& path, bool private_copy)
+    : parts_(std::make_unique<Parts>()) {
     module_.file = path;
     try {
         refuse_device_name(path, "the gauge library");
@@ -204,6 +256,10 @@ GauLibrary::GauLibrary(const std::string& path) : parts_(std::make_unique<Parts>
         bytes = read_file(path, "the gauge library", MAX_LIBRARY_BYTES);
     } catch (const FileError& error) {
         throw HostError(error.what());
+    }
+    if (private_copy) {
+        parts_->copy = write_private_copy(path, bytes);
+        full = parts_->copy;
     }
     if (const auto why = not_a_library(bytes)) {
         const std::string message = path + ": not a gauge library: " + *why;

@@ -22,7 +22,11 @@ class GauLibrary {
   public:
     // Throws HostError naming the file when it is missing, is no library,
     // or is a library without the two records.
-    explicit GauLibrary(const std::string& path);
+    // With `private_copy` the loader is given a copy of the file in the
+    // user's temp folder, removed again with the library: Windows keeps a
+    // loaded library's file locked, and a build must be able to overwrite
+    // it while the window runs. Messages name `path` either way.
+    explicit GauLibrary(const std::string& path, bool private_copy = false);
     ~GauLibrary();
     GauLibrary(const GauLibrary&) = delete;
     GauLibrary& operator=(const GauLibrary&) = delete;

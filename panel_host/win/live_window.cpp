@@ -58,7 +58,7 @@ constexpr VariableKey VARIABLE_KEYS[] = {
 // clang-format on
 constexpr const char* KEY_HELP[] = {
     "keys: Up/Down altitude, PgUp/PgDn ground: 10 ft (Shift 100, Ctrl 1)",
-    "Right/Left flaps: 100 (Shift 1000, Ctrl 1)",
+    "Right/Left flaps: 100 (Shift 1000, Ctrl 1); F5 reload",
     "Space pause, N step a pass, R restart, O mouse areas, Esc close"};
 
 class SystemTime final : public TimeSource {
@@ -175,6 +175,7 @@ class LiveWindow {
     void create_sliders();
     WindowPlace place() const;
     void layout();
+    void follow_view();
     void on_key(WPARAM key);
     void on_mouse(UINT msg, LPARAM lp);
     void on_slider(HWND control, WPARAM wp);
@@ -207,6 +208,8 @@ class LiveWindow {
     std::vector<Slider> sliders_;
     bool seen_display_window_ = false;
     std::vector<PlacedLine> readout_shown_; // as the window shows it, once painted
+    std::string title_;                     // as the window shows it
+    int laid_out_w_ = 0, laid_out_h_ = 0;   // the frame the layout is for
 };
 
 void LiveWindow::load_cursors() {
@@ -259,9 +262,10 @@ void LiveWindow::create() {
     const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
     RECT r{0, 0, client_w_, client_h_};
     AdjustWindowRect(&r, style, FALSE);
-    const std::string title = session_.view().title();
-    hwnd_ = CreateWindowExA(0, "gaugeview_live", title.c_str(), style, CW_USEDEFAULT, CW_USEDEFAULT,
-                            r.right - r.left, r.bottom - r.top, nullptr, nullptr, instance_, this);
+    title_ = session_.view().title();
+    hwnd_ =
+        CreateWindowExA(0, "gaugeview_live", title_.c_str(), style, CW_USEDEFAULT, CW_USEDEFAULT,
+                        r.right - r.left, r.bottom - r.top, nullptr, nullptr, instance_, this);
     if (hwnd_ == nullptr) {
         throw HostError("cannot open a window (is there a display?)");
     }
@@ -316,8 +320,10 @@ void LiveWindow::run_messages() {
 // The readout goes to the right of the frame, unless that would make the
 // window wider than the screen and below it fits better.
 void LiveWindow::layout() {
-    const int gw = session_.frame_width() * session_.zoom();
-    const int gh = session_.frame_height() * session_.zoom();
+    laid_out_w_ = session_.frame_width();
+    laid_out_h_ = session_.frame_height();
+    const int gw = laid_out_w_ * session_.zoom();
+    const int gh = laid_out_h_ * session_.zoom();
     int y = MARGIN + Readout::HEAD_LINES * line_height_ + MARGIN;
     for (Slider& s : sliders_) {
         s.y = y;
@@ -360,6 +366,7 @@ void LiveWindow::repaint() {
     if (hwnd_ == nullptr) {
         return;
     }
+    follow_view();
     const int z = session_.zoom();
     for (const Clip& c : session_.take_frame_changes()) {
         const RECT r{c.x0 * z, c.y0 * z, c.x1 * z, c.y1 * z};
@@ -384,6 +391,30 @@ void LiveWindow::repaint() {
     }
     readout_shown_ = std::move(lines);
     UpdateWindow(hwnd_);
+}
+
+// After a reload the view can be another gauge: its title, and a frame of
+// another size, which the window is laid out for afresh.
+void LiveWindow::follow_view() {
+    const std::string title = session_.view().title();
+    if (title != title_) {
+        title_ = title;
+        SetWindowTextA(hwnd_, title_.c_str());
+    }
+    if (session_.frame_width() == laid_out_w_ && session_.frame_height() == laid_out_h_) {
+        return;
+    }
+    layout();
+    RECT r{0, 0, client_w_, client_h_};
+    AdjustWindowRect(&r, DWORD(GetWindowLongPtrA(hwnd_, GWL_STYLE)), FALSE);
+    SetWindowPos(hwnd_, nullptr, 0, 0, r.right - r.left, r.bottom - r.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    for (const Slider& s : sliders_) {
+        MoveWindow(s.control, readout_x_ + MARGIN, s.y + line_height_, READOUT_WIDTH - 2 * MARGIN,
+                   SLIDER_HEIGHT, TRUE);
+    }
+    readout_shown_.clear();
+    InvalidateRect(hwnd_, nullptr, FALSE);
 }
 
 LRESULT CALLBACK LiveWindow::window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
@@ -531,6 +562,9 @@ void LiveWindow::on_key(WPARAM key) {
         break;
     case 'R':
         session_.restart();
+        break;
+    case VK_F5:
+        session_.reload();
         break;
     case 'O':
         session_.toggle_outlines();

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -52,9 +53,10 @@ class LiveSessionTest : public ::testing::Test {
         std::free(log_text_);
     }
 
-    void start(std::optional<Scenario> scenario = std::nullopt) {
+    void start(std::optional<Scenario> scenario = std::nullopt,
+               std::function<std::shared_ptr<const LoadedModule>()> open = open_vexlo) {
         LiveGaugeOptions options;
-        options.open = open_vexlo;
+        options.open = std::move(open);
         options.library = "Vexlo.gau";
         options.scenario = std::move(scenario);
         options.zoom = ZOOM;
@@ -150,6 +152,45 @@ TEST_F(LiveSessionTest, KeyStepsSetTheVariableAndLogIt) {
         const std::size_t row = std::size_t(&variable - sim_variables().data());
         EXPECT_EQ(readout.slider_labels.at(row), c.slider_label);
     }
+}
+
+// A build that fails to load is refused: the gauge that ran runs on, and
+// the readout says why; the next good build is loaded with the variables
+// flown by hand kept.
+TEST_F(LiveSessionTest, ReloadRefusesABadBuildAndKeepsTheFlownVariables) {
+    bool broken = false;
+    start(std::nullopt, [&broken] {
+        if (broken) {
+            throw HostError("Vexlo.gau: not a gauge library: it is cut short");
+        }
+        return open_vexlo();
+    });
+    session_->nudge(*sim_variable("altitude"), 300);
+    session_->nudge(*sim_variable("flaps"), 8200);
+    ticks(3);
+    const long passes = session_->view().passes();
+    const double altitude = session_->view().variable(sim_variable("altitude")->token);
+    const double flaps = session_->view().variable(sim_variable("flaps")->token);
+    log();
+
+    broken = true;
+    session_->reload();
+    EXPECT_TRUE(logged("window: reload refused: Vexlo.gau: not a gauge library: it is cut short"));
+    ticks(2);
+    EXPECT_EQ(session_->view().passes(), passes + 2);
+    const ReadoutLine refused = session_->readout().head.back();
+    EXPECT_EQ(refused.text, "reload refused: Vexlo.gau: not a gauge library: it is cut short");
+    EXPECT_TRUE(refused.alert);
+
+    broken = false;
+    session_->reload();
+    EXPECT_EQ(log().front(), "window: reloaded \"Pemry Brannic Vexlo Radar Altimeter\": frame "
+                             "302 by 302");
+    EXPECT_EQ(session_->view().passes(), 0);
+    EXPECT_EQ(session_->view().variable(sim_variable("altitude")->token), altitude);
+    EXPECT_EQ(session_->view().variable(sim_variable("flaps")->token), flaps);
+    EXPECT_EQ(flaps, 8200.0);
+    EXPECT_EQ(session_->readout().head.back().text, "");
 }
 
 // Ten steps of a tenth of a foot come to one foot exactly: heights are

@@ -998,6 +998,83 @@ def case_panel_window_flaps(c):
     w.close(0)
 
 
+def temp_copies(c, data):
+    """The files of the prefix's temp folders that hold `data`."""
+    found = []
+    for root, _, files in os.walk(os.path.join(c.wine.prefix, "drive_c", "users")):
+        for name in files:
+            if name.startswith("gaugeview-") and name.endswith(".gau"):
+                path = os.path.join(root, name)
+                try:
+                    with open(path, "rb") as f:
+                        if f.read() == data:
+                            found.append(path)
+                except OSError:
+                    pass  # another case's copy, gone as we looked
+    return found
+
+
+def copy_build(data, path):
+    """Writes a build over the open library in place, as a linker does."""
+    with open(path, "r+b") as f:
+        f.truncate(0)
+        f.write(data)
+
+
+def case_live_reload(c):
+    """A build copied over the open library is loaded within the window,
+    which keeps the flown altitude and flaps and takes the new gauge's title;
+    a damaged build is refused and the last good one runs on until the next
+    good build. The library runs from a copy in the temp folder, gone at
+    exit."""
+    ref = c.reference("Vexlo.gau", ["set altitude 300 ft", "update"], 1)
+    with open(c.dist("Vexlo.gau"), "rb") as f:
+        vexlo = bytearray(f.read())
+    # A build of its own: another link time in the header, so that its copy
+    # in the shared temp folder is told from those of other cases.
+    pe = int.from_bytes(vexlo[0x3C:0x40], "little")
+    vexlo[pe + 8:pe + 12] = os.getpid().to_bytes(4, "little")
+    vexlo = bytes(vexlo)
+    with open(c.dist("ferrow_LE_lights.gau"), "rb") as f:
+        flaps = f.read()
+    library = os.path.join(c.work, "build", "Vexlo.gau")
+    os.makedirs(os.path.dirname(library))
+    with open(library, "wb") as f:
+        f.write(vexlo)
+
+    w = c.window("reload", [library], VEXLO)
+    check(temp_copies(c, vexlo), "the library is not run from a copy in the temp folder")
+    raise_altitude(w, 300)
+    w.wait_needle(HEIGHT_NEEDLE, 91)
+    for value in range(1000, 8001, 1000):
+        w.key("shift+Right", flaps_ack(value))
+    w.key("Right", flaps_ack(8100))
+    w.key("Right", flaps_ack(8200))
+
+    copy_build(flaps, library)
+    w.wait_log(rf'window: reloaded "{FLAPS}"')
+    w.wait_element(FLAP_LAMP, True)  # the flaps at 8200 were kept
+    title = subprocess.run(["xdotool", "getwindowname", w.id], env=c.x.env(),
+                           capture_output=True, text=True, timeout=30).stdout.strip()
+    check(title == FLAPS, f"the window is titled {title!r} after the reload, expected {FLAPS!r}")
+
+    copy_build(vexlo[:len(vexlo) // 2], library)
+    w.wait_log(r"window: reload refused: .*Vexlo\.gau: not a gauge library")
+    w.run_passes(2)  # the flap lights run on
+    w.key("ctrl+Left", flaps_ack(8199))
+    w.wait_element(FLAP_LAMP, True)
+
+    copy_build(vexlo, library)
+    w.wait_log(rf'window: reloaded "{VEXLO}"')
+    w.wait_needle(HEIGHT_NEEDLE, 91)  # the altitude of 300 ft was kept
+    w.wait_gauge_area(ref)
+    # F5 reloads by hand.
+    w.key("F5", rf'window: reloaded "{VEXLO}"')
+    w.wait_needle(HEIGHT_NEEDLE, 91)
+    w.close(0)
+    check(not temp_copies(c, vexlo), "the library's copy stayed in the temp folder")
+
+
 CASES = {name[5:]: fn for name, fn in globals().items() if name.startswith("case_")}
 
 
