@@ -40,8 +40,8 @@ class FileWatch {
     const TimeSource& time_;
     std::vector<std::string> files_;
     double next_look_ = 0.0;
-    std::vector<std::optional<Stamp>> seen_;    // what the last reload took
-    std::vector<std::optional<Stamp>> looked_;  // what the last look found
+    std::vector<std::optional<Stamp>> seen_;   // what the last reload took
+    std::vector<std::optional<Stamp>> looked_; // what the last look found
 };
 
 } // namespace gaugeview

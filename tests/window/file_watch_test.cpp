@@ -16,11 +16,10 @@ namespace {
 class FileWatchTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        path_ = std::filesystem::path(::testing::TempDir()) /
-                ("file_watch_" + std::string(::testing::UnitTest::GetInstance()
-                                                 ->current_test_info()
-                                                 ->name()) +
-                 ".gau");
+        path_ =
+            std::filesystem::path(::testing::TempDir()) /
+            ("file_watch_" +
+             std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".gau");
         write("first build");
         watch_.emplace(time_, std::vector<std::string>{path_.string()});
     }
