@@ -78,8 +78,11 @@ const Picture* LivePanel::frame() const {
     return running_ ? &running_->frame() : nullptr;
 }
 
-// Its section and its panel.cfg's file name.
+// Its name in the panel.cfg, or its section and the panel.cfg's file name.
 std::string LivePanel::title() const {
+    if (options_.window->title) {
+        return formats::escaped(*options_.window->title);
+    }
     std::string file = options_.window->cfg_file;
     const auto slash = file.find_last_of("/\\");
     if (slash != std::string::npos) {

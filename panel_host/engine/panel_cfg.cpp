@@ -168,6 +168,7 @@ PanelWindow parse_panel_window(std::string_view text, const std::string& cfg_fil
     window.cfg_file = cfg_file;
     window.section = section;
     bool inside = false;
+    bool in_titles = false; // in [Window Titles]
     bool found = false;
     int line = 0;
     int beyond_two_digits = 0; // lines of numbers above 99
@@ -197,21 +198,25 @@ PanelWindow parse_panel_window(std::string_view text, const std::string& cfg_fil
             const std::string_view name =
                 trim(s.substr(1, close == std::string_view::npos ? s.npos : close - 1));
             inside = same_name(name, section);
+            in_titles = same_name(name, "Window Titles");
             if (inside && !found) {
                 found = true;
                 window.section_line = line;
             }
             continue;
         }
-        if (!inside) {
-            continue;
-        }
         const auto equals = s.find('=');
-        if (equals == std::string_view::npos) {
+        if ((!inside && !in_titles) || equals == std::string_view::npos) {
             continue; // not a key line: the simulator passes over it
         }
         const std::string_view key = trim(s.substr(0, equals));
         const std::string_view value = trim(s.substr(equals + 1));
+        if (in_titles) {
+            if (same_name(key, section) && !value.empty()) {
+                window.title = std::string(value);
+            }
+            continue;
+        }
         const std::string where = cfg_file + ":" + std::to_string(line);
         if (same_name(key, "file")) {
             window.background = std::string(value);

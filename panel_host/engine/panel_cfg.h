@@ -43,6 +43,9 @@ struct PanelWindow {
     std::string cfg_file; // names the panel.cfg in messages
     std::string section;  // as asked for, "Window00"
     int section_line = 0;
+    // Its name in the [Window Titles] section (key: the section's name), as
+    // written; none when that section does not name it.
+    std::optional<std::string> title;
     std::optional<std::string> background; // the value of file=
     int background_line = 0;
     std::vector<PanelGaugeLine> gauges; // in order of their numbers

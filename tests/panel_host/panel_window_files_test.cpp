@@ -37,6 +37,37 @@ TEST(PanelCfg, ExampleWindow) {
     EXPECT_EQ(w.gauges[1].height, 30);
     EXPECT_EQ(w.gauges[2].library, "Ostrel_PedestalLights");
     EXPECT_FALSE(w.gauges[2].gauge_name);
+    EXPECT_EQ(w.title, "Main Panel");
+}
+
+// A window's title is the value of its section's key in [Window Titles],
+// wherever that section lies and however the names are spelt.
+TEST(PanelCfg, TheTitleIsTheWindowsNameInWindowTitles) {
+    struct Case {
+        const char* titles; // the text before [Window00]
+        const char* after;  // the text after it
+        std::optional<std::string> title;
+    };
+    const std::string window = "[Window00]\nfile=panel.bmp\n";
+    // clang-format off
+    const Case cases[] = {
+        {"[Window Titles]\nWindow00=Main Panel\nWindow01=Overhead\n", "", "Main Panel"},
+        {"", "[window titles]\nWINDOW00 = Main Panel  // the one\n", "Main Panel"},
+        {"[Window Titles]\nWindow01=Overhead\n", "", std::nullopt},
+        {"[Window Titles]\nWindow00=\n", "", std::nullopt},
+        {"[Window Title]\nWindow00=Not the section\n", "", std::nullopt},
+        {"[Window Titles]\nWindow00=Bell \x07 \"and\" \xC3\xA9\n", "",
+         "Bell \x07 \"and\" \xC3\xA9"},
+        {"", "", std::nullopt},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.titles + std::string(c.after));
+        const PanelWindow w =
+            parse_panel_window(c.titles + window + c.after, "p.cfg", "Window00");
+        EXPECT_EQ(w.title, c.title);
+        EXPECT_EQ(w.background, "panel.bmp"); // the window's own keys are read as before
+    }
 }
 
 TEST(PanelCfg, SectionsKeysAndCommentsAsTheSimulatorReadsThem) {

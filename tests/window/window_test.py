@@ -869,7 +869,7 @@ def case_closed_from_outside(c):
 # lights at (300, 80) drawn at 74 by 30 (twice their size), the pedestal
 # overlay over the whole 800 by 600 window, drawn last.
 DEMO_CFG = os.path.join(ROOT, "examples", "demo_panel", "panel.cfg")
-DEMO_TITLE = "[Window00] of panel.cfg"
+DEMO_TITLE = "Main Panel"  # its name in [Window Titles]
 DEMO_VEXLO = (470, 150)
 DEMO_FLAPS = (300, 80, 74, 30)
 
@@ -954,7 +954,7 @@ def case_panel_window_clicks(c):
     with open(cfg, "w") as f:
         f.write("[Window00]\nfile=panel.bmp\ngauge00=Vexlo, 10, 0, 604, 604\n")
     w = c.window("panel_scaled", ["--panel-cfg", cfg, "--gauges", c.args.dist],
-                 "[Window00] of scaled.cfg")
+                 "[Window00] of scaled.cfg")  # no [Window Titles]: its section and file
     w.click(10 + 2 * RIGHT_KNOB[0] + 1, 2 * RIGHT_KNOB[1] + 1,
             r"click at window \(111, 461\) left: gauge00 Vexlo at gauge \(50, 230\): "
             r"mouse list entry 3")
