@@ -63,8 +63,7 @@ TEST(PanelCfg, TheTitleIsTheWindowsNameInWindowTitles) {
     // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.titles + std::string(c.after));
-        const PanelWindow w =
-            parse_panel_window(c.titles + window + c.after, "p.cfg", "Window00");
+        const PanelWindow w = parse_panel_window(c.titles + window + c.after, "p.cfg", "Window00");
         EXPECT_EQ(w.title, c.title);
         EXPECT_EQ(w.background, "panel.bmp"); // the window's own keys are read as before
     }
