@@ -5,7 +5,9 @@
 
 #include <cstdio>
 
+#include "file_io.h"
 #include "frame/panel_codes.h"
+#include "png_io.h"
 
 namespace gaugeview {
 
@@ -274,6 +276,30 @@ bool LiveSession::toggle_outlines() {
     outlines_ = !outlines_;
     log_.say("outlines %s", outlines_ ? "on" : "off");
     return outlines_;
+}
+
+void LiveSession::save_frame() {
+    const Picture* frame = view_->frame();
+    if (frame == nullptr) {
+        log_.say("frame not saved: nothing is loaded");
+        return;
+    }
+    constexpr int MOST_FRAMES = 999;
+    for (int n = 1; n <= MOST_FRAMES; ++n) {
+        const std::string name = formatted("frame-%03d.png", n);
+        if (path_kind(name) != PathKind::missing) {
+            continue;
+        }
+        try {
+            write_png(*frame, name, zoom_);
+            log_.say("frame saved as %s (%d by %d pixels)", name.c_str(), frame->width() * zoom_,
+                     frame->height() * zoom_);
+        } catch (const std::exception& error) {
+            log_.say("frame not saved: %s", user_message(error).c_str());
+        }
+        return;
+    }
+    log_.say("frame not saved: frame-001.png to frame-%03d.png are all taken", MOST_FRAMES);
 }
 
 void LiveSession::close() {

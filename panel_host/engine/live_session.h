@@ -80,6 +80,10 @@ class LiveSession {
     // ran runs on. Ticks do it by themselves when the files are rewritten.
     void reload();
     bool toggle_outlines(); // true when they are now shown
+    // Writes the frame as shown (at the zoom) to the first of frame-001.png,
+    // frame-002.png, ... not yet in the current folder, and logs its name or
+    // why it could not.
+    void save_frame();
 
     // The window is closing: the pace stops being measured.
     void close();

@@ -61,6 +61,32 @@ constexpr const char* KEY_HELP[] = {
     "Right/Left flaps: 100 (Shift 1000, Ctrl 1); F5 reload",
     "Space pause, N step a pass, R restart, O mouse areas, Esc close"};
 
+// The menu's commands; each also has its key (on_key).
+enum Command : UINT {
+    COMMAND_RELOAD = 100,
+    COMMAND_SAVE_FRAME,
+    COMMAND_EXIT,
+    COMMAND_OUTLINES,
+    COMMAND_KEYS,
+};
+
+HMENU make_menu() {
+    HMENU file = CreatePopupMenu();
+    AppendMenuA(file, MF_STRING, COMMAND_RELOAD, "&Reload\tF5");
+    AppendMenuA(file, MF_STRING, COMMAND_SAVE_FRAME, "&Save frame as PNG\tCtrl+S");
+    AppendMenuA(file, MF_SEPARATOR, 0, nullptr);
+    AppendMenuA(file, MF_STRING, COMMAND_EXIT, "E&xit\tEsc");
+    HMENU view = CreatePopupMenu();
+    AppendMenuA(view, MF_STRING, COMMAND_OUTLINES, "&Mouse-area outlines\tO");
+    HMENU help = CreatePopupMenu();
+    AppendMenuA(help, MF_STRING, COMMAND_KEYS, "&Keys");
+    HMENU bar = CreateMenu();
+    AppendMenuA(bar, MF_POPUP, UINT_PTR(file), "&File");
+    AppendMenuA(bar, MF_POPUP, UINT_PTR(view), "&View");
+    AppendMenuA(bar, MF_POPUP, UINT_PTR(help), "&Help");
+    return bar;
+}
+
 class SystemTime final : public TimeSource {
   public:
     SystemTime() {
@@ -177,6 +203,7 @@ class LiveWindow {
     void layout();
     void follow_view();
     void on_key(WPARAM key);
+    void on_command(UINT command);
     void on_mouse(UINT msg, LPARAM lp);
     void on_slider(HWND control, WPARAM wp);
     void on_close();
@@ -261,11 +288,11 @@ void LiveWindow::create() {
 
     const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
     RECT r{0, 0, client_w_, client_h_};
-    AdjustWindowRect(&r, style, FALSE);
+    AdjustWindowRect(&r, style, TRUE);
     title_ = session_.view().title();
     hwnd_ =
         CreateWindowExA(0, "gaugeview_live", title_.c_str(), style, CW_USEDEFAULT, CW_USEDEFAULT,
-                        r.right - r.left, r.bottom - r.top, nullptr, nullptr, instance_, this);
+                        r.right - r.left, r.bottom - r.top, nullptr, make_menu(), instance_, this);
     if (hwnd_ == nullptr) {
         throw HostError("cannot open a window (is there a display?)");
     }
@@ -406,7 +433,7 @@ void LiveWindow::follow_view() {
     }
     layout();
     RECT r{0, 0, client_w_, client_h_};
-    AdjustWindowRect(&r, DWORD(GetWindowLongPtrA(hwnd_, GWL_STYLE)), FALSE);
+    AdjustWindowRect(&r, DWORD(GetWindowLongPtrA(hwnd_, GWL_STYLE)), TRUE);
     SetWindowPos(hwnd_, nullptr, 0, 0, r.right - r.left, r.bottom - r.top,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     for (const Slider& s : sliders_) {
@@ -489,6 +516,12 @@ LRESULT LiveWindow::handle(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_HSCROLL:
         on_slider(reinterpret_cast<HWND>(lp), wp);
         return 0;
+    case WM_COMMAND:
+        if (lp == 0) {
+            on_command(LOWORD(wp));
+            return 0;
+        }
+        break;
     case WM_CLOSE:
         on_close();
         return 0;
@@ -564,16 +597,50 @@ void LiveWindow::on_key(WPARAM key) {
         session_.restart();
         break;
     case VK_F5:
-        session_.reload();
+        on_command(COMMAND_RELOAD);
         break;
     case 'O':
-        session_.toggle_outlines();
+        on_command(COMMAND_OUTLINES);
+        break;
+    case 'S':
+        if (ctrl) {
+            on_command(COMMAND_SAVE_FRAME);
+        }
+        break;
+    case VK_ESCAPE:
+        on_command(COMMAND_EXIT);
+        break;
+    default:
+        break;
+    }
+}
+
+void LiveWindow::on_command(UINT command) {
+    switch (command) {
+    case COMMAND_RELOAD:
+        session_.reload();
+        break;
+    case COMMAND_SAVE_FRAME:
+        session_.save_frame();
+        break;
+    case COMMAND_EXIT:
+        PostMessageA(hwnd_, WM_CLOSE, 0, 0);
+        break;
+    case COMMAND_OUTLINES:
+        CheckMenuItem(GetMenu(hwnd_), COMMAND_OUTLINES,
+                      session_.toggle_outlines() ? MF_CHECKED : MF_UNCHECKED);
         InvalidateRect(hwnd_, nullptr, FALSE);
         UpdateWindow(hwnd_);
         break;
-    case VK_ESCAPE:
-        PostMessageA(hwnd_, WM_CLOSE, 0, 0);
+    case COMMAND_KEYS: {
+        std::string text;
+        for (const char* line : KEY_HELP) {
+            text += std::string(line) + "\n";
+        }
+        text += "F5 reload, Ctrl+S save the frame as frame-NNN.png in the current folder";
+        MessageBoxA(hwnd_, text.c_str(), "gaugeview keys", MB_OK);
         break;
+    }
     default:
         break;
     }

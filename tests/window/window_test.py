@@ -267,7 +267,7 @@ class Wine:
 class Window:
     """One gaugeview --window run on an X server."""
 
-    def __init__(self, x, wine, work, name, args):
+    def __init__(self, x, wine, work, name, args, cwd=None):
         self.x = x
         self.work = work
         self.name = name
@@ -278,7 +278,7 @@ class Window:
         self.out = open(self.log_path, "w")
         self.err = open(self.err_path, "w")
         self.process = subprocess.Popen([RUN_WINE, wine.prefix, wine.exe, "--window", *args],
-                                        env=env, stdout=self.out, stderr=self.err)
+                                        env=env, stdout=self.out, stderr=self.err, cwd=cwd)
         self.read = 0  # how much of the log the expectations have used
 
     def wait_open(self, title):
@@ -517,10 +517,10 @@ class Case:
         self.wine.headless(self.dist(library), scenario, "--zoom", str(zoom), *extra)
         return Image.open(frame).convert("RGB")
 
-    def window(self, name, args, title):
+    def window(self, name, args, title, cwd=None):
         if self.x is None:
             self.x = XServer()
-        w = Window(self.x, self.wine, self.work, name, args)
+        w = Window(self.x, self.wine, self.work, name, args, cwd)
         self.windows.append(w)
         w.wait_open(title)
         return w
@@ -1073,6 +1073,35 @@ def case_live_reload(c):
     w.wait_needle(HEIGHT_NEEDLE, 91)
     w.close(0)
     check(not temp_copies(c, vexlo), "the library's copy stayed in the temp folder")
+
+
+def case_menu_keys(c):
+    """The menu's commands by their keys and through the menu itself: Save
+    frame writes the frame as shown to the next free frame-NNN.png of the
+    current folder; Reload loads the library afresh."""
+    z = 2
+    ref = c.reference("Vexlo.gau", ["set altitude 300 ft", "update"], z)
+    folder = os.path.join(c.work, "saved")
+    os.makedirs(folder)
+    w = c.window("menu", [c.dist("Vexlo.gau"), "--zoom", str(z)], VEXLO, cwd=folder)
+    raise_altitude(w, 300)
+    w.wait_needle(HEIGHT_NEEDLE, 91)
+    w.key("ctrl+s", r"window: frame saved as frame-001\.png \(604 by 604 pixels\)")
+    since = w.mark()
+    w.xdotool("key", "alt+f")
+    w.xdotool("key", "s")
+    w.wait_log(r"window: frame saved as frame-002\.png", since=since)
+    for name in ("frame-001.png", "frame-002.png"):
+        saved = Image.open(os.path.join(folder, name)).convert("RGB")
+        check(saved.size == ref.size and count_differences(saved, ref) == 0,
+              f"{name} is not the headless frame at zoom {z}")
+    w.key("F5", rf'window: reloaded "{VEXLO}"')
+    w.wait_needle(HEIGHT_NEEDLE, 91)
+    since = w.mark()
+    w.xdotool("key", "alt+f")
+    w.xdotool("key", "r")
+    w.wait_log(rf'window: reloaded "{VEXLO}"', since=since)
+    w.close(0)
 
 
 CASES = {name[5:]: fn for name, fn in globals().items() if name.startswith("case_")}
