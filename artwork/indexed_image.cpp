@@ -5,7 +5,7 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "tools/formats/dib_format.h"
+#include "lib/formats/dib_format.h"
 
 namespace artwork {
 

@@ -18,8 +18,8 @@
 
 #include "engine/panel_host.h"
 #include "gauge_facts/picture_table.h"
+#include "lib/formats/dib_format.h"
 #include "radar_altimeter/vexlo_gauge.h"
-#include "tools/formats/dib_format.h"
 
 namespace {
 

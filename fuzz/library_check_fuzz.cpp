@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "fuzz_check.h"
-#include "tools/pe_reader/gauge_declaration.h"
+#include "lib/pe_reader/gauge_declaration.h"
 
 namespace {
 

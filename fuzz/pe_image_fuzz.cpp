@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "fuzz_check.h"
-#include "tools/dib/dib_reader.h"
-#include "tools/pe_reader/pe_reader.h"
+#include "lib/dib/dib_reader.h"
+#include "lib/pe_reader/pe_reader.h"
 
 namespace {
 

@@ -14,9 +14,7 @@
 #include <vector>
 
 #include "engine/animation.h"
-#include "engine/command_line.h"
 #include "engine/exit_status.h"
-#include "engine/file_io.h"
 #include "engine/file_names.h"
 #include "engine/gauge_info.h"
 #include "engine/live_empty.h"
@@ -26,6 +24,8 @@
 #include "engine/run_report.h"
 #include "engine/scenario.h"
 #include "engine/scenario_runner.h"
+#include "engine/shared_options.h"
+#include "lib/tool_base/file_io.h"
 #include "win/gau_library.h"
 #include "win/gauge_guard.h"
 #include "win/live_window.h"

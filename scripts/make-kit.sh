@@ -16,7 +16,7 @@ release=$(version_of GAUGE_RELEASE_VERSION_TEXT)
 
 # Where each entry comes from, in the order of the package.
 entries="gaugeview.exe:$build/panel_host/gaugeview.exe
-gauinfo.exe:$build/tools/pe_reader/gauinfo.exe
+gauinfo.exe:$build/tools/gauinfo/gauinfo.exe
 examples/approach.txt:$root/examples/approach.txt
 examples/approach_animated.txt:$root/examples/approach_animated.txt
 examples/flap_lights.txt:$root/examples/flap_lights.txt

@@ -18,7 +18,7 @@ measures, it does not judge).
 
 Each mutant's classes are written to <work>/results-<folder name>.txt. Each
 --exes FOLDER is a Windows build folder holding
-panel_host/gaugeview.exe and tools/pe_reader/gauinfo.exe; every folder given
+panel_host/gaugeview.exe and tools/gauinfo/gauinfo.exe; every folder given
 runs the same mutants, so a baseline build and a new one can be compared.
 """
 import argparse
@@ -134,7 +134,7 @@ def main():
 
     for folder in folders:
         gaugeview = os.path.join(folder, "panel_host", "gaugeview.exe")
-        gauinfo = os.path.join(folder, "tools", "pe_reader", "gauinfo.exe")
+        gauinfo = os.path.join(folder, "tools", "gauinfo", "gauinfo.exe")
         run([RUN_WINE, prefix, gauinfo, "--help"], bound=120)  # makes the prefix once
 
         def both(path):

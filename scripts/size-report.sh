@@ -6,7 +6,7 @@
 # a 32-bit address space), building it first if needed.
 set -eu
 cd "$(dirname "$0")/.."
-gauinfo=build/native32/tools/pe_reader/gauinfo
+gauinfo=build/native32/tools/gauinfo/gauinfo
 [ -f build/native32/CMakeCache.txt ] || cmake --preset native32 >/dev/null
 cmake --build build/native32 --target gauinfo >/dev/null
 if [ $# -eq 0 ]; then

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "error.h"
+#include "lib/tool_base/error.h"
 #include "pace_clock.h"
 #include "picture.h"
 

@@ -11,9 +11,9 @@
 #include <bit>
 #include <vector>
 
-#include "file_io.h"
+#include "lib/formats/dib_format.h"
+#include "lib/tool_base/file_io.h"
 #include "png_io.h"
-#include "tools/formats/dib_format.h"
 
 namespace gaugeview {
 

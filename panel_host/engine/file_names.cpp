@@ -9,7 +9,7 @@
 #ifdef _WIN32
 #include <windows.h>
 
-#include "file_io.h"
+#include "lib/tool_base/file_io.h"
 #endif
 
 namespace gaugeview {

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string>
 
+#include "lib/formats/text_escape.h"
 #include "module_check.h"
 #include "scenario.h"
-#include "tools/formats/text_escape.h"
 
 namespace gaugeview {
 

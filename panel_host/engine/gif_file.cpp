@@ -11,7 +11,7 @@
 #include <unordered_set>
 
 #include "colour_table.h"
-#include "file_io.h"
+#include "lib/tool_base/file_io.h"
 
 namespace gaugeview {
 

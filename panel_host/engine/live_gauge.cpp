@@ -3,7 +3,7 @@
 #include "live_gauge.h"
 
 #include "exit_status.h"
-#include "tools/formats/text_escape.h"
+#include "lib/formats/text_escape.h"
 
 namespace gaugeview {
 

@@ -3,8 +3,8 @@
 #include "live_panel.h"
 
 #include "exit_status.h"
+#include "lib/formats/text_escape.h"
 #include "picture.h"
-#include "tools/formats/text_escape.h"
 
 namespace gaugeview {
 

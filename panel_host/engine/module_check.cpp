@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "frame/record_names.h"
-#include "tools/pe_reader/gauge_declaration.h"
+#include "lib/pe_reader/gauge_declaration.h"
 
 namespace gaugeview {
 

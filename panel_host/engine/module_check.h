@@ -2,8 +2,8 @@
 // before it hands the library its service table: the two exported records,
 // the gauge header and its routines, the element tree with its scale tables,
 // and every bitmap the tree names. The checks are gauinfo's, run on the loaded
-// image (tools/pe_reader/gauge_declaration.h), with the limits of
-// tools/formats/record_limits.h. What passes is a CheckedGauge, from which
+// image (lib/pe_reader/gauge_declaration.h), with the limits of
+// lib/formats/record_limits.h. What passes is a CheckedGauge, from which
 // the panel runs the gauge; anything else is a HostError naming the library
 // and the fault.
 #pragma once
@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "error.h"
+#include "lib/tool_base/error.h"
 #include "loaded_module.h"
 #include "picture.h"
 

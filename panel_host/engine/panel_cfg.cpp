@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <charconv>
 
-#include "file_io.h"
 #include "file_names.h"
+#include "lib/tool_base/file_io.h"
 
 namespace gaugeview {
 

@@ -9,8 +9,8 @@
 
 #include "click_rule.h"
 #include "host_text.h"
+#include "lib/formats/record_limits.h"
 #include "needle_dial.h"
-#include "tools/formats/record_limits.h"
 
 namespace gaugeview {
 

@@ -8,11 +8,11 @@
 #include <system_error>
 
 #include "bmp_file.h"
-#include "file_io.h"
 #include "file_names.h"
+#include "lib/formats/text_escape.h"
+#include "lib/tool_base/file_io.h"
 #include "marker.h"
 #include "png_io.h"
-#include "tools/formats/text_escape.h"
 
 namespace gaugeview {
 

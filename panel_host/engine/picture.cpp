@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "tools/dib/dib_reader.h"
+#include "lib/dib/dib_reader.h"
 
 namespace gaugeview {
 

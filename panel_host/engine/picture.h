@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "error.h"
+#include "lib/tool_base/error.h"
 
 namespace dib {
 struct Bitmap;

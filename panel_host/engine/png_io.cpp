@@ -10,7 +10,7 @@
 #include <new>
 #include <vector>
 
-#include "file_io.h"
+#include "lib/tool_base/file_io.h"
 
 #define STBI_ONLY_PNG
 #define STBI_NO_LINEAR

@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "error.h"
+#include "lib/tool_base/error.h"
 #include "picture.h"
 
 namespace gaugeview {

@@ -8,10 +8,10 @@
 #include <cstdio>
 #include <sstream>
 
-#include "file_io.h"
 #include "file_names.h"
 #include "frame/panel_codes.h"
-#include "tools/formats/text_escape.h"
+#include "lib/formats/text_escape.h"
+#include "lib/tool_base/file_io.h"
 
 namespace gaugeview {
 

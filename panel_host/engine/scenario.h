@@ -13,7 +13,7 @@
 #include <variant>
 #include <vector>
 
-#include "error.h"
+#include "lib/tool_base/error.h"
 #include "sim_variables.h"
 
 namespace gaugeview {

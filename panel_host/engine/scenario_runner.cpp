@@ -10,7 +10,7 @@
 #include <type_traits>
 
 #include "animation.h"
-#include "file_io.h"
+#include "lib/tool_base/file_io.h"
 #include "png_io.h"
 
 namespace gaugeview {

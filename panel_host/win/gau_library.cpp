@@ -12,12 +12,12 @@
 #include <string_view>
 #include <vector>
 
-#include "../engine/file_io.h"
 #include "../engine/panel_host.h"
 #include "../engine/scenario.h"
 #include "gauge_guard.h"
-#include "tools/pe_reader/gauge_declaration.h"
-#include "tools/pe_reader/pe_reader.h"
+#include "lib/pe_reader/gauge_declaration.h"
+#include "lib/pe_reader/pe_reader.h"
+#include "lib/tool_base/file_io.h"
 
 namespace gaugeview {
 

@@ -11,9 +11,7 @@
 #include <optional>
 #include <system_error>
 
-#include "../engine/command_line.h"
 #include "../engine/exit_status.h"
-#include "../engine/file_io.h"
 #include "../engine/file_names.h"
 #include "../engine/live_panel.h"
 #include "../engine/pace_clock.h"
@@ -22,7 +20,9 @@
 #include "../engine/run_report.h"
 #include "../engine/scenario.h"
 #include "../engine/scenario_runner.h"
+#include "../engine/shared_options.h"
 #include "gau_library.h"
+#include "lib/tool_base/file_io.h"
 #include "live_window.h"
 
 namespace gaugeview {

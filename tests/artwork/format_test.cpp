@@ -2,7 +2,7 @@
 // sizes, colour-table size, row padding, and where pure black may appear.
 
 #include "gau_pictures.h"
-#include "tools/pe_reader/pe_reader.h"
+#include "lib/pe_reader/pe_reader.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "gau_pictures.h"
 
-#include "tools/pe_reader/pe_reader.h"
+#include "lib/pe_reader/pe_reader.h"
 
 #include <map>
 #include <sstream>

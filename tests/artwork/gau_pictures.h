@@ -3,7 +3,7 @@
 #pragma once
 
 #include "gauge_facts/picture_table.h"
-#include "tools/dib/dib_reader.h"
+#include "lib/dib/dib_reader.h"
 
 #include <cstdint>
 #include <string>

@@ -4,8 +4,8 @@
 
 #include "frame/gauge_records.h"
 #include "gau_module_table.h"
-#include "tools/dib/dib_reader.h"
-#include "tools/pe_reader/pe_reader.h"
+#include "lib/dib/dib_reader.h"
+#include "lib/pe_reader/pe_reader.h"
 
 #include <gtest/gtest.h>
 

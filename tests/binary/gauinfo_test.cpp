@@ -4,10 +4,10 @@
 
 #include "frame/gauge_records.h"
 #include "gauge_facts/dial_scales.h"
+#include "lib/formats/dib_format.h"
+#include "lib/pe_reader/gauge_declaration.h"
+#include "lib/pe_reader/pe_reader.h"
 #include "tests/formats/pe_fixture.h"
-#include "tools/formats/dib_format.h"
-#include "tools/pe_reader/gauge_declaration.h"
-#include "tools/pe_reader/pe_reader.h"
 
 #include <gtest/gtest.h>
 

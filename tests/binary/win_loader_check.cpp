@@ -6,7 +6,7 @@
 
 #include "frame/gauge_records.h"
 #include "gau_module_table.h"
-#include "tools/formats/dib_format.h"
+#include "lib/formats/dib_format.h"
 
 #include <windows.h>
 #include <winver.h>

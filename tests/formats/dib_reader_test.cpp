@@ -1,8 +1,8 @@
 // dib_reader_test.cpp - the bitmap decoder on crafted pictures: row order,
 // colour table and padding of sound ones, a clear DibError for the rest.
 
+#include "lib/dib/dib_reader.h"
 #include "pe_fixture.h"
-#include "tools/dib/dib_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <functional>
 #include <span>
 
-#include "tools/formats/dib_format.h"
+#include "lib/formats/dib_format.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <map>
 
 #include "frame/gauge_records.h"
-#include "tools/formats/dib_format.h"
+#include "lib/formats/dib_format.h"
 
 namespace fixture {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "tools/formats/pe_format.h"
-#include "tools/formats/record_io.h"
+#include "lib/formats/pe_format.h"
+#include "lib/formats/record_io.h"
 
 namespace fixture {
 

@@ -1,8 +1,8 @@
 // pe_reader_test.cpp - the PE reader on crafted images: what a sound image
 // yields, and a clear PeError (never a crash) for each kind of damage.
 
+#include "lib/pe_reader/pe_reader.h"
 #include "pe_fixture.h"
-#include "tools/pe_reader/pe_reader.h"
 
 #include <gtest/gtest.h>
 

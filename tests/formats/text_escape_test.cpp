@@ -1,7 +1,7 @@
 // text_escape_test.cpp - a text read from a library prints as printable
 // ASCII whatever bytes it holds, and different texts stay different.
 
-#include "tools/formats/text_escape.h"
+#include "lib/formats/text_escape.h"
 
 #include <gtest/gtest.h>
 

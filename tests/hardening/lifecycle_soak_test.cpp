@@ -17,7 +17,7 @@
 
 #include "engine/panel_host.h"
 #include "frame/gauge_frame.h"
-#include "tools/pe_reader/pe_reader.h"
+#include "lib/pe_reader/pe_reader.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // The sanitizer allocator's own count (GCC ships no header declaring it).

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/command_line.h"
+#include "engine/shared_options.h"
 
 namespace gaugeview {
 namespace {

@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "engine/animation.h"
-#include "engine/error.h"
-#include "engine/file_io.h"
 #include "engine/module_check.h"
 #include "engine/panel_cfg.h"
 #include "engine/picture.h"
 #include "engine/png_io.h"
 #include "engine/scenario.h"
+#include "lib/tool_base/error.h"
+#include "lib/tool_base/file_io.h"
 
 namespace gaugeview {
 namespace {

@@ -8,9 +8,9 @@
 #include <string>
 #include <sys/stat.h>
 
-#include "engine/file_io.h"
 #include "engine/picture.h"
 #include "engine/png_io.h"
+#include "lib/tool_base/file_io.h"
 
 namespace gaugeview {
 namespace {

@@ -15,7 +15,7 @@
 #include "engine/bmp_file.h"
 #include "engine/panel_cfg.h"
 #include "engine/png_io.h"
-#include "tools/formats/dib_format.h"
+#include "lib/formats/dib_format.h"
 
 namespace gaugeview {
 namespace {

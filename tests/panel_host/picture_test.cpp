@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/picture.h"
+#include "lib/dib/dib_reader.h"
 #include "tests/support/test_bitmaps.h"
-#include "tools/dib/dib_reader.h"
 
 namespace gaugeview {
 namespace {

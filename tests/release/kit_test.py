@@ -25,7 +25,7 @@ del sys.argv[1:5]
 PROGRAMS = ["gaugeview.exe", "gauinfo.exe"]
 SOURCES = {
     "gaugeview.exe": os.path.join(BUILD, "panel_host", "gaugeview.exe"),
-    "gauinfo.exe": os.path.join(BUILD, "tools", "pe_reader", "gauinfo.exe"),
+    "gauinfo.exe": os.path.join(BUILD, "tools", "gauinfo", "gauinfo.exe"),
     "readme.txt": None,
     "examples/approach.txt": os.path.join(REPO, "examples", "approach.txt"),
     "examples/approach_animated.txt": os.path.join(REPO, "examples", "approach_animated.txt"),

@@ -12,7 +12,7 @@
 
 #include "engine/loaded_module.h"
 #include "engine/picture.h"
-#include "tools/formats/dib_format.h"
+#include "lib/formats/dib_format.h"
 
 namespace gaugeview::testing {
 

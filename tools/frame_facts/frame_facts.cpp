@@ -17,8 +17,8 @@
 #include "frame/gauge_records.h"
 #include "frame/panel_codes.h"
 #include "gauge_facts/picture_table.h"
+#include "lib/formats/record_limits.h"
 #include "radar_altimeter/vexlo_gauge.h"
-#include "tools/formats/record_limits.h"
 
 namespace {
 

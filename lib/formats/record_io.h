@@ -1,6 +1,6 @@
 // record_io.h - copies a file-format record to and from the bytes of a file.
 //
-// The records of tools/formats/ are declared exactly as the files store them:
+// The records of lib/formats/ are declared exactly as the files store them:
 // little-endian fields, packed, every size and offset pinned. Every target we
 // build for is little-endian, so a record is its bytes and a copy is enough.
 // The callers check the range first; these helpers only copy.

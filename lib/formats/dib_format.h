@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/formats/record_io.h"
+#include "lib/formats/record_io.h"
 
 namespace dib::format {
 

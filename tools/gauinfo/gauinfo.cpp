@@ -7,10 +7,10 @@
 //   gauinfo --help
 
 #include "frame/record_names.h"
-#include "tools/dib/dib_reader.h"
-#include "tools/formats/text_escape.h"
-#include "tools/pe_reader/gauge_declaration.h"
-#include "tools/pe_reader/pe_reader.h"
+#include "lib/dib/dib_reader.h"
+#include "lib/formats/text_escape.h"
+#include "lib/pe_reader/gauge_declaration.h"
+#include "lib/pe_reader/pe_reader.h"
 
 #ifdef _WIN32
 #include <fcntl.h>

@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "error.h"
+#include "lib/tool_base/error.h"
 
 namespace gaugeview {
 

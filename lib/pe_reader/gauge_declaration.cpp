@@ -14,9 +14,9 @@
 
 #include "frame/panel_codes.h"
 #include "frame/record_names.h"
-#include "tools/dib/dib_reader.h"
-#include "tools/formats/record_limits.h"
-#include "tools/formats/text_escape.h"
+#include "lib/dib/dib_reader.h"
+#include "lib/formats/record_limits.h"
+#include "lib/formats/text_escape.h"
 
 namespace pe {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <limits>
 
-#include "tools/formats/dib_format.h"
+#include "lib/formats/dib_format.h"
 
 namespace dib {
 namespace {

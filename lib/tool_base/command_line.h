@@ -1,8 +1,7 @@
 // command_line.h - a command line read through a table of options, one row
 // each: its name, the name of its value (none for a switch), its help and
 // what it sets. The usage text is made from the same rows, so an option is
-// one more row. Both of gaugeview's modes read their words through it; the
-// rows they share are made once, for either mode's arguments.
+// one more row. Both of gaugeview's modes read their words through it.
 #pragma once
 
 #include <cstdlib>
@@ -10,8 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "error.h"
-#include "file_names.h"
+#include "lib/tool_base/error.h"
 
 namespace gaugeview {
 
@@ -107,40 +105,6 @@ std::string option_lines(const std::vector<Option<Arguments>>& options) {
         text += head + help + "\n";
     }
     return text;
-}
-
-// The rows both modes share, for arguments with the fields they set.
-template <typename Arguments> std::vector<Option<Arguments>> shared_options() {
-    return {
-        {"--out-dir", "<folder>", "folder for the frames' relative names (made when missing)",
-         [](Arguments& a, const std::string& v) { a.out_dir = v; }},
-        {"--zoom", "<n>", "write frames (or show the window) n times larger (1 to 16)",
-         [](Arguments& a, const std::string& v) {
-             a.zoom = option_number(v, 1, 16, "--zoom", "a number from 1 to 16");
-         }},
-        {"--trace", nullptr, "print every panel service call and callback",
-         [](Arguments& a, const std::string&) { a.trace = true; }},
-        {"--animate", "<file.gif>",
-         "with a scenario: draw every update pass and write the\npasses as one looping GIF",
-         [](Arguments& a, const std::string& v) {
-             const auto dot = v.find_last_of('.');
-             if (dot == std::string::npos || !same_name(v.substr(dot), ".gif")) {
-                 throw UsageError("--animate writes a GIF: give a file name ending in .gif, not '" +
-                                  v + "'");
-             }
-             a.animate = v;
-         }},
-        {"--animate-every", "<n>", "keep every n-th pass only",
-         [](Arguments& a, const std::string& v) {
-             a.animate_every =
-                 option_number(v, 1, 1000000, "--animate-every", "a number from 1 up");
-         }},
-        {"--rate", "<n>", "with --window: update passes a second (default 18)",
-         [](Arguments& a, const std::string& v) {
-             a.rate =
-                 option_number(v, 1, 1000, "--rate", "a number of passes a second from 1 to 1000");
-         }},
-    };
 }
 
 } // namespace gaugeview

@@ -3,7 +3,7 @@
 
 #include "pe_reader.h"
 
-#include "tools/formats/text_escape.h"
+#include "lib/formats/text_escape.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -24,8 +24,8 @@
 #include <vector>
 
 #include "frame/gauge_records.h"
-#include "tools/dib/dib_reader.h"
-#include "tools/pe_reader/pe_reader.h"
+#include "lib/dib/dib_reader.h"
+#include "lib/pe_reader/pe_reader.h"
 
 namespace pe {
 
