@@ -115,6 +115,7 @@ _gv_call_thunk:
     mov edi, esp
     xor eax, eax
     mov ecx, 1024
+    cld
     rep stosd
     mov eax, edx
     fnstcw [eax + 112]
