@@ -20,6 +20,7 @@
 
 #include "../engine/live_session.h"
 #include "../engine/sim_variables.h"
+#include "frame/module_versions.h"
 #include "frame/panel_codes.h"
 
 namespace gaugeview {
@@ -68,6 +69,7 @@ enum Command : UINT {
     COMMAND_EXIT,
     COMMAND_OUTLINES,
     COMMAND_KEYS,
+    COMMAND_ABOUT,
 };
 
 HMENU make_menu() {
@@ -80,6 +82,7 @@ HMENU make_menu() {
     AppendMenuA(view, MF_STRING, COMMAND_OUTLINES, "&Mouse-area outlines\tO");
     HMENU help = CreatePopupMenu();
     AppendMenuA(help, MF_STRING, COMMAND_KEYS, "&Keys");
+    AppendMenuA(help, MF_STRING, COMMAND_ABOUT, "&About");
     HMENU bar = CreateMenu();
     AppendMenuA(bar, MF_POPUP, UINT_PTR(file), "&File");
     AppendMenuA(bar, MF_POPUP, UINT_PTR(view), "&View");
@@ -641,6 +644,15 @@ void LiveWindow::on_command(UINT command) {
         MessageBoxA(hwnd_, text.c_str(), "gaugeview keys", MB_OK);
         break;
     }
+    case COMMAND_ABOUT:
+        MessageBoxA(hwnd_,
+                    "gaugeview " GAUGE_RELEASE_VERSION_TEXT
+                    ", the stand-in panel system of the gauge release " GAUGE_RELEASE_VERSION_TEXT
+                    "\n\nGauges of the release:\nVexlo.gau " VEXLO_VERSION_TEXT
+                    "\nferrow_LE_lights.gau " FLAP_LIGHTS_VERSION_TEXT
+                    "\nOstrel_PedestalLights.gau " PEDESTAL_LIGHTS_VERSION_TEXT,
+                    "About gaugeview", MB_OK);
+        break;
     default:
         break;
     }
