@@ -5,8 +5,8 @@
 
 #include <cstdio>
 
-#include "file_io.h"
 #include "frame/panel_codes.h"
+#include "lib/tool_base/file_io.h"
 #include "png_io.h"
 
 namespace gaugeview {
