@@ -96,8 +96,7 @@ std::string usage() {
            "  Without a scenario: installs the gauge, runs one update and writes one\n"
            "  frame (to --out, or <library name>.png in the current folder).\n"
            "options:\n" +
-           option_lines(options()) + CALL_LIMIT_HELP +
-           "  --help, -h, /?         print this text\n"
+           option_lines(options()) + CALL_LIMIT_HELP + HELP_LINE +
            "or: gaugeview --panel-cfg <panel.cfg> [options]   (--panel-cfg --help)\n";
 }
 

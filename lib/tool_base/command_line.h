@@ -1,7 +1,7 @@
 // command_line.h - a command line read through a table of options, one row
 // each: its name, the name of its value (none for a switch), its help and
 // what it sets. The usage text is made from the same rows, so an option is
-// one more row. Both of gaugeview's modes read their words through it.
+// one more row. gaugeview's two modes and gauinfo read their words through it.
 #pragma once
 
 #include <cstdlib>
@@ -24,6 +24,10 @@ class UsageError : public Error {
 inline bool asks_for_help(const std::string& word) {
     return word == "--help" || word == "-h" || word == "/?";
 }
+
+// The usage line of the words asks_for_help() takes, help at the column
+// option_lines() uses.
+inline constexpr const char* HELP_LINE = "  --help, -h, /?         print this text\n";
 
 template <typename Arguments> struct Option {
     const char* name;

@@ -131,6 +131,17 @@ const BadInput bad_inputs[] = {
          return std::vector<std::string>{"--bogus", vexlo_path()};
      },
      2, "unknown option --bogus"},
+    {"option given twice",
+     [] {
+         return std::vector<std::string>{"--sizes", vexlo_path(), "--sizes"};
+     },
+     2, "--sizes is given twice"},
+    // After "--" a word is a file name even when it starts with a dash.
+    {"file named like an option after --",
+     [] {
+         return std::vector<std::string>{"--", "--sizes"};
+     },
+     1, "gauinfo: --sizes: cannot open"},
     {"missing file", [] { return one(scratch() / "none.gau"); }, 1, "none.gau: cannot open"},
     {"folder",
      [] {
@@ -225,7 +236,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, GauinfoBadInput, testing::ValuesIn(bad_inputs),
                          });
 
 TEST(Gauinfo, HelpPrintsTheUsage) {
-    for (const char* flag : {"--help", "-h"}) {
+    for (const char* flag : {"--help", "-h", "/?"}) {
         const Outcome r = gauinfo({flag});
         EXPECT_EQ(r.status, 0) << flag;
         EXPECT_EQ(r.out.rfind("usage: gauinfo [--sizes] <file.gau>...\n", 0), 0u) << r.out;

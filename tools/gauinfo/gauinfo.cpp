@@ -11,6 +11,7 @@
 #include "lib/formats/text_escape.h"
 #include "lib/pe_reader/gauge_declaration.h"
 #include "lib/pe_reader/pe_reader.h"
+#include "lib/tool_base/command_line.h"
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -21,19 +22,29 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
-const char* const USAGE =
-    "usage: gauinfo [--sizes] <file.gau>...\n"
-    "  Prints what each gauge library declares (its gauge: name, size, element tree,\n"
-    "  scale tables, mouse list, variables read, bitmaps) and the structure of the\n"
-    "  file (headers, sections, exports, imports, relocations, version, resources).\n"
-    "  --sizes  one line per file instead: its bytes, those in bitmaps, the rest\n"
-    "  --help   this text\n"
-    "Exit status: 0 when every file was read, 1 when one is not a readable gauge\n"
-    "library or fails the panel's checks of its records (the message names the file\n"
-    "and what is wrong; the checks are those gaugeview makes), 2 for a bad command line.\n";
+struct Arguments {
+    bool sizes = false;
+};
+
+const std::vector<gaugeview::Option<Arguments>> OPTIONS = {
+    {"--sizes", nullptr, "one line per file instead: its bytes, those in\nbitmaps, the rest",
+     [](Arguments& a, const std::string&) { a.sizes = true; }},
+};
+
+std::string usage() {
+    return "usage: gauinfo [--sizes] <file.gau>...\n"
+           "  Prints what each gauge library declares (its gauge: name, size, element tree,\n"
+           "  scale tables, mouse list, variables read, bitmaps) and the structure of the\n"
+           "  file (headers, sections, exports, imports, relocations, version, resources).\n" +
+           gaugeview::option_lines(OPTIONS) + gaugeview::HELP_LINE +
+           "Exit status: 0 when every file was read, 1 when one is not a readable gauge\n"
+           "library or fails the panel's checks of its records (the message names the file\n"
+           "and what is wrong; the checks are those gaugeview makes), 2 for a bad command line.\n";
+}
 
 // A name read from the library, escaped, in quotes.
 std::string quoted(const std::string& name) {
@@ -276,33 +287,34 @@ int main(int argc, char** argv) {
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
 #endif
-    bool size_only = false;
-    int first = 1;
-    for (; first < argc && argv[first][0] == '-'; ++first) {
-        if (std::strcmp(argv[first], "--help") == 0 || std::strcmp(argv[first], "-h") == 0) {
-            std::fputs(USAGE, stdout);
+    // Words after "--" are file names, even those that start with a dash.
+    std::vector<std::string> words(argv + 1, argv + argc);
+    const auto end_of_options = std::find(words.begin(), words.end(), "--");
+    std::vector<std::string> files(end_of_options == words.end() ? words.end() : end_of_options + 1,
+                                   words.end());
+    words.erase(end_of_options, words.end());
+    Arguments args;
+    try {
+        const gaugeview::ReadWords read = gaugeview::read_options(OPTIONS, words, args);
+        if (read.help) {
+            std::fputs(usage().c_str(), stdout);
             return 0;
         }
-        if (std::strcmp(argv[first], "--sizes") == 0) {
-            size_only = true;
-        } else if (std::strcmp(argv[first], "--") == 0) {
-            ++first;
-            break;
-        } else {
-            std::fprintf(stderr, "gauinfo: unknown option %s\n%s", argv[first], USAGE);
-            return 2;
-        }
+        files.insert(files.begin(), read.operands.begin(), read.operands.end());
+    } catch (const gaugeview::UsageError& e) {
+        std::fprintf(stderr, "gauinfo: %s\n%s", e.what(), usage().c_str());
+        return 2;
     }
-    if (argc <= first) {
-        std::fputs(USAGE, stderr);
+    if (files.empty()) {
+        std::fputs(usage().c_str(), stderr);
         return 2;
     }
     int status = 0;
-    for (int i = first; i < argc; ++i) {
+    for (const std::string& file : files) {
         try {
-            pe::PeImage img = pe::PeImage::load(argv[i]);
+            pe::PeImage img = pe::PeImage::load(file);
             const pe::LibraryDeclaration d = pe::read_declaration(img);
-            if (size_only)
+            if (args.sizes)
                 sizes(img);
             else
                 dump(img, d);
