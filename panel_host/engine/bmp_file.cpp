@@ -161,6 +161,11 @@ Layout read_layout(const std::uint8_t* data, std::size_t size, const std::string
             }
             h = data + at;
             at += 12;
+        } else if (header < INFO_HEADER_SIZE + 12) {
+            // Longer headers hold the masks in their bytes 40 to 51.
+            refuse(l, "its " + std::to_string(header) +
+                          "-byte information header is too short to hold the colour masks of "
+                          "its bit fields");
         } else {
             h = data + FILE_HEADER_SIZE + INFO_HEADER_SIZE;
         }

@@ -644,6 +644,14 @@ TEST(BmpFile, RefusesWhatIsNoBackground) {
     cases.push_back({"a header of 20 bytes",
                      changed<Info>(bmp(8, false), [](Info& h) { h.biSize = 20; }),
                      "its information header has 20 bytes; a BMP has one of 12 or of at least 40"});
+    cases.push_back({"bit fields with a header too short for their masks",
+                     changed<Info>(bmp(24, false),
+                                   [](Info& h) {
+                                       h.biSize = 44;
+                                       h.biBitCount = 32;
+                                       h.biCompression = 3;
+                                   }),
+                     "its 44-byte information header is too short to hold the colour masks"});
     b = form_file({"8 bits, run-length", 8, 1, false, 40, {}});
     b.resize(b.size() - 2);
     cases.push_back({"run-length without its end", b,
