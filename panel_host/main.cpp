@@ -60,7 +60,7 @@ std::vector<Option<Arguments>> options() {
         {"--panel", "<picture.png>",
          "draw the gauge over this panel picture\n(default: a grey panel with a fine grid)",
          [](Arguments& a, const std::string& v) { a.panel = v; }},
-        {"--at", "<x>,<y>", "where the gauge's top-left lies on the --panel picture",
+        {"--at", "<x>,<y>", "where the gauge's top-left lies on the --panel\npicture",
          [](Arguments& a, const std::string& v) {
              const auto comma = v.find(',');
              if (comma == std::string::npos) {
@@ -72,11 +72,10 @@ std::vector<Option<Arguments>> options() {
         {"--out", "<frame.png>", "the frame written when there is no scenario",
          [](Arguments& a, const std::string& v) { a.out = v; }},
         {"--info", nullptr,
-         "print what the gauge declares: elements, mouse list, variables\nand bitmaps",
+         "print what the gauge declares: elements, mouse\nlist, variables and bitmaps",
          [](Arguments& a, const std::string&) { a.info = true; }},
         {"--window", nullptr,
-         "fly the gauge by hand in a live window (scenario at the\npanel's pace); keys and "
-         "controls: panel_host/README.md",
+         "fly the gauge by hand in a live window (a scenario\ngiven plays at the panel's pace)",
          [](Arguments& a, const std::string&) { a.window = true; }},
     };
     for (const Option<Arguments>& shared : shared_options<Arguments>()) {
@@ -85,19 +84,16 @@ std::vector<Option<Arguments>> options() {
     return rows;
 }
 
-// --call-limit holds for every mode: take_call_limit() reads it first.
-const char* const CALL_LIMIT_HELP =
-    "  --call-limit <seconds> end a call into the library's code that runs\n"
-    "                         longer (default 2; also with --panel-cfg)\n";
-
 std::string usage() {
     return "usage: gaugeview <file.gau> [scenario] [options]\n"
            "  Runs the gauge of a gauge library on a stand-in panel and draws it.\n"
            "  Without a scenario: installs the gauge, runs one update and writes one\n"
            "  frame (to --out, or <library name>.png in the current folder).\n"
            "options:\n" +
-           option_lines(options()) + CALL_LIMIT_HELP + HELP_LINE +
-           "or: gaugeview --panel-cfg <panel.cfg> [options]   (--panel-cfg --help)\n";
+           option_lines(options()) + CALL_LIMIT_LINE + HELP_LINE +
+           "or: gaugeview --panel-cfg <panel.cfg> [scenario] [options]  (--panel-cfg /?)\n"
+           "Double-clicked, or with a file dropped on its icon, it opens the live window.\n" +
+           MORE_LINES;
 }
 
 [[noreturn]] void usage_error(const std::string& problem) {

@@ -10,19 +10,32 @@
 
 namespace gaugeview {
 
+// The usage line of --call-limit: every mode takes it, as it is read before
+// the mode's own options.
+inline constexpr const char* CALL_LIMIT_LINE =
+    "  --call-limit <seconds> end a call into a library's code that runs longer,\n"
+    "                         as a fault of the gauge (0.1 to 3600, default 2)\n";
+
+// The last lines of each usage: where the rest is told, for a user of the
+// Windows kit (whose readme.txt lies beside gaugeview.exe) and for one of
+// the source tree.
+inline constexpr const char* MORE_LINES =
+    "Keys, menus, scenario lines, exit statuses and limits: readme.txt beside\n"
+    "gaugeview.exe (in the source tree: panel_host/README.md).\n";
+
 // The rows both modes share, for arguments with the fields they set.
 template <typename Arguments> std::vector<Option<Arguments>> shared_options() {
     return {
-        {"--out-dir", "<folder>", "folder for the frames' relative names (made when missing)",
+        {"--out-dir", "<folder>", "folder for the frames' relative names (made when\nmissing)",
          [](Arguments& a, const std::string& v) { a.out_dir = v; }},
-        {"--zoom", "<n>", "write frames (or show the window) n times larger (1 to 16)",
+        {"--zoom", "<n>", "write frames (or show the window) n times larger\n(1 to 16)",
          [](Arguments& a, const std::string& v) {
              a.zoom = option_number(v, 1, 16, "--zoom", "a number from 1 to 16");
          }},
         {"--trace", nullptr, "print every panel service call and callback",
          [](Arguments& a, const std::string&) { a.trace = true; }},
         {"--animate", "<file.gif>",
-         "with a scenario: draw every update pass and write the\npasses as one looping GIF",
+         "with a scenario: draw every update pass and write\nthe passes as one looping GIF",
          [](Arguments& a, const std::string& v) {
              const auto dot = v.find_last_of('.');
              if (dot == std::string::npos || !same_name(v.substr(dot), ".gif")) {

@@ -66,8 +66,7 @@ std::vector<Option<Arguments>> options() {
          "frames",
          [](Arguments& a, const std::string& v) { a.out = v; }},
         {"--window", nullptr,
-         "fly the whole window by hand in a live window\ninstead of writing a frame; keys and "
-         "controls:\npanel_host/README.md",
+         "fly the whole window by hand in a live window\ninstead of writing a frame",
          [](Arguments& a, const std::string&) { a.window = true; }},
     };
     for (const Option<Arguments>& shared : shared_options<Arguments>()) {
@@ -82,9 +81,7 @@ std::string usage() {
            "  and its gauges, each installed, updated once and drawn at its place; or\n"
            "  plays a scenario on the whole window (gaugeNN before a line: that gauge).\n"
            "options:\n" +
-           option_lines(options()) +
-           "  --call-limit <seconds> end a call into a library's code that runs\n"
-           "                         longer (default 2)\n";
+           option_lines(options()) + CALL_LIMIT_LINE + HELP_LINE + MORE_LINES;
 }
 
 bool ends_with_gau(const std::string& name) {
