@@ -48,8 +48,59 @@ while IFS= read -r e; do
 done <<END
 $entries
 END
+# The limits the readme gives, each read from the one line of the code that
+# sets it: placeholder, source file, constant, and how it is written (a
+# count with thousands commas, or bytes in MiB).
+limits="MAX_PICTURE_PIXELS panel_host/engine/picture.h MAX_PICTURE_PIXELS count
+MAX_PICTURE_SIDE panel_host/engine/picture.h MAX_PICTURE_SIDE count
+MAX_WINDOW_GAUGES panel_host/engine/panel_cfg.h MAX_WINDOW_GAUGES count
+MAX_WINDOW_GAUGE_PIXELS panel_host/engine/panel_window.cpp MAX_WINDOW_GAUGE_PIXELS count
+MAX_SCENARIO_BYTES panel_host/engine/scenario.cpp MAX_SCENARIO_BYTES MiB
+MAX_CFG_BYTES panel_host/engine/panel_cfg.cpp MAX_CFG_BYTES MiB
+MAX_PNG_BYTES panel_host/engine/png_io.cpp MAX_PNG_BYTES MiB
+MAX_LIBRARY_BYTES panel_host/win/gau_library.cpp MAX_LIBRARY_BYTES MiB
+MAX_ANIMATION_PIXELS panel_host/engine/animation.h MAX_ANIMATION_PIXELS count
+MAX_TABLE_COLOURS panel_host/engine/colour_table.h MAX_TABLE_COLOURS count
+$(sed -n 's/^inline constexpr [a-z0-9:_]* \([A-Z_]*\) = .*/\1/p' \
+    "$root/lib/formats/record_limits.h" | while read -r name; do
+    placeholder=$name
+    [ "$name" = GAUGES ] && placeholder=RECORD_GAUGES
+    echo "$placeholder lib/formats/record_limits.h $name count"
+done)"
+
+# limit_of <file> <constant>: the value of "constexpr <type> <constant> =
+# <value>;" in the file, a whole number written in C++ (33'554'432,
+# 16u << 20, std::size_t(1) << 26, 64u * 1024 * 1024).
+limit_of() {
+    _value=$(sed -n "s/^ *\(inline \)\{0,1\}constexpr [a-z0-9:_]* $2 = \([^;]*\);.*/\2/p" \
+        "$root/$1" | sed -e "s/'//g" -e 's/\([0-9]\)u\b/\1/g' -e 's/std::[a-z0-9_]*(\([0-9]*\))/\1/g')
+    case $_value in
+    '' | *[!0-9\ \<\*+]*)
+        echo "make-kit: $1: no line 'constexpr <type> $2 = <whole number>;'" >&2
+        exit 2
+        ;;
+    esac
+    echo $(($_value))
+}
+
+while read -r placeholder file name form; do
+    value=$(limit_of "$file" "$name")
+    case $form in
+    MiB)
+        if [ $((value % 1048576)) != 0 ]; then
+            echo "make-kit: $file: $name is no whole number of MiB" >&2
+            exit 2
+        fi
+        text="$((value / 1048576)) MiB"
+        ;;
+    *) text=$(echo "$value" | sed -e ':a' -e 's/\([0-9]\)\([0-9]\{3\}\)\($\|,\)/\1,\2\3/' -e 'ta') ;;
+    esac
+    echo "s/@$placeholder@/$text/g"
+done >"$stage/limits.sed" <<END
+$limits
+END
 make_readme "$root/docs/kit/readme.txt.in" "$stage/pkg/readme.txt" \
-    -e "s/@RELEASE_VERSION@/$release/g"
+    -e "s/@RELEASE_VERSION@/$release/g" -f "$stage/limits.sed"
 
 zipfile=gaugeview-$release-windows.zip
 # shellcheck disable=SC2086 # the entries, one word each

@@ -17,6 +17,7 @@ import time
 import unittest
 import zipfile
 
+from kit_examples import comment_of, kit_commands
 from readme_form import check_readme_form
 
 REPO, DIST, BUILD, SCRATCH = sys.argv[1:5]
@@ -127,9 +128,10 @@ class Readme(unittest.TestCase):
 
     def test_version_and_sections(self):
         self.assertIn("Version %s." % release(), self.text)
-        for heading in ["Contents", "First steps", "gaugeview: one gauge",
+        for heading in ["Contents", "Starting gaugeview", "First steps", "gaugeview: one gauge",
                         "gaugeview: a panel window", "Scenarios", "The live window (--window)",
-                        "gauinfo", "Exit status", "Limits"]:
+                        "Save frame and Record GIF", "Live reload", "gauinfo", "Exit status",
+                        "Limits"]:
             with self.subTest(heading=heading):
                 self.assertRegex(self.text, "\r\n%s\r\n-+\r\n" % re.escape(heading))
 
@@ -139,6 +141,27 @@ class Readme(unittest.TestCase):
         for path in set(re.findall(r"examples\\[\w\\.]+\.\w+", self.text)):
             with self.subTest(path=path):
                 self.assertIn(path, names)
+
+
+class Examples(unittest.TestCase):
+    """Each example in the kit tells a Windows user the command that uses it,
+    with paths that are in the kit (the Wine test runs them)."""
+
+    def test_each_names_its_kit_command_with_paths_in_the_kit(self):
+        with zipfile.ZipFile(kit_path()) as z:
+            names = {n.replace("/", "\\") for n in z.namelist()}
+            examples = {n: z.read(n).decode("ascii") for n in z.namelist()
+                        if n.endswith((".txt", ".cfg")) and n.startswith("examples/")}
+        self.assertEqual(len(examples), 5)
+        for name, text in examples.items():
+            with self.subTest(example=name):
+                commands = kit_commands(text, comment_of(name))
+                self.assertEqual(len(commands), 1)
+                paths = [w for w in commands[0] if w.startswith("examples\\")]
+                self.assertIn(name.replace("/", "\\"), paths)
+                for path in paths:
+                    self.assertIn(path, names)
+                self.assertNotIn("/", " ".join(commands[0]))
 
 
 class Reproducible(unittest.TestCase):

@@ -20,6 +20,8 @@ import zipfile
 
 from PIL import Image, ImageSequence
 
+from kit_examples import comment_of, kit_commands
+
 REPO, DIST, SCRATCH = sys.argv[1:4]
 del sys.argv[1:4]
 with open(os.path.join(REPO, "frame", "module_versions.h"), encoding="ascii") as header:
@@ -154,14 +156,45 @@ class Kit(unittest.TestCase):
         self.assertIn("usage: gaugeview --panel-cfg", panel_out)
         status, info_out, err = wine(GAUINFO, "--help")
         self.assertEqual(status, 0, err)
-        # The readme names every option the programs know.
+        # Each usage fits a console 80 columns wide and sends a kit user to
+        # the readme beside the programs.
+        for usage in (out, panel_out, info_out):
+            for line in usage.splitlines():
+                with self.subTest(line=line):
+                    self.assertLessEqual(len(line), 79)
+        for usage in (out, panel_out):
+            self.assertIn("readme.txt beside\ngaugeview.exe", usage)
+        # The readme names every option each program knows, in the part
+        # about that use of it.
         with open(os.path.join(KIT_DIR, "readme.txt"), encoding="ascii") as f:
             readme = f.read()
-        options = set(re.findall(r"^ +(--[a-z-]+)", out + panel_out + info_out, re.M))
-        self.assertGreater(len(options), 10)
-        for option in sorted(options):
-            with self.subTest(option=option):
-                self.assertIn(option, readme)
+        for usage, heading in ((out, "gaugeview: one gauge"),
+                               (panel_out, "gaugeview: a panel window"), (info_out, "gauinfo")):
+            part = readme[readme.index("\n%s\n" % heading):]
+            part = part[:part.index("\n\n\n")]
+            options = set(re.findall(r"^ +(--[a-z-]+)", usage, re.M)) - {"--panel-cfg"}
+            self.assertGreater(len(options), 1)
+            for option in sorted(options):
+                with self.subTest(heading=heading, option=option):
+                    self.assertRegex(part, r"\n  %s\b" % re.escape(option))
+
+    def test_each_examples_command_runs_in_the_kit(self):
+        """The command each example names for the kit, run in a copy of the
+        kit unpacked into a folder of the user's own."""
+        folder = os.path.join(WORK, "Gauge View kit")
+        shutil.copytree(KIT_DIR, folder)
+        for top, _, files in os.walk(os.path.join(folder, "examples")):
+            for name in files:
+                if not name.endswith((".txt", ".cfg")):
+                    continue
+                with open(os.path.join(top, name), encoding="ascii") as f:
+                    commands = kit_commands(f.read(), comment_of(name))
+                self.assertEqual(len(commands), 1, name)
+                words = commands[0]
+                with self.subTest(example=name, command=" ".join(words)):
+                    status, out, err = wine(EXE, *words[1:], cwd=folder)
+                    self.assertEqual(status, 0, out + err)
+                    self.assertIn("wrote ", out)
 
     def test_panel_window_finds_the_simulators_gauges(self):
         status, out, err = wine(EXE, "--panel-cfg", PANEL_CFG, "--out", "window.png")

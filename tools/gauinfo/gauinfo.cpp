@@ -42,8 +42,9 @@ std::string usage() {
            "  file (headers, sections, exports, imports, relocations, version, resources).\n" +
            gaugeview::option_lines(OPTIONS) + gaugeview::HELP_LINE +
            "Exit status: 0 when every file was read, 1 when one is not a readable gauge\n"
-           "library or fails the panel's checks of its records (the message names the file\n"
-           "and what is wrong; the checks are those gaugeview makes), 2 for a bad command line.\n";
+           "library or fails the panel's checks of its records (the message names the\n"
+           "file and what is wrong; the checks are those gaugeview makes), 2 for a bad\n"
+           "command line.\n";
 }
 
 // A name read from the library, escaped, in quotes.
