@@ -22,6 +22,9 @@ from PIL import Image, ImageSequence
 
 from kit_examples import comment_of, kit_commands
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "window"))
+import window_test as live  # noqa: E402 (the live window's helpers)
+
 REPO, DIST, SCRATCH = sys.argv[1:4]
 del sys.argv[1:4]
 with open(os.path.join(REPO, "frame", "module_versions.h"), encoding="ascii") as header:
@@ -41,27 +44,14 @@ WORK_WIN = "C:\\users\\Désirée\\Mes vols 飞机"
 # command lines use, as Windows folders often are.
 PANEL_CFG = "C:\\FS98\\Aircraft\\Demo Jet\\panel\\panel.cfg"
 
-ENV = dict(os.environ, WINEPREFIX=PREFIX, WINEDEBUG="-all", WINEARCH="win32",
-           WINEDLLOVERRIDES="mscoree,mshtml=", LC_ALL="C.UTF-8")
-
-
-def start_x_server():
-    """An Xvfb of our own on a free display number (the windows of a start
-    as Explorer makes one need it); the Wine session begins on it."""
-    for n in range(140, 170):
-        if os.path.exists("/tmp/.X11-unix/X%d" % n) or os.path.exists("/tmp/.X%d-lock" % n):
-            continue
-        process = subprocess.Popen(["Xvfb", ":%d" % n, "-screen", "0", "1280x1024x24",
-                                    "-nolisten", "tcp"], stdout=subprocess.DEVNULL,
-                                   stderr=subprocess.DEVNULL)
-        for _ in range(100):
-            if os.path.exists("/tmp/.X11-unix/X%d" % n) or process.poll() is not None:
-                break
-            time.sleep(0.1)
-        if process.poll() is None:
-            ENV["DISPLAY"] = ":%d" % n
-            return process
-    raise RuntimeError("no free X display number from 140 to 169")
+# The X server's screen: a small one, which a large panel window must fit.
+SCREEN = (1024, 768)
+# Every program runs in the kit's prefix (the live window's helpers take
+# their environment from this one).
+os.environ.update(WINEPREFIX=PREFIX, WINEDEBUG="-all", WINEARCH="win32",
+                  WINEDLLOVERRIDES="mscoree,mshtml=", LC_ALL="C.UTF-8")
+ENV = dict(os.environ)
+VEXLO = live.VEXLO
 
 
 def window_names():
@@ -101,6 +91,22 @@ def panel_delays(count, every):
     return [b - a for a, b in zip(start, start[1:])]
 
 
+class KitWine(live.Wine):
+    """gaugeview.exe of the kit, run by `wine` by its Windows path."""
+
+    def command(self, *args):
+        return ["wine", self.exe, *args]
+
+
+def relinked(data, stamp):
+    """The library as another build of it: another link time in its
+    header."""
+    data = bytearray(data)
+    pe = int.from_bytes(data[0x3C:0x40], "little")
+    data[pe + 8:pe + 12] = stamp.to_bytes(4, "little")
+    return bytes(data)
+
+
 class Kit(unittest.TestCase):
     passed = True
 
@@ -108,7 +114,12 @@ class Kit(unittest.TestCase):
     def setUpClass(cls):
         shutil.rmtree(PREFIX, ignore_errors=True)
         os.makedirs(PREFIX)
-        cls.x_server = start_x_server()
+        # An X server of our own (the windows of a start as Explorer makes
+        # one need it); the Wine session begins on it.
+        cls.x = live.XServer(*SCREEN)
+        ENV["DISPLAY"] = cls.x.display
+        cls.windows = []
+        cls.wine = KitWine(PREFIX, EXE)
         # A server of the prefix's own that lasts until the end, and its
         # session begun by a program whose output goes nowhere (the system
         # programs it starts would hold a pipe open).
@@ -133,8 +144,7 @@ class Kit(unittest.TestCase):
     def tearDownClass(cls):
         subprocess.run(["wineserver", "-k"], env=ENV)
         subprocess.run(["wineserver", "-w"], env=ENV)
-        cls.x_server.terminate()
-        cls.x_server.wait()
+        cls.x.stop()
         if cls.passed:
             shutil.rmtree(PREFIX, ignore_errors=True)
 
@@ -145,7 +155,23 @@ class Kit(unittest.TestCase):
         return result
 
     def tearDown(self):
+        for w in self.windows:
+            w.kill()
+        self.windows.clear()
         self.assertEqual(listing(KIT_DIR), self.kit_before, "written beside the programs")
+
+    def window(self, name, args, title):
+        """The live window (--window and `args`) run by wine from the kit,
+        in the user's folder; its log in the scratch folder."""
+        logs = os.path.join(SCRATCH, "windows")
+        os.makedirs(logs, exist_ok=True)
+        w = live.Window(self.x, self.wine, logs, name, args, cwd=WORK)
+        self.windows.append(w)
+        try:
+            w.wait_open(title)
+        except live.Failure as failure:
+            self.fail("%s\n%s%s" % (failure, w.text()[-2000:], w.errors()[-2000:]))
+        return w
 
     def test_usage_asked_as_windows_programs_ask(self):
         status, out, err = wine(EXE, "/?")
@@ -282,6 +308,34 @@ class Kit(unittest.TestCase):
         # Frame 6 is pass 11, lit, as the scenario's second frame (pass 11) is.
         with Image.open(os.path.join(WORK, "flap_lights_2_lit.png")) as png:
             self.assertEqual(frames[5].tobytes(), png.convert("RGB").tobytes())
+
+    def test_live_reload_of_a_build_copied_over_the_open_file(self):
+        """The gauge author's loop: a build copied over the library the
+        window has open is loaded in the window, which keeps the flown
+        altitude; the window runs a copy in the user's temp folder."""
+        build = os.path.join(WORK, "Ma jauge", "build")
+        os.makedirs(build)
+        library = os.path.join(build, "Vexlo.gau")
+        gauges = os.path.join(KIT_DIR, "examples", "FS98", "Gauges")
+        with open(os.path.join(gauges, "Vexlo.gau"), "rb") as f:
+            vexlo = relinked(f.read(), os.getpid())
+        with open(os.path.join(gauges, "ferrow_LE_lights.gau"), "rb") as f:
+            flaps = f.read()
+        with open(library, "wb") as f:
+            f.write(vexlo)
+        w = self.window("reload", [WORK_WIN + "\\Ma jauge\\build\\Vexlo.gau"], VEXLO)
+        self.assertTrue(live.temp_copies(self, vexlo), "no copy of the library in the temp folder")
+        live.raise_altitude(w, 300)
+        w.wait_needle(live.HEIGHT_NEEDLE, 91)
+        live.copy_build(flaps, library)
+        w.wait_log(r'window: reloaded "%s"' % live.FLAPS)
+        rebuilt = relinked(vexlo, os.getpid() + 1)
+        live.copy_build(rebuilt, library)
+        w.wait_log(r'window: reloaded "%s"' % VEXLO)
+        w.wait_needle(live.HEIGHT_NEEDLE, 91)  # the altitude flown is kept
+        self.assertTrue(live.temp_copies(self, rebuilt))
+        w.close(0)
+        self.assertFalse(live.temp_copies(self, rebuilt), "the copy stayed in the temp folder")
 
 
 if __name__ == "__main__":

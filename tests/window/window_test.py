@@ -260,6 +260,10 @@ class Wine:
               f"expected {expect}:\n{result.stdout}\n{result.stderr}")
         return result.stdout
 
+    def command(self, *args):
+        """The command line that runs gaugeview with `args`."""
+        return [RUN_WINE, self.prefix, self.exe, *args]
+
     def stop_server(self):
         subprocess.run([RUN_WINE, "--stop", self.prefix], timeout=120)
 
@@ -277,8 +281,8 @@ class Window:
         env["RUN_WINE_DISPLAY"] = "1"
         self.out = open(self.log_path, "w")
         self.err = open(self.err_path, "w")
-        self.process = subprocess.Popen([RUN_WINE, wine.prefix, wine.exe, "--window", *args],
-                                        env=env, stdout=self.out, stderr=self.err, cwd=cwd)
+        self.process = subprocess.Popen(wine.command("--window", *args), env=env,
+                                        stdout=self.out, stderr=self.err, cwd=cwd)
         self.read = 0  # how much of the log the expectations have used
 
     def wait_open(self, title):
