@@ -23,6 +23,9 @@ inline constexpr const char* MORE_LINES =
     "Keys, menus, scenario lines, exit statuses and limits: readme.txt beside\n"
     "gaugeview.exe (in the source tree: panel_host/README.md).\n";
 
+// The largest --zoom; the picture size limits can bind it lower.
+inline constexpr int MOST_ZOOM = 16;
+
 // The rows both modes share, for arguments with the fields they set.
 template <typename Arguments> std::vector<Option<Arguments>> shared_options() {
     return {
@@ -30,7 +33,7 @@ template <typename Arguments> std::vector<Option<Arguments>> shared_options() {
          [](Arguments& a, const std::string& v) { a.out_dir = v; }},
         {"--zoom", "<n>", "write frames (or show the window) n times larger\n(1 to 16)",
          [](Arguments& a, const std::string& v) {
-             a.zoom = option_number(v, 1, 16, "--zoom", "a number from 1 to 16");
+             a.zoom = option_number(v, 1, MOST_ZOOM, "--zoom", "a number from 1 to 16");
          }},
         {"--trace", nullptr, "print every panel service call and callback",
          [](Arguments& a, const std::string&) { a.trace = true; }},
