@@ -3,11 +3,13 @@
 
 #include "live_session.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "frame/panel_codes.h"
 #include "lib/tool_base/file_io.h"
 #include "png_io.h"
+#include "window_layout.h"
 
 namespace gaugeview {
 
@@ -31,13 +33,43 @@ void LiveSession::opened(const WindowPlace& place) {
              place.client_height, frame_w_ * zoom_, frame_h_ * zoom_, frame_w_, frame_h_, zoom_,
              view_->place_x(), view_->place_y(), place.readout_x, place.readout_y, clock_.rate());
     view_->log_places();
-    for (const WindowPlace::Slider& s : place.sliders) {
-        log_.say("slider %s at (%ld, %ld) on the screen, %ld by %ld, positions 0 to %ld", s.name,
-                 s.screen_x, s.screen_y, s.width, s.height, s.positions);
-    }
+    log_places(place);
     view_->log_changes();
     watch_.emplace(time_, view_->watched_files());
     clock_.begin();
+}
+
+void LiveSession::laid_out(const WindowPlace& place) const {
+    const std::string readout =
+        place.readout_shown ? formatted("readout at (%d, %d)", place.readout_x, place.readout_y)
+                            : "readout hidden";
+    log_.say("laid out: client area at (%ld, %ld) on the screen, %d by %d; gauge area %d by %d "
+             "(frame %d by %d, zoom %d, gauge at %d,%d of it); %s",
+             place.screen_x, place.screen_y, place.client_width, place.client_height,
+             frame_w_ * zoom_, frame_h_ * zoom_, frame_w_, frame_h_, zoom_, view_->place_x(),
+             view_->place_y(), readout.c_str());
+    log_places(place);
+}
+
+// The frame's view, the readout's and the sliders, after the window's line.
+void LiveSession::log_places(const WindowPlace& place) const {
+    const std::string readout =
+        place.readout_shown
+            ? formatted("readout at (%d, %d), %d by %d, scrolled to %d of %d", place.readout_x,
+                        place.readout_y, place.readout_width, place.readout_height,
+                        place.readout_scroll, place.readout_range)
+            : "readout hidden";
+    log_.say("frame view at (%d, %d), %d by %d, scrolled to (%d, %d) of (%d, %d); %s", place.view_x,
+             place.view_y, place.view_width, place.view_height, place.scroll_x, place.scroll_y,
+             place.range_x, place.range_y, readout.c_str());
+    for (const WindowPlace::Slider& s : place.sliders) {
+        if (!s.shown) {
+            log_.say("slider %s out of view", s.name);
+            continue;
+        }
+        log_.say("slider %s at (%ld, %ld) on the screen, %ld by %ld, positions 0 to %ld", s.name,
+                 s.screen_x, s.screen_y, s.width, s.height, s.positions);
+    }
 }
 
 void LiveSession::tick() {
@@ -261,6 +293,10 @@ void LiveSession::reload() {
     if (view_->loaded()) {
         frame_w_ = view_->frame()->width();
         frame_h_ = view_->frame()->height();
+        if (zoom_ > largest_zoom()) { // a larger frame than the zoom was chosen for
+            zoom_ = largest_zoom();
+            log_.say("zoom %d", zoom_);
+        }
         for (const auto& [variable, value] : flown) {
             view_->set_variable(variable->token, value);
         }
@@ -276,6 +312,26 @@ bool LiveSession::toggle_outlines() {
     outlines_ = !outlines_;
     log_.say("outlines %s", outlines_ ? "on" : "off");
     return outlines_;
+}
+
+int LiveSession::largest_zoom() const {
+    return gaugeview::largest_zoom({frame_w_, frame_h_});
+}
+
+bool LiveSession::set_zoom(int zoom) {
+    zoom = std::clamp(zoom, 1, largest_zoom());
+    if (zoom == zoom_) {
+        log_.say("zoom %d, unchanged (1 to %d)", zoom_, largest_zoom());
+        return false;
+    }
+    zoom_ = zoom;
+    log_.say("zoom %d", zoom_);
+    after_change(); // the readout names the zoom
+    return true;
+}
+
+void LiveSession::readout_toggled(bool shown) const {
+    log_.say("readout %s", shown ? "shown" : "hidden");
 }
 
 void LiveSession::save_frame() {

@@ -30,15 +30,23 @@ struct Readout {
     static constexpr int HEAD_LINES = 6;
 };
 
-// Where the window lies, for its "opened" log lines.
+// Where the window lies, for its "opened" and "laid out" log lines.
 struct WindowPlace {
     long screen_x = 0, screen_y = 0; // the client area's top-left on the screen
     int client_width = 0, client_height = 0;
-    int readout_x = 0, readout_y = 0;
+    int readout_x = 0, readout_y = 0; // the readout's view, when shown
+    // The part of the gauge area (the frame at the zoom) shown: the view's
+    // box in the client area, scrolled to (scroll_x, scroll_y) of the most
+    // (range_x, range_y).
+    int view_x = 0, view_y = 0, view_width = 0, view_height = 0;
+    int scroll_x = 0, scroll_y = 0, range_x = 0, range_y = 0;
+    bool readout_shown = true;
+    int readout_width = 0, readout_height = 0, readout_scroll = 0, readout_range = 0;
     struct Slider {
         const char* name;
         long screen_x, screen_y, width, height; // on the screen
         long positions;
+        bool shown = true; // false: scrolled out of the readout's view
     };
     std::vector<Slider> sliders;
 };
@@ -52,14 +60,19 @@ class LiveSession {
     void load();
     // The window opened: it is logged and the pace starts.
     void opened(const WindowPlace& place);
+    // The window was laid out anew (resized, zoomed, scrolled, the readout
+    // shown or hidden): its new places are logged as at its opening.
+    void laid_out(const WindowPlace& place) const;
     // Called after every change shown, before the changes are logged (the
     // window follows the variables with its sliders and repaints).
     void on_change(std::function<void()> repaint) { repaint_ = std::move(repaint); }
 
     // A timer tick: the passes due, then one repaint.
     void tick();
-    // Mouse, in client pixels. press() is true when it lands on the frame
-    // (the window then takes the mouse until release()).
+    // Mouse, in pixels of the gauge area (the frame at the zoom, unscrolled;
+    // the window gives a point off its frame view as (-1, -1)). press() is
+    // true when it lands on the frame (the window then takes the mouse
+    // until release()).
     bool press(int cx, int cy);
     bool release(); // true when the button was down on the frame
     void right_press(int cx, int cy);
@@ -80,6 +93,11 @@ class LiveSession {
     // ran runs on. Ticks do it by themselves when the files are rewritten.
     void reload();
     bool toggle_outlines(); // true when they are now shown
+    // Shows the frame `zoom` times enlarged, logged; `zoom` is kept within
+    // 1 to largest_zoom() of the frame. False when it stays as it was.
+    bool set_zoom(int zoom);
+    int largest_zoom() const;
+    void readout_toggled(bool shown) const; // logs it
     // Writes the frame as shown (at the zoom) to the first of frame-001.png,
     // frame-002.png, ... not yet in the current folder, and logs its name or
     // why it could not.
@@ -105,6 +123,7 @@ class LiveSession {
 
   private:
     bool frame_point(int cx, int cy, int& fx, int& fy) const;
+    void log_places(const WindowPlace& place) const;
     void click(int cx, int cy, std::uint32_t action, const char* name);
     void pass();
     void after_change();

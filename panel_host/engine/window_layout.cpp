@@ -86,9 +86,8 @@ Size natural_client(const LayoutNeeds& needs, Size most) {
         const int frame_w = needs.frame.width + l.frame_vbar.width;
         const int frame_h = needs.frame.height + l.frame_hbar.height;
         const int column_w = readout_w + l.readout_bar.width;
-        const Size next = l.readout_below
-                              ? Size{std::max(frame_w, column_w), frame_h + readout_h}
-                              : Size{frame_w + column_w, std::max(frame_h, readout_h)};
+        const Size next = l.readout_below ? Size{std::max(frame_w, column_w), frame_h + readout_h}
+                                          : Size{frame_w + column_w, std::max(frame_h, readout_h)};
         if (next == want) {
             break;
         }

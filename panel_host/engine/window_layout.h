@@ -38,13 +38,13 @@ struct LayoutNeeds {
 };
 
 struct WindowLayout {
-    Box frame_view;               // where the frame shows
-    Box frame_hbar, frame_vbar;   // its scroll bars (empty when not needed)
-    Box readout;                  // the readout's view (empty when hidden)
-    Box readout_bar;              // its scroll bar (empty when not needed)
-    bool readout_below = false;   // below the frame rather than to its right
-    Size frame_range;             // how far the frame scrolls each way (0: it fits)
-    int readout_range = 0;        // how far the readout scrolls down (0: it fits)
+    Box frame_view;             // where the frame shows
+    Box frame_hbar, frame_vbar; // its scroll bars (empty when not needed)
+    Box readout;                // the readout's view (empty when hidden)
+    Box readout_bar;            // its scroll bar (empty when not needed)
+    bool readout_below = false; // below the frame rather than to its right
+    Size frame_range;           // how far the frame scrolls each way (0: it fits)
+    int readout_range = 0;      // how far the readout scrolls down (0: it fits)
     bool operator==(const WindowLayout&) const = default;
 };
 

@@ -4,7 +4,8 @@
 // messages into its calls and paints what it gives. The frame, drawn by the
 // engine exactly as the headless frames are, lies at the client area's
 // top-left, enlarged pixel for pixel; the readout and the sliders lie to its
-// right (or below it when the screen is too narrow). Everything runs on the
+// right (or below it when the window is too narrow), each part scrolled
+// where it does not fit (engine/window_layout). Everything runs on the
 // window's one thread, as the panel system runs its gauges.
 
 #include "live_window.h"
@@ -20,6 +21,7 @@
 
 #include "../engine/live_session.h"
 #include "../engine/sim_variables.h"
+#include "../engine/window_layout.h"
 #include "frame/module_versions.h"
 #include "frame/panel_codes.h"
 
@@ -37,6 +39,10 @@ constexpr COLORREF OUTLINE = RGB(255, 0, 255);
 constexpr COLORREF TEXT_COLOUR = RGB(0, 0, 0);
 constexpr COLORREF ALERT_COLOUR = RGB(170, 0, 0);
 constexpr COLORREF READOUT_COLOUR = RGB(236, 236, 232);
+constexpr COLORREF BACKGROUND_COLOUR = RGB(128, 128, 128); // beside a frame smaller than its view
+constexpr int FRAME_SCROLL_STEP = 32; // pixels a scroll-bar arrow or wheel notch moves
+constexpr int WHEEL_LINES = 3;        // readout lines a wheel notch moves
+constexpr Size LEAST_CLIENT{240, 160};
 
 // Cursor resources of the system, by number.
 constexpr WORD CURSOR_ARROW = 32512;
@@ -60,7 +66,8 @@ constexpr VariableKey VARIABLE_KEYS[] = {
 constexpr const char* KEY_HELP[] = {
     "keys: Up/Down altitude, PgUp/PgDn ground: 10 ft (Shift 100, Ctrl 1)",
     "Right/Left flaps: 100 (Shift 1000, Ctrl 1); F5 reload",
-    "Space pause, N step a pass, R restart, O mouse areas, Esc close"};
+    "Space pause, N step a pass, R restart, O mouse areas, Esc close",
+    "+/- zoom, Ctrl+F fit to window, F2 readout, wheel scrolls"};
 
 // The menu's commands; each also has its key (on_key).
 enum Command : UINT {
@@ -70,6 +77,10 @@ enum Command : UINT {
     COMMAND_OUTLINES,
     COMMAND_KEYS,
     COMMAND_ABOUT,
+    COMMAND_ZOOM_IN,
+    COMMAND_ZOOM_OUT,
+    COMMAND_FIT,
+    COMMAND_READOUT,
 };
 
 HMENU make_menu() {
@@ -79,7 +90,12 @@ HMENU make_menu() {
     AppendMenuA(file, MF_SEPARATOR, 0, nullptr);
     AppendMenuA(file, MF_STRING, COMMAND_EXIT, "E&xit\tEsc");
     HMENU view = CreatePopupMenu();
+    AppendMenuA(view, MF_STRING, COMMAND_ZOOM_IN, "Zoom &in\t+");
+    AppendMenuA(view, MF_STRING, COMMAND_ZOOM_OUT, "Zoom &out\t-");
+    AppendMenuA(view, MF_STRING, COMMAND_FIT, "&Fit to window\tCtrl+F");
+    AppendMenuA(view, MF_SEPARATOR, 0, nullptr);
     AppendMenuA(view, MF_STRING, COMMAND_OUTLINES, "&Mouse-area outlines\tO");
+    AppendMenuA(view, MF_STRING | MF_CHECKED, COMMAND_READOUT, "&Readout\tF2");
     HMENU help = CreatePopupMenu();
     AppendMenuA(help, MF_STRING, COMMAND_KEYS, "&Keys");
     AppendMenuA(help, MF_STRING, COMMAND_ABOUT, "&About");
@@ -155,7 +171,7 @@ HCURSOR make_down_arrow() {
 struct Slider {
     const SimVariable* variable;
     HWND control = nullptr;
-    int y = 0; // top of its label line in the client area
+    int y = 0; // top of its label line in the readout
 };
 
 // A memory device context of the given size, painted into and copied onto
@@ -201,10 +217,30 @@ class LiveWindow {
     void load_cursors();
     void register_class();
     void measure_font();
-    void create_sliders();
+    void create_controls();
     WindowPlace place() const;
-    void layout();
+    // Layout: what is laid out, the window fitted to it, and the parts
+    // placed in the client area as it is.
+    int measure_readout();
+    LayoutNeeds needs() const;
+    RECT work_area() const;
+    Size fitted_window_size() const;
+    void fit_window();
+    void keep_in_work_area();
+    void relayout();
+    void place_bars();
+    void place_sliders();
     void follow_view();
+    // Scrolling: the frame's view both ways, the readout up and down.
+    void on_scroll(HWND bar, WPARAM wp);
+    void on_wheel(WPARAM wp, LPARAM lp);
+    void scroll_frame(int x, int y);
+    void scroll_readout(int position);
+    int readout_top() const { return layout_.readout.y - readout_scroll_; }
+    POINT gauge_point(int cx, int cy) const;
+    void zoom_by(int step);
+    void fit_zoom();
+    void toggle_readout();
     void on_key(WPARAM key);
     void on_command(UINT command);
     void on_mouse(UINT msg, LPARAM lp);
@@ -216,7 +252,9 @@ class LiveWindow {
     void sync_sliders();
     void paint();
     void paint_frame(HDC dc, RECT box);
-    // The readout's lines where they are painted (y in client pixels).
+    void paint_rest(HDC dc, RECT box);
+    // The readout's lines where they are painted (y in the readout, from
+    // its top unscrolled).
     struct PlacedLine {
         int y;
         std::string text;
@@ -232,14 +270,25 @@ class LiveWindow {
     HFONT font_ = nullptr;
     HCURSOR arrow_ = nullptr, up_arrow_ = nullptr, down_arrow_ = nullptr, hand_ = nullptr;
     int line_height_ = 16;
-    int readout_x_ = 0, readout_y_ = 0; // top-left of the readout
-    int client_w_ = 0, client_h_ = 0;
     int gauge_lines_y_ = 0; // where the gauges' lines start, below the sliders
     std::vector<Slider> sliders_;
+    HWND frame_hbar_ = nullptr, frame_vbar_ = nullptr, readout_bar_ = nullptr;
+    bool controls_made_ = false;
     bool seen_display_window_ = false;
     std::vector<PlacedLine> readout_shown_; // as the window shows it, once painted
     std::string title_;                     // as the window shows it
-    int laid_out_w_ = 0, laid_out_h_ = 0;   // the frame the layout is for
+
+    // The layout as it is: for this client area, frame, zoom and readout.
+    WindowLayout layout_;
+    Size client_;
+    bool readout_on_ = true;
+    int readout_height_ = 0;          // all its lines and sliders
+    int scroll_x_ = 0, scroll_y_ = 0; // the gauge area's pixel at the view's top-left
+    int readout_scroll_ = 0;          // the readout's line at its view's top
+    int laid_out_w_ = 0, laid_out_h_ = 0, laid_out_zoom_ = 0; // the frame the layout is for
+    bool keep_size_ = false; // a zoom that fits the window: it keeps its size
+    bool opened_ = false;
+    bool place_changed_ = false; // logged at the next tick
 };
 
 void LiveWindow::load_cursors() {
@@ -277,6 +326,8 @@ void LiveWindow::measure_font() {
     ReleaseDC(nullptr, dc);
 }
 
+constexpr DWORD WINDOW_STYLE = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+
 void LiveWindow::create() {
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_BAR_CLASSES};
     InitCommonControlsEx(&controls);
@@ -287,54 +338,83 @@ void LiveWindow::create() {
     for (const SimVariable& v : sim_variables()) {
         sliders_.push_back({&v});
     }
-    layout();
+    readout_height_ = measure_readout();
 
-    const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
-    RECT r{0, 0, client_w_, client_h_};
-    AdjustWindowRect(&r, style, TRUE);
+    const Size size = fitted_window_size();
     title_ = session_.view().title();
-    hwnd_ =
-        CreateWindowExA(0, "gaugeview_live", title_.c_str(), style, CW_USEDEFAULT, CW_USEDEFAULT,
-                        r.right - r.left, r.bottom - r.top, nullptr, make_menu(), instance_, this);
+    hwnd_ = CreateWindowExA(0, "gaugeview_live", title_.c_str(), WINDOW_STYLE, CW_USEDEFAULT,
+                            CW_USEDEFAULT, size.width, size.height, nullptr, make_menu(), instance_,
+                            this);
     if (hwnd_ == nullptr) {
         throw HostError("cannot open a window (is there a display?)");
     }
-    create_sliders();
+    create_controls();
+    keep_in_work_area();
+    relayout();
     session_.on_change([this] { repaint(); });
     ShowWindow(hwnd_, SW_SHOWNORMAL);
     UpdateWindow(hwnd_);
     SetForegroundWindow(hwnd_);
     SetFocus(hwnd_);
     session_.opened(place());
+    opened_ = true;
+    place_changed_ = false;
     SetTimer(hwnd_, TIMER_ID, TICK_MS, nullptr);
 }
 
-void LiveWindow::create_sliders() {
+void LiveWindow::create_controls() {
+    auto bar = [this](DWORD direction) {
+        return CreateWindowExA(0, "SCROLLBAR", "", WS_CHILD | direction, 0, 0, 0, 0, hwnd_, nullptr,
+                               instance_, nullptr);
+    };
+    frame_hbar_ = bar(SBS_HORZ);
+    frame_vbar_ = bar(SBS_VERT);
+    readout_bar_ = bar(SBS_VERT);
     for (Slider& s : sliders_) {
-        s.control =
-            CreateWindowExA(0, TRACKBAR_CLASSA, "", WS_CHILD | WS_VISIBLE | TBS_HORZ,
-                            readout_x_ + MARGIN, s.y + line_height_, READOUT_WIDTH - 2 * MARGIN,
-                            SLIDER_HEIGHT, hwnd_, nullptr, instance_, nullptr);
+        s.control = CreateWindowExA(0, TRACKBAR_CLASSA, "", WS_CHILD | TBS_HORZ, 0, 0, 0, 0, hwnd_,
+                                    nullptr, instance_, nullptr);
         SendMessageA(s.control, TBM_SETRANGEMIN, FALSE, 0);
         SendMessageA(s.control, TBM_SETRANGEMAX, TRUE, s.variable->slider_positions);
         SendMessageA(s.control, TBM_SETLINESIZE, 0, 1);
         SendMessageA(s.control, TBM_SETPAGESIZE, 0, s.variable->page_size);
         SendMessageA(s.control, TBM_SETTICFREQ, s.variable->tick_every, 0);
     }
+    controls_made_ = true;
     sync_sliders();
 }
 
-// Where the window and its sliders lie on the screen, for the log.
+// Where the window and its parts lie on the screen, for the log.
 WindowPlace LiveWindow::place() const {
     POINT origin{0, 0};
     ClientToScreen(hwnd_, &origin);
-    WindowPlace place{origin.x, origin.y, client_w_, client_h_, readout_x_, readout_y_, {}};
+    WindowPlace place;
+    place.screen_x = origin.x;
+    place.screen_y = origin.y;
+    place.client_width = client_.width;
+    place.client_height = client_.height;
+    place.readout_x = layout_.readout.x;
+    place.readout_y = layout_.readout.y;
+    const Box& view = layout_.frame_view;
+    place.view_x = view.x;
+    place.view_y = view.y;
+    place.view_width = view.width;
+    place.view_height = view.height;
+    place.scroll_x = scroll_x_;
+    place.scroll_y = scroll_y_;
+    place.range_x = layout_.frame_range.width;
+    place.range_y = layout_.frame_range.height;
+    place.readout_shown = readout_on_;
+    place.readout_width = layout_.readout.width;
+    place.readout_height = layout_.readout.height;
+    place.readout_scroll = readout_scroll_;
+    place.readout_range = layout_.readout_range;
     for (const Slider& s : sliders_) {
         RECT r;
         GetWindowRect(s.control, &r);
         place.sliders.push_back({s.variable->name, r.left, r.top, r.right - r.left,
                                  r.bottom - r.top,
-                                 long(SendMessageA(s.control, TBM_GETRANGEMAX, 0, 0))});
+                                 long(SendMessageA(s.control, TBM_GETRANGEMAX, 0, 0)),
+                                 IsWindowVisible(s.control) != FALSE});
     }
     return place;
 }
@@ -347,30 +427,142 @@ void LiveWindow::run_messages() {
     }
 }
 
-// The readout goes to the right of the frame, unless that would make the
-// window wider than the screen and below it fits better.
-void LiveWindow::layout() {
-    laid_out_w_ = session_.frame_width();
-    laid_out_h_ = session_.frame_height();
-    const int gw = laid_out_w_ * session_.zoom();
-    const int gh = laid_out_h_ * session_.zoom();
+// ------------------------------------------------------------ layout
+
+// The sliders' places in the readout, and its height: down to its last
+// line as it is now.
+int LiveWindow::measure_readout() {
     int y = MARGIN + Readout::HEAD_LINES * line_height_ + MARGIN;
     for (Slider& s : sliders_) {
         s.y = y;
         y += line_height_ + SLIDER_HEIGHT + 4;
     }
     gauge_lines_y_ = y + 4;
-    const int readout_h = gauge_lines_y_ + session_.readout_rows() * line_height_ + MARGIN;
-    const int screen_w = GetSystemMetrics(SM_CXSCREEN);
-    const bool right = gw + READOUT_WIDTH <= screen_w - 16 || gw <= gh;
-    readout_x_ = right ? gw : 0;
-    readout_y_ = right ? 0 : gh;
-    client_w_ = right ? gw + READOUT_WIDTH : std::max(gw, READOUT_WIDTH);
-    client_h_ = right ? std::max(gh, readout_h) : gh + readout_h;
-    for (Slider& s : sliders_) {
-        s.y += readout_y_;
+    const std::vector<PlacedLine> lines = readout_layout();
+    return std::max(gauge_lines_y_, lines.empty() ? 0 : lines.back().y + line_height_) + MARGIN;
+}
+
+LayoutNeeds LiveWindow::needs() const {
+    const int z = session_.zoom();
+    return {{session_.frame_width() * z, session_.frame_height() * z},
+            readout_on_,
+            {READOUT_WIDTH, readout_height_},
+            GetSystemMetrics(SM_CXVSCROLL)};
+}
+
+// The work area of the window's monitor (of the main one before it opens):
+// the screen less the task bar.
+RECT LiveWindow::work_area() const {
+    RECT work{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    if (hwnd_ != nullptr &&
+        GetMonitorInfoA(MonitorFromWindow(hwnd_, MONITOR_DEFAULTTONEAREST), &monitor)) {
+        work = monitor.rcWork;
+    } else {
+        SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
     }
-    gauge_lines_y_ += readout_y_;
+    return work;
+}
+
+// The window's size that shows all of it, or the work area's when that is
+// less (the parts then scroll).
+Size LiveWindow::fitted_window_size() const {
+    RECT frame{0, 0, 0, 0};
+    AdjustWindowRect(&frame, WINDOW_STYLE, TRUE);
+    const Size border{frame.right - frame.left, frame.bottom - frame.top};
+    const RECT work = work_area();
+    const Size most{std::max<int>(work.right - work.left - border.width, LEAST_CLIENT.width),
+                    std::max<int>(work.bottom - work.top - border.height, LEAST_CLIENT.height)};
+    const Size client = natural_client(needs(), most);
+    return {std::max(client.width, LEAST_CLIENT.width) + border.width,
+            std::max(client.height, LEAST_CLIENT.height) + border.height};
+}
+
+// After a zoom, the readout shown or hidden, or a frame of another size:
+// the window takes the size that fits it, unless it is maximised.
+void LiveWindow::fit_window() {
+    if (!IsZoomed(hwnd_) && !IsIconic(hwnd_)) {
+        const Size size = fitted_window_size();
+        SetWindowPos(hwnd_, nullptr, 0, 0, size.width, size.height,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        keep_in_work_area();
+    }
+    relayout();
+}
+
+// A window that reaches past the work area is moved into it.
+void LiveWindow::keep_in_work_area() {
+    const RECT work = work_area();
+    RECT r;
+    GetWindowRect(hwnd_, &r);
+    const int x = std::max<int>(std::min<int>(r.left, work.right - (r.right - r.left)), work.left);
+    const int y = std::max<int>(std::min<int>(r.top, work.bottom - (r.bottom - r.top)), work.top);
+    if (x != r.left || y != r.top) {
+        SetWindowPos(hwnd_, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+}
+
+// The parts placed for the client area as it is now; everything repainted.
+void LiveWindow::relayout() {
+    if (!controls_made_) {
+        return;
+    }
+    RECT r;
+    GetClientRect(hwnd_, &r);
+    client_ = {r.right - r.left, r.bottom - r.top};
+    readout_height_ = measure_readout();
+    layout_ = lay_out(needs(), client_);
+    laid_out_w_ = session_.frame_width();
+    laid_out_h_ = session_.frame_height();
+    laid_out_zoom_ = session_.zoom();
+    scroll_x_ = clamped_scroll(scroll_x_, layout_.frame_range.width);
+    scroll_y_ = clamped_scroll(scroll_y_, layout_.frame_range.height);
+    readout_scroll_ = clamped_scroll(readout_scroll_, layout_.readout_range);
+    place_bars();
+    place_sliders();
+    readout_shown_.clear();
+    InvalidateRect(hwnd_, nullptr, FALSE);
+    place_changed_ = true;
+}
+
+void LiveWindow::place_bars() {
+    auto put = [](HWND bar, const Box& box, int page, int range, int position) {
+        if (box.width <= 0 || box.height <= 0) {
+            ShowWindow(bar, SW_HIDE);
+            return;
+        }
+        SCROLLINFO info{};
+        info.cbSize = sizeof info;
+        info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+        info.nMax = page + range - 1;
+        info.nPage = UINT(page);
+        info.nPos = position;
+        SetScrollInfo(bar, SB_CTL, &info, FALSE);
+        MoveWindow(bar, box.x, box.y, box.width, box.height, TRUE);
+        ShowWindow(bar, SW_SHOWNA);
+    };
+    const Box& view = layout_.frame_view;
+    put(frame_hbar_, layout_.frame_hbar, view.width, layout_.frame_range.width, scroll_x_);
+    put(frame_vbar_, layout_.frame_vbar, view.height, layout_.frame_range.height, scroll_y_);
+    put(readout_bar_, layout_.readout_bar, layout_.readout.height, layout_.readout_range,
+        readout_scroll_);
+}
+
+// The sliders where the readout's scroll puts them; one not wholly in its
+// view is hidden (it would lie over the frame or the bars).
+void LiveWindow::place_sliders() {
+    const Box& view = layout_.readout;
+    const int width = std::max(0, std::min(READOUT_WIDTH, view.width) - 2 * MARGIN);
+    for (const Slider& s : sliders_) {
+        const int y = readout_top() + s.y + line_height_;
+        const bool shown =
+            readout_on_ && width > 0 && y >= view.y && y + SLIDER_HEIGHT <= view.bottom();
+        if (shown) {
+            MoveWindow(s.control, view.x + MARGIN, y, width, SLIDER_HEIGHT, TRUE);
+        }
+        ShowWindow(s.control, shown ? SW_SHOWNA : SW_HIDE);
+    }
 }
 
 // Each slider follows its variable, unless it is being dragged.
@@ -390,7 +582,8 @@ void LiveWindow::sync_sliders() {
 }
 
 // Only what changed is painted: the parts of the frame the passes drew
-// anew, and the readout's lines whose text changed.
+// anew, where the view shows them, and the readout's lines whose text
+// changed, where its view shows them.
 void LiveWindow::repaint() {
     sync_sliders();
     if (hwnd_ == nullptr) {
@@ -398,23 +591,28 @@ void LiveWindow::repaint() {
     }
     follow_view();
     const int z = session_.zoom();
+    const Box& view = layout_.frame_view;
+    const RECT shown{view.x, view.y, view.right(), view.bottom()};
     for (const Clip& c : session_.take_frame_changes()) {
-        const RECT r{c.x0 * z, c.y0 * z, c.x1 * z, c.y1 * z};
-        InvalidateRect(hwnd_, &r, FALSE);
+        const RECT changed{view.x + c.x0 * z - scroll_x_, view.y + c.y0 * z - scroll_y_,
+                           view.x + c.x1 * z - scroll_x_, view.y + c.y1 * z - scroll_y_};
+        RECT r;
+        if (IntersectRect(&r, &changed, &shown)) {
+            InvalidateRect(hwnd_, &r, FALSE);
+        }
     }
-    // A long readout (a panel window of many gauges) reaches below the
-    // screen: lines there are painted when they come into view, not now.
-    POINT origin{0, 0};
-    ClientToScreen(hwnd_, &origin);
-    const int visible_bottom = GetSystemMetrics(SM_CYSCREEN) - origin.y;
     std::vector<PlacedLine> lines = readout_layout();
+    const Box& readout = layout_.readout;
     if (lines.size() != readout_shown_.size()) {
-        const RECT all{readout_x_, readout_y_, client_w_, client_h_};
+        const RECT all{readout.x, readout.y, readout.right(), readout.bottom()};
         InvalidateRect(hwnd_, &all, FALSE);
     } else {
         for (std::size_t i = 0; i < lines.size(); ++i) {
-            if (!(lines[i] == readout_shown_[i]) && lines[i].y < visible_bottom) {
-                const RECT r{readout_x_, lines[i].y, client_w_, lines[i].y + line_height_};
+            const int y = readout_top() + lines[i].y;
+            if (!(lines[i] == readout_shown_[i]) && y + line_height_ > readout.y &&
+                y < readout.bottom()) {
+                const RECT r{readout.x, std::max(y, readout.y), readout.right(),
+                             std::min(y + line_height_, readout.bottom())};
                 InvalidateRect(hwnd_, &r, FALSE);
             }
         }
@@ -424,27 +622,160 @@ void LiveWindow::repaint() {
 }
 
 // After a reload the view can be another gauge: its title, and a frame of
-// another size, which the window is laid out for afresh.
+// another size, which the window is laid out for afresh, as after a zoom
+// (which keeps the middle of the view where it was). A readout grown
+// longer gets its new height.
 void LiveWindow::follow_view() {
     const std::string title = session_.view().title();
     if (title != title_) {
         title_ = title;
         SetWindowTextA(hwnd_, title_.c_str());
     }
-    if (session_.frame_width() == laid_out_w_ && session_.frame_height() == laid_out_h_) {
+    const int z = session_.zoom();
+    if (session_.frame_width() != laid_out_w_ || session_.frame_height() != laid_out_h_ ||
+        z != laid_out_zoom_) {
+        if (z != laid_out_zoom_ && laid_out_zoom_ > 0) {
+            const Box& view = layout_.frame_view;
+            scroll_x_ = zoomed_scroll(scroll_x_, view.width, laid_out_zoom_, z);
+            scroll_y_ = zoomed_scroll(scroll_y_, view.height, laid_out_zoom_, z);
+        }
+        if (keep_size_) {
+            relayout();
+        } else {
+            readout_height_ = measure_readout();
+            fit_window();
+        }
+    } else if (measure_readout() != readout_height_) {
+        relayout();
+    }
+}
+
+// ------------------------------------------------------------ scrolling
+
+void LiveWindow::on_scroll(HWND bar, WPARAM wp) {
+    SCROLLINFO info{};
+    info.cbSize = sizeof info;
+    info.fMask = SIF_ALL;
+    GetScrollInfo(bar, SB_CTL, &info);
+    const int step = bar == readout_bar_ ? line_height_ : FRAME_SCROLL_STEP;
+    int position = info.nPos;
+    switch (LOWORD(wp)) {
+    case SB_LINEUP:
+        position -= step;
+        break;
+    case SB_LINEDOWN:
+        position += step;
+        break;
+    case SB_PAGEUP:
+        position -= int(info.nPage);
+        break;
+    case SB_PAGEDOWN:
+        position += int(info.nPage);
+        break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION:
+        position = info.nTrackPos;
+        break;
+    case SB_TOP:
+        position = 0;
+        break;
+    case SB_BOTTOM:
+        position = info.nMax;
+        break;
+    default:
         return;
     }
-    layout();
-    RECT r{0, 0, client_w_, client_h_};
-    AdjustWindowRect(&r, DWORD(GetWindowLongPtrA(hwnd_, GWL_STYLE)), TRUE);
-    SetWindowPos(hwnd_, nullptr, 0, 0, r.right - r.left, r.bottom - r.top,
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    for (const Slider& s : sliders_) {
-        MoveWindow(s.control, readout_x_ + MARGIN, s.y + line_height_, READOUT_WIDTH - 2 * MARGIN,
-                   SLIDER_HEIGHT, TRUE);
+    if (bar == readout_bar_) {
+        scroll_readout(position);
+    } else if (bar == frame_hbar_) {
+        scroll_frame(position, scroll_y_);
+    } else if (bar == frame_vbar_) {
+        scroll_frame(scroll_x_, position);
     }
-    readout_shown_.clear();
-    InvalidateRect(hwnd_, nullptr, FALSE);
+}
+
+// The wheel scrolls the part under the pointer: the readout, or the frame
+// (sideways with Shift); elsewhere the readout.
+void LiveWindow::on_wheel(WPARAM wp, LPARAM lp) {
+    POINT p{short(LOWORD(lp)), short(HIWORD(lp))};
+    ScreenToClient(hwnd_, &p);
+    const int notches = GET_WHEEL_DELTA_WPARAM(wp);
+    const Box& view = layout_.frame_view;
+    const bool over_frame = view.contains(p.x, p.y) || (layout_.frame_vbar.contains(p.x, p.y)) ||
+                            layout_.frame_hbar.contains(p.x, p.y);
+    if (over_frame || !readout_on_) {
+        const int by = -notches * FRAME_SCROLL_STEP / WHEEL_DELTA;
+        if (GET_KEYSTATE_WPARAM(wp) & MK_SHIFT) {
+            scroll_frame(scroll_x_ + by, scroll_y_);
+        } else {
+            scroll_frame(scroll_x_, scroll_y_ + by);
+        }
+    } else {
+        scroll_readout(readout_scroll_ - notches * WHEEL_LINES * line_height_ / WHEEL_DELTA);
+    }
+}
+
+void LiveWindow::scroll_frame(int x, int y) {
+    x = clamped_scroll(x, layout_.frame_range.width);
+    y = clamped_scroll(y, layout_.frame_range.height);
+    if (x == scroll_x_ && y == scroll_y_) {
+        return;
+    }
+    scroll_x_ = x;
+    scroll_y_ = y;
+    SetScrollPos(frame_hbar_, SB_CTL, x, TRUE);
+    SetScrollPos(frame_vbar_, SB_CTL, y, TRUE);
+    const Box& view = layout_.frame_view;
+    const RECT r{view.x, view.y, view.right(), view.bottom()};
+    InvalidateRect(hwnd_, &r, FALSE);
+    UpdateWindow(hwnd_);
+    place_changed_ = true;
+}
+
+void LiveWindow::scroll_readout(int position) {
+    position = clamped_scroll(position, layout_.readout_range);
+    if (position == readout_scroll_) {
+        return;
+    }
+    readout_scroll_ = position;
+    SetScrollPos(readout_bar_, SB_CTL, position, TRUE);
+    place_sliders();
+    const Box& view = layout_.readout;
+    const RECT r{view.x, view.y, view.right(), view.bottom()};
+    InvalidateRect(hwnd_, &r, FALSE);
+    UpdateWindow(hwnd_);
+    place_changed_ = true;
+}
+
+// A client pixel as a pixel of the gauge area (the frame at the zoom), or
+// (-1, -1) off the frame's view.
+POINT LiveWindow::gauge_point(int cx, int cy) const {
+    const Box& view = layout_.frame_view;
+    if (!view.contains(cx, cy)) {
+        return {-1, -1};
+    }
+    return {cx - view.x + scroll_x_, cy - view.y + scroll_y_};
+}
+
+void LiveWindow::zoom_by(int step) {
+    session_.set_zoom(session_.zoom() + step);
+}
+
+// The largest whole zoom at which the frame shows whole in the window as
+// it is: pixels stay whole, and the window keeps its size.
+void LiveWindow::fit_zoom() {
+    const int zoom = fitting_zoom(needs(), {session_.frame_width(), session_.frame_height()},
+                                  client_, session_.largest_zoom());
+    keep_size_ = true;
+    session_.set_zoom(zoom);
+    keep_size_ = false;
+}
+
+void LiveWindow::toggle_readout() {
+    readout_on_ = !readout_on_;
+    CheckMenuItem(GetMenu(hwnd_), COMMAND_READOUT, readout_on_ ? MF_CHECKED : MF_UNCHECKED);
+    session_.readout_toggled(readout_on_);
+    fit_window();
 }
 
 LRESULT CALLBACK LiveWindow::window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
@@ -462,11 +793,12 @@ LRESULT CALLBACK LiveWindow::window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM 
     return self->handle(msg, wp, lp);
 }
 
-// The mouse, in client pixels; the window holds the mouse from a left press
-// on the frame to its release.
+// The mouse, in client pixels given to the session as the gauge area's;
+// the window holds the mouse from a left press on the frame to its release.
 void LiveWindow::on_mouse(UINT msg, LPARAM lp) {
-    const int x = short(LOWORD(lp));
-    const int y = short(HIWORD(lp));
+    const POINT p = gauge_point(short(LOWORD(lp)), short(HIWORD(lp)));
+    const int x = p.x;
+    const int y = p.y;
     if (msg == WM_LBUTTONDOWN) {
         SetFocus(hwnd_);
         if (session_.press(x, y)) {
@@ -492,8 +824,30 @@ LRESULT LiveWindow::handle(UINT msg, WPARAM wp, LPARAM lp) {
             session_.log().say("the window was destroyed from outside: closing");
             PostMessageA(hwnd_, WM_CLOSE, 0, 0);
         } else if (wp == TIMER_ID) {
+            if (place_changed_ && opened_) {
+                place_changed_ = false; // a drag's many sizes are logged once a tick
+                session_.laid_out(place());
+            }
             session_.tick();
         }
+        return 0;
+    case WM_SIZE:
+        if (wp != SIZE_MINIMIZED) {
+            relayout();
+        }
+        return 0;
+    case WM_GETMINMAXINFO: {
+        RECT least{0, 0, LEAST_CLIENT.width, LEAST_CLIENT.height};
+        AdjustWindowRect(&least, WINDOW_STYLE, TRUE);
+        auto* info = reinterpret_cast<MINMAXINFO*>(lp);
+        info->ptMinTrackSize = {least.right - least.left, least.bottom - least.top};
+        return 0;
+    }
+    case WM_VSCROLL:
+        on_scroll(reinterpret_cast<HWND>(lp), wp);
+        return 0;
+    case WM_MOUSEWHEEL:
+        on_wheel(wp, lp);
         return 0;
     case WM_PAINT:
         paint();
@@ -517,7 +871,11 @@ LRESULT LiveWindow::handle(UINT msg, WPARAM wp, LPARAM lp) {
         }
         break;
     case WM_HSCROLL:
-        on_slider(reinterpret_cast<HWND>(lp), wp);
+        if (reinterpret_cast<HWND>(lp) == frame_hbar_) {
+            on_scroll(frame_hbar_, wp);
+        } else {
+            on_slider(reinterpret_cast<HWND>(lp), wp);
+        }
         return 0;
     case WM_COMMAND:
         if (lp == 0) {
@@ -571,7 +929,8 @@ void LiveWindow::set_cursor() {
     POINT p;
     GetCursorPos(&p);
     ScreenToClient(hwnd_, &p);
-    const int shape = session_.pointer(p.x, p.y);
+    const POINT g = gauge_point(p.x, p.y);
+    const int shape = session_.pointer(g.x, g.y);
     SetCursor(shape == -1 ? arrow_ : shape == 1 ? up_arrow_ : shape == 2 ? down_arrow_ : hand_);
 }
 
@@ -605,6 +964,22 @@ void LiveWindow::on_key(WPARAM key) {
     case 'O':
         on_command(COMMAND_OUTLINES);
         break;
+    case VK_ADD:
+    case VK_OEM_PLUS:
+        on_command(COMMAND_ZOOM_IN);
+        break;
+    case VK_SUBTRACT:
+    case VK_OEM_MINUS:
+        on_command(COMMAND_ZOOM_OUT);
+        break;
+    case 'F':
+        if (ctrl) {
+            on_command(COMMAND_FIT);
+        }
+        break;
+    case VK_F2:
+        on_command(COMMAND_READOUT);
+        break;
     case 'S':
         if (ctrl) {
             on_command(COMMAND_SAVE_FRAME);
@@ -634,6 +1009,16 @@ void LiveWindow::on_command(UINT command) {
                       session_.toggle_outlines() ? MF_CHECKED : MF_UNCHECKED);
         InvalidateRect(hwnd_, nullptr, FALSE);
         UpdateWindow(hwnd_);
+        break;
+    case COMMAND_ZOOM_IN:
+    case COMMAND_ZOOM_OUT:
+        zoom_by(command == COMMAND_ZOOM_IN ? 1 : -1);
+        break;
+    case COMMAND_FIT:
+        fit_zoom();
+        break;
+    case COMMAND_READOUT:
+        toggle_readout();
         break;
     case COMMAND_KEYS: {
         std::string text;
@@ -683,27 +1068,32 @@ void LiveWindow::paint() {
     for (const RECT& box : boxes) {
         paint_frame(dc, box);
         paint_readout(dc, box, lines);
+        paint_rest(dc, box);
     }
     EndPaint(hwnd_, &ps);
 }
 
-// The frame's part in `box` (client pixels) enlarged, with the mouse areas'
-// outlines when they are shown.
+// The frame's part in `box` (client pixels) enlarged and scrolled as the
+// view shows it, with the mouse areas' outlines when they are shown.
 void LiveWindow::paint_frame(HDC dc, RECT box) {
     const Picture* frame = session_.view().frame();
-    if (frame == nullptr) {
+    const Box& view = layout_.frame_view;
+    RECT part;
+    const RECT shown{view.x, view.y, view.right(), view.bottom()};
+    if (frame == nullptr || !IntersectRect(&part, &box, &shown)) {
         return;
     }
     const int z = session_.zoom();
-    // The frame pixels under the box, whole.
-    const int fx0 = std::max<int>(box.left, 0) / z;
-    const int fy0 = std::max<int>(box.top, 0) / z;
-    const int fx1 = std::min<int>((box.right + z - 1) / z, frame->width());
-    const int fy1 = std::min<int>((box.bottom + z - 1) / z, frame->height());
+    // The frame pixels under the part, whole: the view's edges can cut one.
+    const int ax0 = part.left - view.x + scroll_x_, ay0 = part.top - view.y + scroll_y_;
+    const int ax1 = part.right - view.x + scroll_x_, ay1 = part.bottom - view.y + scroll_y_;
+    const int fx0 = ax0 / z, fy0 = ay0 / z;
+    const int fx1 = std::min((ax1 + z - 1) / z, frame->width());
+    const int fy1 = std::min((ay1 + z - 1) / z, frame->height());
     if (fx0 >= fx1 || fy0 >= fy1) {
         return;
     }
-    const int x0 = fx0 * z, y0 = fy0 * z;
+    const int x0 = fx0 * z, y0 = fy0 * z; // in the gauge area
     const int width = (fx1 - fx0) * z, height = (fy1 - fy0) * z;
     // Pixels are 0x00RRGGBB, which is what a 32-bit top-down DIB holds. The
     // DIB given is the frame's rows fy0 to fy1 only, so its first row is
@@ -716,31 +1106,50 @@ void LiveWindow::paint_frame(HDC dc, RECT box) {
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
 
-    OffscreenPaint paint(dc, x0, y0, width, height);
-    HDC memory = paint.dc();
-    SetStretchBltMode(memory, COLORONCOLOR);
-    StretchDIBits(memory, 0, 0, width, height, fx0, 0, fx1 - fx0, fy1 - fy0, frame->row(fy0), &info,
-                  DIB_RGB_COLORS, SRCCOPY);
-    const std::vector<Outline> outlines = session_.outlines();
-    if (outlines.empty()) {
-        return;
+    const int saved = SaveDC(dc);
+    IntersectClipRect(dc, part.left, part.top, part.right, part.bottom);
+    {
+        OffscreenPaint paint(dc, view.x + x0 - scroll_x_, view.y + y0 - scroll_y_, width, height);
+        HDC memory = paint.dc();
+        SetStretchBltMode(memory, COLORONCOLOR);
+        StretchDIBits(memory, 0, 0, width, height, fx0, 0, fx1 - fx0, fy1 - fy0, frame->row(fy0),
+                      &info, DIB_RGB_COLORS, SRCCOPY);
+        const std::vector<Outline> outlines = session_.outlines();
+        if (!outlines.empty()) {
+            HBRUSH brush = CreateSolidBrush(OUTLINE);
+            HGDIOBJ old_font = SelectObject(memory, font_);
+            SetBkMode(memory, TRANSPARENT);
+            SetTextColor(memory, OUTLINE);
+            for (const Outline& o : outlines) {
+                RECT r{o.left * z - x0, o.top * z - y0, o.right * z - x0, o.bottom * z - y0};
+                FrameRect(memory, &r, brush);
+                TextOutA(memory, r.left + 2, r.top + 1, o.label.c_str(), int(o.label.size()));
+            }
+            SelectObject(memory, old_font);
+            DeleteObject(brush);
+        }
     }
-    HBRUSH brush = CreateSolidBrush(OUTLINE);
-    HGDIOBJ old_font = SelectObject(memory, font_);
-    SetBkMode(memory, TRANSPARENT);
-    SetTextColor(memory, OUTLINE);
-    for (const Outline& o : outlines) {
-        RECT r{o.left * z - x0, o.top * z - y0, o.right * z - x0, o.bottom * z - y0};
-        FrameRect(memory, &r, brush);
-        TextOutA(memory, r.left + 2, r.top + 1, o.label.c_str(), int(o.label.size()));
+    RestoreDC(dc, saved);
+}
+
+// What `box` holds beside the frame's view and the readout's: the corner
+// between two scroll bars, and the client area a small frame leaves.
+void LiveWindow::paint_rest(HDC dc, RECT box) {
+    HRGN rest = CreateRectRgnIndirect(&box);
+    for (const Box* part : {&layout_.frame_view, &layout_.readout}) {
+        HRGN cut = CreateRectRgn(part->x, part->y, part->right(), part->bottom());
+        CombineRgn(rest, rest, cut, RGN_DIFF);
+        DeleteObject(cut);
     }
-    SelectObject(memory, old_font);
+    HBRUSH brush = CreateSolidBrush(BACKGROUND_COLOUR);
+    FillRgn(dc, rest, brush);
     DeleteObject(brush);
+    DeleteObject(rest);
 }
 
 std::vector<LiveWindow::PlacedLine> LiveWindow::readout_layout() const {
     std::vector<PlacedLine> lines;
-    int y = readout_y_ + MARGIN;
+    int y = MARGIN;
     auto put = [&](const std::string& line, bool alert = false) {
         lines.push_back({y, line, alert});
         y += line_height_;
@@ -775,12 +1184,13 @@ std::vector<LiveWindow::PlacedLine> LiveWindow::readout_layout() const {
     return lines;
 }
 
-// The readout's part in `box` (client pixels).
+// The readout's part in `box` (client pixels), scrolled as its view shows it.
 void LiveWindow::paint_readout(HDC dc, RECT box, const std::vector<PlacedLine>& lines) {
-    const int x0 = std::max<int>(box.left, readout_x_);
-    const int y0 = std::max<int>(box.top, readout_y_);
-    const int x1 = std::min<int>(box.right, client_w_);
-    const int y1 = std::min<int>(box.bottom, client_h_);
+    const Box& view = layout_.readout;
+    const int x0 = std::max<int>(box.left, view.x);
+    const int y0 = std::max<int>(box.top, view.y);
+    const int x1 = std::min<int>(box.right, view.right());
+    const int y1 = std::min<int>(box.bottom, view.bottom());
     if (x0 >= x1 || y0 >= y1) {
         return;
     }
@@ -793,12 +1203,12 @@ void LiveWindow::paint_readout(HDC dc, RECT box, const std::vector<PlacedLine>& 
     HGDIOBJ old_font = SelectObject(memory, font_);
     SetBkMode(memory, TRANSPARENT);
     for (const PlacedLine& line : lines) {
-        if (line.y + line_height_ <= y0 || line.y >= y1) {
+        const int y = readout_top() + line.y;
+        if (y + line_height_ <= y0 || y >= y1) {
             continue;
         }
         SetTextColor(memory, line.alert ? ALERT_COLOUR : TEXT_COLOUR);
-        TextOutA(memory, readout_x_ + MARGIN - x0, line.y - y0, line.text.c_str(),
-                 int(line.text.size()));
+        TextOutA(memory, view.x + MARGIN - x0, y - y0, line.text.c_str(), int(line.text.size()));
     }
     SelectObject(memory, old_font);
 }

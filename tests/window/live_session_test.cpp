@@ -236,6 +236,78 @@ TEST_F(LiveSessionTest, PressesInClientPixelsReachTheGaugePixelUnderThem) {
     EXPECT_TRUE(log().empty());
 }
 
+// A zoom stays within 1 and the largest the frame takes; the presses and
+// the readout follow it, and the saved frame is shown at it.
+TEST_F(LiveSessionTest, ZoomStaysInItsRangeAndThePressesFollowIt) {
+    start();
+    log();
+    EXPECT_TRUE(session_->set_zoom(3));
+    EXPECT_EQ(log().front(), "window: zoom 3");
+    EXPECT_EQ(session_->readout().head.at(1).text, "302 by 302 pixels, zoom 3, frame 302 by 302");
+    EXPECT_TRUE(session_->press(3 * 10 + 2, 3 * 230 + 2));
+    EXPECT_TRUE(logged("window: click at gauge (10, 230) left: mouse list entry 2"));
+    session_->release();
+    EXPECT_FALSE(session_->press(3 * 302, 0)); // past the frame at this zoom
+    struct Case {
+        int asked, got;
+        bool changed;
+        const char* line;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {0,  1,  true,  "window: zoom 1"},
+        {-4, 1,  false, "window: zoom 1, unchanged (1 to 16)"},
+        {16, 16, true,  "window: zoom 16"},
+        {17, 16, false, "window: zoom 16, unchanged (1 to 16)"},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        log();
+        EXPECT_EQ(session_->set_zoom(c.asked), c.changed) << c.asked;
+        EXPECT_EQ(session_->zoom(), c.got) << c.asked;
+        EXPECT_EQ(log().front(), c.line) << c.asked;
+    }
+}
+
+// After a new layout the window's places are logged as at its opening:
+// the frame's view and its scroll, the readout's, each slider or that it
+// is out of view.
+TEST_F(LiveSessionTest, NewLayoutLogsThePlaces) {
+    start();
+    log();
+    WindowPlace place;
+    place.screen_x = 4;
+    place.screen_y = 42;
+    place.client_width = 1016;
+    place.client_height = 722;
+    place.readout_x = 619;
+    place.view_width = 619;
+    place.view_height = 600;
+    place.scroll_x = 181;
+    place.range_x = 181;
+    place.readout_width = 380;
+    place.readout_height = 722;
+    place.readout_scroll = 90;
+    place.readout_range = 622;
+    place.sliders = {{"altitude", 631, 73, 364, 26, 1500, true},
+                     {"ground", 0, 0, 0, 0, 1000, false}};
+    session_->laid_out(place);
+    EXPECT_EQ(log(), (std::vector<std::string>{
+                         "window: laid out: client area at (4, 42) on the screen, 1016 by 722; "
+                         "gauge area 604 by 604 (frame 302 by 302, zoom 2, gauge at 0,0 of it); "
+                         "readout at (619, 0)",
+                         "window: frame view at (0, 0), 619 by 600, scrolled to (181, 0) of "
+                         "(181, 0); readout at (619, 0), 380 by 722, scrolled to 90 of 622",
+                         "window: slider altitude at (631, 73) on the screen, 364 by 26, "
+                         "positions 0 to 1500",
+                         "window: slider ground out of view"}));
+    place.readout_shown = false;
+    session_->laid_out(place);
+    const std::vector<std::string> hidden = log();
+    EXPECT_TRUE(hidden.at(0).ends_with("of it); readout hidden")) << hidden.at(0);
+    EXPECT_TRUE(hidden.at(1).ends_with("of (181, 0); readout hidden")) << hidden.at(1);
+}
+
 TEST_F(LiveSessionTest, PointerShapesAreLoggedWhenTheAreaChanges) {
     start();
     log();

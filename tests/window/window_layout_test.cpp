@@ -44,8 +44,8 @@ TEST_P(LayOut, PlacesEveryPart) {
 INSTANTIATE_TEST_SUITE_P(Sizes, LayOut, ::testing::Values(
     LayoutCase{"all of it fits", needs({302, 302}, true, {380, 808}), {682, 808},
                {{0, 0, 302, 302}, {}, {}, {302, 0, 380, 808}, {}, false, {0, 0}, 0}},
-    LayoutCase{"a maximised window: the readout stays beside the frame", needs({302, 302}, true, {380, 808}),
-               {1600, 1150},
+    LayoutCase{"a maximised window: the readout stays beside the frame",
+               needs({302, 302}, true, {380, 808}), {1600, 1150},
                {{0, 0, 302, 302}, {}, {}, {302, 0, 380, 1150}, {}, false, {0, 0}, 0}},
     LayoutCase{"the readout taller than the screen scrolls on its own", needs({800, 600}),
                {1196, 1150},
@@ -59,8 +59,8 @@ INSTANTIATE_TEST_SUITE_P(Sizes, LayOut, ::testing::Values(
                needs({1000, 300}, true, {380, 500}), {900, 500},
                {{0, 0, 520, 300}, {0, 300, 520, 16}, {}, {520, 0, 380, 500}, {}, false,
                 {480, 0}, 0}},
-    LayoutCase{"the horizontal bar brings on the vertical one", needs({1000, 495}, true, {380, 500}),
-               {900, 500},
+    LayoutCase{"the horizontal bar brings on the vertical one",
+               needs({1000, 495}, true, {380, 500}), {900, 500},
                {{0, 0, 504, 484}, {0, 484, 504, 16}, {504, 0, 16, 484}, {520, 0, 380, 500}, {},
                 false, {496, 11}, 0}},
     LayoutCase{"a narrow gauge keeps the readout beside it", needs({37, 15}, true, {380, 808}),
@@ -119,8 +119,8 @@ TEST(FittingZoom, LargestWholeZoomThatShowsTheFrameWhole) {
     const LayoutNeeds n = needs({0, 0}, true, {380, 808});
     EXPECT_EQ(fitting_zoom(n, {302, 302}, {1280, 1000}, 16), 2); // 906 is wider than 900
     EXPECT_EQ(fitting_zoom(n, {302, 302}, {1286, 1000}, 16), 3);
-    EXPECT_EQ(fitting_zoom(n, {302, 302}, {1286, 1000}, 2), 2);    // the zoom's bound
-    EXPECT_EQ(fitting_zoom(n, {800, 600}, {1024, 700}, 8), 1);     // none fits: 1, scrolled
+    EXPECT_EQ(fitting_zoom(n, {302, 302}, {1286, 1000}, 2), 2); // the zoom's bound
+    EXPECT_EQ(fitting_zoom(n, {800, 600}, {1024, 700}, 8), 1);  // none fits: 1, scrolled
     EXPECT_EQ(fitting_zoom(needs({0, 0}, false), {302, 302}, {1280, 1000}, 16), 3);
 }
 

@@ -62,6 +62,20 @@ ORANGE_LAMP = (4, "icon", "0x2012")
 GREEN_LAMP = (5, "icon", "0x2009")
 FLAP_LAMP = (1, "icon", "0x2000")
 
+# The places the window logs at its opening and after each new layout (a
+# resize, a zoom, a scroll, the readout shown or hidden).
+PLACE = (r'client area at \((-?\d+), (-?\d+)\) on the screen, (\d+) by (\d+); gauge area (\d+) by '
+         r'(\d+) \(frame (\d+) by (\d+), zoom (\d+), gauge at (-?\d+),(-?\d+) of it\); '
+         r'(?:readout at \((\d+), (\d+)\)|readout hidden)')
+VIEW_LINE = (r"window: frame view at \((\d+), (\d+)\), (\d+) by (\d+), scrolled to "
+             r"\((\d+), (\d+)\) of \((\d+), (\d+)\); (?:readout at \((\d+), (\d+)\), (\d+) by "
+             r"(\d+), scrolled to (\d+) of (\d+)|readout hidden)\n((?:window: slider .*\n){3})")
+SLIDER_LINE = (r"window: slider (\w+) (?:at \((-?\d+), (-?\d+)\) on the screen, (\d+) by (\d+)|"
+               r"out of view)")
+READOUT_BACKGROUND = (236, 236, 232)
+TEXT = (0, 0, 0)
+MARGIN = 8  # around the readout's lines
+
 WINDOW_TIMEOUT = 120  # the first window of a Wine server can take a while
 STEP_TIMEOUT = 30
 
@@ -186,6 +200,7 @@ class XServer:
 
     def __init__(self, width=1280, height=1024):
         self.process = None
+        self.size = (width, height)
         # More cases may run at once than the range has numbers: wait for one
         # to come free rather than fail.
         deadline = time.time() + 240
@@ -288,17 +303,10 @@ class Window:
     def wait_open(self, title):
         """Waits for the window to open and finds its places on the screen."""
         x = self.x
-        line = self.wait_log(r'window: opened "(.*)": client area at \((-?\d+), (-?\d+)\)'
-                             r'.*gauge area (\d+) by (\d+) \(frame (\d+) by (\d+), zoom (\d+), '
-                             r'gauge at (-?\d+),(-?\d+) of it\); readout at \((\d+), (\d+)\)',
-                             WINDOW_TIMEOUT)
-        g = line.groups()
-        check(g[0] == title, f"the window says it is titled {g[0]!r}, expected {title!r}")
-        self.origin = (int(g[1]), int(g[2]))
-        self.area = (int(g[3]), int(g[4]))
-        self.zoom = int(g[7])
-        self.gauge_at = (int(g[8]), int(g[9]))
-        self.readout = (int(g[10]), int(g[11]))
+        line = self.wait_log(r'window: opened "(.*)": ' + PLACE, WINDOW_TIMEOUT)
+        check(line.group(1) == title,
+              f"the window says it is titled {line.group(1)!r}, expected {title!r}")
+        self.take_places(line, 2)
         # The keys go to the X window once it is mapped and has the focus;
         # with no window manager the focus otherwise follows the pointer, so
         # the pointer rests on the readout too, away from the gauge and the
@@ -312,10 +320,73 @@ class Window:
         self.xdotool("windowfocus", "--sync", self.id)
         self.xdotool("mousemove", str(self.origin[0] + self.readout[0] + 200),
                      str(self.origin[1] + self.readout[1] + 5))
+
+    def take_places(self, line, first):
+        """The places of an "opened" or "laid out" line (its groups from
+        `first` on) and of the lines after it: the frame's view and its
+        scroll, the readout's, the sliders' (None when out of view)."""
+        g = [None if v is None else int(v) for v in line.groups()[first - 1:]]
+        self.origin = (g[0], g[1])
+        self.client = (g[2], g[3])
+        self.area = (g[4], g[5])
+        self.zoom = g[8]
+        self.gauge_at = (g[9], g[10])
+        self.readout = None if g[11] is None else (g[11], g[12])
+        m = self.wait_log(VIEW_LINE, since=line.end())
+        v = [None if v is None else int(v) for v in m.groups()[:14]]
+        self.view = tuple(v[0:4])
+        self.scroll = (v[4], v[5])
+        self.scroll_range = (v[6], v[7])
+        self.readout_view = None if v[8] is None else tuple(v[8:12])
+        self.readout_scroll = None if v[12] is None else (v[12], v[13])
         self.sliders = {}
-        for m in re.finditer(r"window: slider (\w+) at \((-?\d+), (-?\d+)\) on the screen, "
-                             r"(\d+) by (\d+)", self.text()):
-            self.sliders[m.group(1)] = tuple(int(v) for v in m.groups()[1:])
+        for s in re.finditer(SLIDER_LINE, m.group(15)):
+            self.sliders[s.group(1)] = (None if s.group(2) is None
+                                        else tuple(int(n) for n in s.groups()[1:]))
+
+    def laid_out(self, since, done=lambda: True):
+        """Waits for the "laid out" lines after `since` until the places of
+        one make `done()` true."""
+        while True:
+            line = self.wait_log(r"window: laid out: " + PLACE, since=since)
+            self.take_places(line, 1)
+            if done():
+                return
+            since = line.end()
+
+    def geometry(self):
+        """The X window's place and size: the whole window, its frame too."""
+        out = subprocess.run(["xdotool", "getwindowgeometry", "--shell", self.id],
+                             env=self.x.env(), capture_output=True, text=True, check=True,
+                             timeout=30).stdout
+        values = dict(line.split("=", 1) for line in out.split())
+        return tuple(int(values[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
+
+    def check_on_screen(self):
+        """The whole window and its client area lie on the X screen."""
+        x, y, width, height = self.geometry()
+        sw, sh = self.x.size
+        check(x >= 0 and y >= 0 and x + width <= sw and y + height <= sh,
+              f"the window at ({x}, {y}), {width} by {height}, is not within the {sw} by {sh} "
+              f"screen")
+        ox, oy = self.origin
+        check(ox >= x and oy >= y and ox + self.client[0] <= x + width and
+              oy + self.client[1] <= y + height,
+              f"the client area at {self.origin}, {self.client}, is not within the window")
+
+    def wheel(self, point, button, times, modifier=None):
+        """Turns the mouse wheel over the screen pixel `point` (button 4 up,
+        5 down)."""
+        self.xdotool("mousemove", str(point[0]), str(point[1]))
+        if modifier:
+            self.xdotool("keydown", modifier)
+        self.xdotool("click", "--repeat", str(times), "--delay", "10", str(button))
+        if modifier:
+            self.xdotool("keyup", modifier)
+
+    def readout_point(self, dx, dy):
+        rx, ry, _, _ = self.readout_view
+        return (self.origin[0] + rx + dx, self.origin[1] + ry + dy)
 
     def text(self):
         with open(self.log_path) as f:
@@ -395,10 +466,13 @@ class Window:
         return self.wait_log(ack, since=since)
 
     def screen_point(self, gx, gy):
-        """The screen pixel at the middle of gauge pixel (gx, gy), zoomed."""
+        """The screen pixel at the middle of gauge pixel (gx, gy), zoomed
+        and scrolled as the frame's view shows it."""
         z = self.zoom
-        return (self.origin[0] + (self.gauge_at[0] + gx) * z + z // 2,
-                self.origin[1] + (self.gauge_at[1] + gy) * z + z // 2)
+        return (self.origin[0] + self.view[0] + (self.gauge_at[0] + gx) * z + z // 2
+                - self.scroll[0],
+                self.origin[1] + self.view[1] + (self.gauge_at[1] + gy) * z + z // 2
+                - self.scroll[1])
 
     def click(self, gx, gy, ack):
         """Clicks at gauge pixel (gx, gy) and waits until the window has
@@ -449,14 +523,18 @@ class Window:
         return Image.open(io.BytesIO(data)).convert("RGB")
 
     def gauge_area(self, shot):
-        x, y = self.origin
-        return shot.crop((x, y, x + self.area[0], y + self.area[1]))
+        """What the frame's view shows of the gauge area."""
+        x, y = self.origin[0] + self.view[0], self.origin[1] + self.view[1]
+        return shot.crop((x, y, x + self.view[2], y + self.view[3]))
 
     def wait_gauge_area(self, reference, timeout=STEP_TIMEOUT):
-        """Polls screenshots until the gauge area equals `reference` pixel for pixel."""
-        want = reference.convert("RGB")
-        check(want.size == tuple(self.area),
-              f"the headless frame is {want.size}, the window's gauge area {self.area}")
+        """Polls screenshots until what the frame's view shows equals
+        `reference` (a headless frame) where the view's scroll puts it,
+        pixel for pixel."""
+        check(reference.size == tuple(self.area),
+              f"the headless frame is {reference.size}, the window's gauge area {self.area}")
+        sx, sy = self.scroll
+        want = reference.convert("RGB").crop((sx, sy, sx + self.view[2], sy + self.view[3]))
         deadline = time.time() + timeout
         while True:
             got = self.gauge_area(self.screenshot())
@@ -597,6 +675,7 @@ def case_knob_clicks(c):
     takes the areas' shapes."""
     z = 3
     ref = c.reference("Vexlo.gau", ["click 50 230 times 3", "click 10 230", "update"], z)
+    c.x = XServer(1600, 1200)  # the frame at zoom 3 and the readout beside it, unscrolled
     w = c.window("knob", [c.dist("Vexlo.gau"), "--zoom", str(z)], VEXLO)
     w.move(*LEFT_KNOB, r"pointer over mouse list entry 2: shape 2, down arrow")
     w.move(*RIGHT_KNOB, r"pointer over mouse list entry 3: shape 1, up arrow")
@@ -878,6 +957,19 @@ DEMO_VEXLO = (470, 150)
 DEMO_FLAPS = (300, 80, 74, 30)
 
 
+def demo_background_cfg(c, name, text):
+    """A panel.cfg `name`.cfg of `text`, in a folder of its own beside the
+    example panel's background."""
+    folder = os.path.join(c.work, name)
+    os.makedirs(folder, exist_ok=True)
+    shutil.copyfile(os.path.join(ROOT, "examples", "demo_panel", "panel.bmp"),
+                    os.path.join(folder, "panel.bmp"))
+    cfg = os.path.join(folder, f"{name}.cfg")
+    with open(cfg, "w") as f:
+        f.write(text)
+    return cfg
+
+
 def panel_reference(c, cfg, zoom):
     """The --panel-cfg frame of a panel window, at `zoom`."""
     n = c.references
@@ -950,13 +1042,8 @@ def case_panel_window_clicks(c):
 
     # The radar altimeter drawn at twice its size: a window pixel is the
     # gauge pixel it shows, the knob halves twice as large.
-    folder = os.path.join(c.work, "scaled")
-    os.makedirs(folder, exist_ok=True)
-    shutil.copyfile(os.path.join(ROOT, "examples", "demo_panel", "panel.bmp"),
-                    os.path.join(folder, "panel.bmp"))
-    cfg = os.path.join(folder, "scaled.cfg")
-    with open(cfg, "w") as f:
-        f.write("[Window00]\nfile=panel.bmp\ngauge00=Vexlo, 10, 0, 604, 604\n")
+    cfg = demo_background_cfg(c, "scaled",
+                              "[Window00]\nfile=panel.bmp\ngauge00=Vexlo, 10, 0, 604, 604\n")
     w = c.window("panel_scaled", ["--panel-cfg", cfg, "--gauges", c.args.dist],
                  "[Window00] of scaled.cfg")  # no [Window Titles]: its section and file
     w.click(10 + 2 * RIGHT_KNOB[0] + 1, 2 * RIGHT_KNOB[1] + 1,
@@ -1106,6 +1193,214 @@ def case_menu_keys(c):
     w.xdotool("key", "r")
     w.wait_log(rf'window: reloaded "{VEXLO}"', since=since)
     w.close(0)
+
+# A panel window of eight gauges, 800 by 600: its readout is longer than a
+# small screen is high.
+EIGHT_GAUGES = """[Window00]
+file=panel.bmp
+gauge00=Vexlo, 470, 150
+gauge01=Vexlo, 20, 20
+gauge02=ferrow_LE_lights, 300, 80, 74, 30
+gauge03=ferrow_LE_lights, 300, 200
+gauge04=ferrow_LE_lights, 380, 80
+gauge05=ferrow_LE_lights, 380, 200
+gauge06=ferrow_LE_lights, 300, 400
+gauge07=Ostrel_PedestalLights, 0, 0
+"""
+EIGHT_TITLE = "[Window00] of eight.cfg"
+
+
+def check_sliders_shown(w):
+    """Every slider lies in the readout's view, on the screen."""
+    rx, ry, rw, rh = w.readout_view
+    ox, oy = w.origin
+    for name, box in w.sliders.items():
+        check(box is not None, f"the {name} slider is out of view")
+        x, y, width, height = box
+        check(x >= ox + rx and y >= oy + ry and x + width <= ox + rx + rw and
+              y + height <= oy + ry + rh, f"the {name} slider at {box} is not in the readout's "
+                                          f"view {w.readout_view} at {w.origin}")
+
+
+def check_last_readout_line(w):
+    """The readout scrolled to its end shows its last line above the margin
+    at the bottom of its view: the lowest text pixels lie just above it, and
+    below them is only the readout's background."""
+    rx, ry, rw, rh = w.readout_view
+    ox, oy = w.origin
+    deadline = time.time() + STEP_TIMEOUT
+    while True:
+        column = w.screenshot().crop((ox + rx, oy + ry, ox + rx + rw, oy + ry + rh))
+        rows = [y for y in range(rh - 40, rh)
+                if count_colour(column.crop((0, y, rw, y + 1)), TEXT) > 0]
+        margin = column.crop((0, rh - MARGIN, rw, rh))
+        if rows and rh - 20 - MARGIN <= rows[-1] < rh - MARGIN and \
+                count_colour(margin, READOUT_BACKGROUND) == rw * MARGIN:
+            return
+        if time.time() > deadline:
+            column.save(os.path.join(w.work, "readout-end.png"))
+            raise Failure(f"the readout's end: text rows {rows[-3:]} of its {rh} in view, the "
+                          f"last line expected just above the {MARGIN}-pixel margin "
+                          f"(readout-end.png)")
+        time.sleep(0.2)
+
+
+def case_fit_small_screen(c):
+    """An eight-gauge 800 by 600 panel window on a 1024 by 768 screen opens
+    within the screen: the readout beside the frame, scrolled with the wheel
+    to its last line and back to its sliders; the frame scrolled sideways,
+    shown pixel for pixel where its scroll puts it. At zoom 2 the readout
+    stays beside the frame, which scrolls both ways and takes clicks where
+    its scroll shows them; the sliders stay in reach."""
+    cfg = demo_background_cfg(c, "eight", EIGHT_GAUGES)
+    ref1 = panel_reference(c, cfg, 1)
+    ref2 = panel_reference(c, cfg, 2)
+    c.x = XServer(1024, 768)
+    w = c.window("eight", ["--panel-cfg", cfg, "--gauges", c.args.dist], EIGHT_TITLE)
+    w.check_on_screen()
+    check(w.readout == (w.view[2], 0), f"the readout at {w.readout}, not beside the frame's view "
+                                       f"{w.view}")
+    scroll, most = w.readout_scroll
+    check(scroll == 0 and most > 0, f"the readout scrolled to {scroll} of {most}: it should be "
+                                    f"longer than the screen")
+    check(w.view[2] < 800 and w.scroll_range == (800 - w.view[2], 0),
+          f"the frame's view {w.view} scrolls by {w.scroll_range}")
+    check_sliders_shown(w)
+    opened_sliders = dict(w.sliders)
+    w.wait_gauge_area(ref1)
+
+    # The readout down to its end with the wheel, and back.
+    since = w.mark()
+    w.wheel(w.readout_point(100, 200), 5, 60)
+    w.laid_out(since, lambda: w.readout_scroll[0] == w.readout_scroll[1])
+    check(w.readout_scroll[1] == most, f"the readout's range changed: {w.readout_scroll}")
+    check(all(box is None for box in w.sliders.values()),
+          f"sliders shown with the readout scrolled to its end: {w.sliders}")
+    check_last_readout_line(w)
+    since = w.mark()
+    w.wheel(w.readout_point(100, 200), 4, 60)
+    w.laid_out(since, lambda: w.readout_scroll[0] == 0)
+    check(w.sliders == opened_sliders, f"the sliders came back at {w.sliders}, not at "
+                                       f"{opened_sliders}")
+    # The frame sideways to its right end (Shift and the wheel).
+    since = w.mark()
+    w.wheel((w.origin[0] + 100, w.origin[1] + 100), 5, 40, "shift")
+    w.laid_out(since, lambda: w.scroll == (w.scroll_range[0], 0))
+    w.wait_gauge_area(ref1)
+
+    # Zoom 2: still within the screen, the readout still beside the frame.
+    since = w.mark()
+    w.key("plus", r"window: zoom 2\n")
+    w.laid_out(since, lambda: w.zoom == 2)
+    w.check_on_screen()
+    check(w.area == (1600, 1200), f"the gauge area at zoom 2 is {w.area}")
+    check(w.readout is not None and w.readout[1] == 0 and
+          w.readout[0] + w.readout_view[2] <= w.client[0],
+          f"the readout at {w.readout_view} is not beside the frame in the {w.client} client area")
+    check(w.scroll_range[0] > 0 and w.scroll_range[1] > 0,
+          f"the frame at zoom 2 scrolls by {w.scroll_range}")
+    check_sliders_shown(w)
+    w.wait_gauge_area(ref2)
+    vx, vy = DEMO_VEXLO
+    w.click(vx + RIGHT_KNOB[0], vy + RIGHT_KNOB[1],
+            r"click at window \(520, 380\) left: gauge00 Vexlo at gauge \(50, 230\): "
+            r"mouse list entry 3")
+    # A slider in reach works: dragged to its right end.
+    x, y, width, height = w.sliders["altitude"]
+    since = w.mark()
+    w.xdotool("mousemove", str(x + 12), str(y + height // 2), "mousedown", "1")
+    w.xdotool("mousemove", str(x + width - 2), str(y + height // 2))
+    w.xdotool("mouseup", "1")
+    w.wait_log(r"window: altitude .*\(slider\)", since=since)
+
+    w.close(0)
+
+
+def case_zoom_keys(c):
+    """+ and - (and the keypad's, and the View menu) zoom the window a whole
+    step, within 1 and the largest zoom: the window takes the size of the
+    new zoom, its frame's view equal to the headless frame at it, clicks
+    mapped at it. F2 hides the readout (the window shrinks to the frame)
+    and shows it again."""
+    ref2 = c.reference("Vexlo.gau", ["update"], 2)
+    ref1 = c.reference("Vexlo.gau", ["click 50 230", "update"], 1)
+    w = c.window("zoom", [c.dist("Vexlo.gau")], VEXLO)
+    opened_client = w.client
+    since = w.mark()
+    w.key("plus", r"window: zoom 2\n")
+    w.laid_out(since, lambda: w.zoom == 2)
+    check(w.area == (604, 604) and w.view == (0, 0, 604, 604) and w.readout == (604, 0),
+          f"at zoom 2: gauge area {w.area}, frame's view {w.view}, readout at {w.readout}")
+    w.check_on_screen()
+    w.wait_gauge_area(ref2)
+    w.click(*RIGHT_KNOB, r"click at gauge \(50, 230\) left: mouse list entry 3")
+    w.wait_needle(MARKER, 10)
+    since = w.mark()
+    w.key("KP_Subtract", r"window: zoom 1\n")
+    w.laid_out(since, lambda: w.zoom == 1)
+    check(w.client == opened_client, f"back at zoom 1 the client area is {w.client}, "
+                                     f"not {opened_client}")
+    w.wait_gauge_area(ref1)
+    w.key("minus", r"window: zoom 1, unchanged \(1 to 16\)")
+    since = w.mark()
+    w.key("KP_Add", r"window: zoom 2\n")
+    w.laid_out(since, lambda: w.zoom == 2)
+    since = w.mark()
+    w.xdotool("key", "alt+v")
+    w.xdotool("key", "o")
+    w.wait_log(r"window: zoom 1\n", since=since)
+    w.laid_out(since, lambda: w.zoom == 1)
+    w.wait_gauge_area(ref1)
+
+    since = w.mark()
+    w.key("F2", r"window: readout hidden")
+    w.laid_out(since, lambda: w.readout is None)
+    check(w.client[0] == 302 and w.view == (0, 0, 302, 302),
+          f"with the readout hidden the client area is {w.client}, the frame's view {w.view}")
+    check(all(box is None for box in w.sliders.values()), f"sliders shown: {w.sliders}")
+    w.wait_gauge_area(ref1)
+    since = w.mark()
+    w.key("F2", r"window: readout shown")
+    w.laid_out(since, lambda: w.readout is not None)
+    check(w.client == opened_client and w.readout == (302, 0),
+          f"the readout shown again: client area {w.client}, readout at {w.readout}")
+    check_sliders_shown(w)
+    w.close(0)
+
+
+def case_resize(c):
+    """A resized window is laid out afresh: larger, the readout stays beside
+    the frame and Ctrl+F picks the largest whole zoom that shows the frame
+    whole; narrow, the readout goes below the frame, which scrolls."""
+    ref2 = c.reference("Vexlo.gau", ["update"], 2)
+    w = c.window("resize", [c.dist("Vexlo.gau")], VEXLO)
+    since = w.mark()
+    w.xdotool("windowsize", w.id, "1100", "900")
+    w.laid_out(since, lambda: w.client[0] > 1000)
+    check(w.readout == (302, 0) and w.view == (0, 0, 302, 302),
+          f"resized: the readout at {w.readout}, the frame's view {w.view}")
+    since = w.mark()
+    w.key("ctrl+f", r"window: zoom 2\n")
+    w.laid_out(since, lambda: w.zoom == 2)
+    check(w.client[0] > 1000 and w.view == (0, 0, 604, 604) and w.readout == (604, 0),
+          f"fitted: client area {w.client}, frame's view {w.view}, readout at {w.readout}")
+    w.wait_gauge_area(ref2)
+    w.key("ctrl+f", r"window: zoom 2, unchanged")
+
+    since = w.mark()
+    w.xdotool("windowsize", w.id, "450", "700")
+    w.laid_out(since, lambda: w.client[0] < 500)
+    check(w.readout is not None and w.readout[0] == 0 and w.readout[1] > 0,
+          f"narrow: the readout at {w.readout}, not below the frame")
+    check(w.view[2] < 604 and w.scroll_range[0] == 604 - w.view[2],
+          f"narrow: the frame's view {w.view} scrolls by {w.scroll_range}")
+    w.wait_gauge_area(ref2)
+    since = w.mark()
+    w.wheel(w.readout_point(100, 20), 5, 80)
+    w.laid_out(since, lambda: w.readout_scroll[0] == w.readout_scroll[1])
+    check_last_readout_line(w)
+    w.close(0)
+
 
 
 CASES = {name[5:]: fn for name, fn in globals().items() if name.startswith("case_")}
