@@ -33,7 +33,6 @@ class LiveEmpty final : public LiveView {
     std::string size_line(int) const override { return "nothing loaded"; }
     std::vector<std::string> about_lines() const override { return {}; }
     std::vector<std::vector<ReadoutLine>> gauge_blocks() const override { return {}; }
-    int readout_rows() const override { return 4; }
     void log_changes() override {}
     int exit_status() const override { return 0; }
 

@@ -217,10 +217,6 @@ std::vector<std::vector<ReadoutLine>> LiveGauge::gauge_blocks() const {
     return {gauge_block(*host_, "")};
 }
 
-int LiveGauge::readout_rows() const {
-    return 12 + int(host_->elements().size()) + 6;
-}
-
 void LiveGauge::log_changes() {
     if (host_) {
         logged_.log_changes(*host_, "", log_);

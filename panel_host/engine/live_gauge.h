@@ -59,7 +59,6 @@ class LiveGauge final : public LiveView {
     const char* running_word() const override;
     std::vector<std::string> about_lines() const override;
     std::vector<std::vector<ReadoutLine>> gauge_blocks() const override;
-    int readout_rows() const override;
     void log_changes() override;
 
     void closing() const override;

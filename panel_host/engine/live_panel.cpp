@@ -234,14 +234,6 @@ std::vector<ReadoutLine> LivePanel::not_drawn_lines() const {
     return lines;
 }
 
-int LivePanel::readout_rows() const {
-    int rows = 12;
-    for (const WindowGauge& g : running_->gauges()) {
-        rows += g.running() ? 5 + int(g.host->tokens_read().size() + g.host->elements().size()) : 1;
-    }
-    return rows;
-}
-
 void LivePanel::log_changes() {
     if (!running_) {
         return;

@@ -46,7 +46,6 @@ class LivePanel final : public LiveView {
     std::vector<std::string> about_lines() const override;
     std::vector<std::vector<ReadoutLine>> gauge_blocks() const override;
     std::vector<ReadoutLine> not_drawn_lines() const override;
-    int readout_rows() const override;
     void log_changes() override;
 
     int exit_status() const override;

@@ -118,8 +118,6 @@ class LiveSession {
     Readout readout() const;
     // The parts of the frame changed since the last call (frame pixels).
     std::vector<Clip> take_frame_changes() { return view_->take_changes(); }
-    // Lines of the readout below the sliders, for the window's height.
-    int readout_rows() const { return view_->readout_rows(); }
 
   private:
     bool frame_point(int cx, int cy, int& fx, int& fy) const;

@@ -115,8 +115,6 @@ class LiveView {
     virtual std::vector<std::string> about_lines() const = 0;
     virtual std::vector<std::vector<ReadoutLine>> gauge_blocks() const = 0;
     virtual std::vector<ReadoutLine> not_drawn_lines() const { return {}; }
-    // Lines below the sliders the readout may take, for the window's height.
-    virtual int readout_rows() const = 0;
     // What changed since the last call, on the log.
     virtual void log_changes() = 0;
 

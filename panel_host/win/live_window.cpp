@@ -212,6 +212,14 @@ class LiveWindow {
     void run_messages();
 
   private:
+    // The readout's lines where they are painted (y in the readout, from
+    // its top unscrolled).
+    struct PlacedLine {
+        int y;
+        std::string text;
+        bool alert;
+        bool operator==(const PlacedLine&) const = default;
+    };
     static LRESULT CALLBACK window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
     LRESULT handle(UINT msg, WPARAM wp, LPARAM lp);
     void load_cursors();
@@ -221,7 +229,8 @@ class LiveWindow {
     WindowPlace place() const;
     // Layout: what is laid out, the window fitted to it, and the parts
     // placed in the client area as it is.
-    int measure_readout();
+    void place_slider_rows();
+    int readout_height(const std::vector<PlacedLine>& lines) const;
     LayoutNeeds needs() const;
     RECT work_area() const;
     Size fitted_window_size() const;
@@ -230,7 +239,7 @@ class LiveWindow {
     void relayout();
     void place_bars();
     void place_sliders();
-    void follow_view();
+    void follow_view(const std::vector<PlacedLine>& lines);
     // Scrolling: the frame's view both ways, the readout up and down.
     void on_scroll(HWND bar, WPARAM wp);
     void on_wheel(WPARAM wp, LPARAM lp);
@@ -253,14 +262,6 @@ class LiveWindow {
     void paint();
     void paint_frame(HDC dc, RECT box);
     void paint_rest(HDC dc, RECT box);
-    // The readout's lines where they are painted (y in the readout, from
-    // its top unscrolled).
-    struct PlacedLine {
-        int y;
-        std::string text;
-        bool alert;
-        bool operator==(const PlacedLine&) const = default;
-    };
     std::vector<PlacedLine> readout_layout() const;
     void paint_readout(HDC dc, RECT box, const std::vector<PlacedLine>& lines);
 
@@ -338,7 +339,8 @@ void LiveWindow::create() {
     for (const SimVariable& v : sim_variables()) {
         sliders_.push_back({&v});
     }
-    readout_height_ = measure_readout();
+    place_slider_rows();
+    readout_height_ = readout_height(readout_layout());
 
     const Size size = fitted_window_size();
     title_ = session_.view().title();
@@ -429,16 +431,18 @@ void LiveWindow::run_messages() {
 
 // ------------------------------------------------------------ layout
 
-// The sliders' places in the readout, and its height: down to its last
-// line as it is now.
-int LiveWindow::measure_readout() {
+// The sliders' places in the readout, below its head lines.
+void LiveWindow::place_slider_rows() {
     int y = MARGIN + Readout::HEAD_LINES * line_height_ + MARGIN;
     for (Slider& s : sliders_) {
         s.y = y;
         y += line_height_ + SLIDER_HEIGHT + 4;
     }
     gauge_lines_y_ = y + 4;
-    const std::vector<PlacedLine> lines = readout_layout();
+}
+
+// The readout's height: down to its last line as it is now.
+int LiveWindow::readout_height(const std::vector<PlacedLine>& lines) const {
     return std::max(gauge_lines_y_, lines.empty() ? 0 : lines.back().y + line_height_) + MARGIN;
 }
 
@@ -511,7 +515,7 @@ void LiveWindow::relayout() {
     RECT r;
     GetClientRect(hwnd_, &r);
     client_ = {r.right - r.left, r.bottom - r.top};
-    readout_height_ = measure_readout();
+    readout_height_ = readout_height(readout_layout());
     layout_ = lay_out(needs(), client_);
     laid_out_w_ = session_.frame_width();
     laid_out_h_ = session_.frame_height();
@@ -589,7 +593,8 @@ void LiveWindow::repaint() {
     if (hwnd_ == nullptr) {
         return;
     }
-    follow_view();
+    std::vector<PlacedLine> lines = readout_layout();
+    follow_view(lines);
     const int z = session_.zoom();
     const Box& view = layout_.frame_view;
     const RECT shown{view.x, view.y, view.right(), view.bottom()};
@@ -601,7 +606,6 @@ void LiveWindow::repaint() {
             InvalidateRect(hwnd_, &r, FALSE);
         }
     }
-    std::vector<PlacedLine> lines = readout_layout();
     const Box& readout = layout_.readout;
     if (lines.size() != readout_shown_.size()) {
         const RECT all{readout.x, readout.y, readout.right(), readout.bottom()};
@@ -625,7 +629,7 @@ void LiveWindow::repaint() {
 // another size, which the window is laid out for afresh, as after a zoom
 // (which keeps the middle of the view where it was). A readout grown
 // longer gets its new height.
-void LiveWindow::follow_view() {
+void LiveWindow::follow_view(const std::vector<PlacedLine>& lines) {
     const std::string title = session_.view().title();
     if (title != title_) {
         title_ = title;
@@ -642,10 +646,10 @@ void LiveWindow::follow_view() {
         if (keep_size_) {
             relayout();
         } else {
-            readout_height_ = measure_readout();
+            readout_height_ = readout_height(lines);
             fit_window();
         }
-    } else if (measure_readout() != readout_height_) {
+    } else if (readout_height(lines) != readout_height_) {
         relayout();
     }
 }

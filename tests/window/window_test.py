@@ -1371,7 +1371,8 @@ def case_zoom_keys(c):
 def case_resize(c):
     """A resized window is laid out afresh: larger, the readout stays beside
     the frame and Ctrl+F picks the largest whole zoom that shows the frame
-    whole; narrow, the readout goes below the frame, which scrolls."""
+    whole; narrow, the readout goes below the frame, which scrolls;
+    maximised, it keeps its size through a zoom."""
     ref2 = c.reference("Vexlo.gau", ["update"], 2)
     w = c.window("resize", [c.dist("Vexlo.gau")], VEXLO)
     since = w.mark()
@@ -1399,6 +1400,21 @@ def case_resize(c):
     w.wheel(w.readout_point(100, 20), 5, 80)
     w.laid_out(since, lambda: w.readout_scroll[0] == w.readout_scroll[1])
     check_last_readout_line(w)
+
+    # Maximised (the window menu's Maximize, by its keys): as wide as the
+    # screen, the readout beside the frame again; a zoom keeps the size.
+    since = w.mark()
+    w.xdotool("key", "alt+space")
+    w.xdotool("key", "x")
+    w.laid_out(since, lambda: w.client[0] >= c.x.size[0])
+    maximised = w.client
+    check(w.readout == (604, 0), f"maximised: the readout at {w.readout}")
+    since = w.mark()
+    w.key("minus", r"window: zoom 1\n")
+    w.laid_out(since, lambda: w.zoom == 1)
+    check(w.client == maximised and w.readout == (302, 0),
+          f"zoomed out maximised: client area {w.client}, not {maximised}; readout at "
+          f"{w.readout}")
     w.close(0)
 
 
