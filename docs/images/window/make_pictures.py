@@ -2,15 +2,20 @@
 """Redraws the live window's pictures in this folder: the radar altimeter's
 approach example in gaugeview's live window (zoom 2) on an X server of its
 own (Xvfb), paused in the descent while armed, and paused again once the
-alert has fired with the mouse areas outlined (O). Needs the Windows build
+alert has fired with the mouse areas outlined (O); and the example panel
+window with its File menu open (Alt+F). Needs the Windows build
 (./build.sh), Xvfb, xdotool and ImageMagick, as the window tests do.
 
     docs/images/window/make_pictures.py
 """
+import io
 import os
 import subprocess
 import sys
 import tempfile
+import time
+
+from PIL import Image
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.normpath(os.path.join(HERE, "..", "..", ".."))
@@ -22,6 +27,59 @@ import window_test as wt  # noqa: E402  (the window tests' X server and window)
 def capture(w, path):
     subprocess.run(["import", "-window", w.id, path], env=w.x.env(), check=True, timeout=60)
     print("wrote", os.path.relpath(path, ROOT))
+
+
+def screen(x):
+    data = subprocess.run(["import", "-window", "root", "png:-"], env=x.env(),
+                          capture_output=True, check=True, timeout=60).stdout
+    return Image.open(io.BytesIO(data)).convert("RGB")
+
+
+def window_box(w):
+    """The window's place on the screen, its frame and menu bar included."""
+    geometry = subprocess.run(["xdotool", "getwindowgeometry", "--shell", w.id], env=w.x.env(),
+                              capture_output=True, text=True, check=True, timeout=30).stdout
+    g = dict(line.split("=") for line in geometry.split())
+    x, y = int(g["X"]), int(g["Y"])
+    return (x, y, x + int(g["WIDTH"]), y + int(g["HEIGHT"]))
+
+
+def capture_menu_open(w, keys, path):
+    """The window with a menu opened by `keys`, the menu (a window of its
+    own) taken from the screen once it is drawn and stays."""
+    box = window_box(w)
+    before = screen(w.x).crop(box)
+    w.xdotool("key", keys)
+    deadline = time.time() + 30
+    last = before
+    while True:
+        time.sleep(0.5)
+        shot = screen(w.x).crop(box)
+        if shot.tobytes() != before.tobytes() and shot.tobytes() == last.tobytes():
+            break
+        if time.time() > deadline:
+            raise wt.Failure(f"{keys} opened no menu that stayed")
+        last = shot
+    shot.save(path)
+    print("wrote", os.path.relpath(path, ROOT))
+    # The first Escape closes the menu, the second leaves the menu bar; the
+    # window stays.
+    w.xdotool("key", "Escape", "Escape")
+
+
+def panel_menu(x, wine, work, dist):
+    """The example panel window, its File menu open."""
+    w = wt.Window(x, wine, work, "panel_menu",
+                  ["--panel-cfg", os.path.join("examples", "demo_panel", "panel.cfg"),
+                   "--gauges", dist])
+    try:
+        w.wait_open("Main Panel")  # the pointer on the readout, which has the keys
+        w.run_passes(2)
+        w.key("space", r"window: paused at pass")  # a readout that stays as it is
+        capture_menu_open(w, "alt+f", os.path.join(HERE, "panel_file_menu.png"))
+        w.close(0)
+    finally:
+        w.kill()
 
 
 def main():
@@ -51,6 +109,7 @@ def main():
         wt.wait_vexlo_outlines(w, (0, 0), labels=True)
         capture(w, os.path.join(HERE, "vexlo_alert_outlines.png"))
         w.close(0)
+        panel_menu(x, wine, work, dist)
     finally:
         if w:
             w.kill()
