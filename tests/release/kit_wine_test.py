@@ -139,6 +139,14 @@ class Kit(unittest.TestCase):
         for name in os.listdir(os.path.join(examples, "Gauges")):
             shutil.copy(os.path.join(examples, "Gauges", name), os.path.join(gauges, name.upper()))
         cls.kit_before = listing(KIT_DIR)
+        # Wine links the user's Pictures folder to the Unix home: here it is
+        # a folder of the prefix's own, as on Windows.
+        users = [u for u in os.listdir(os.path.join(DRIVE_C, "users")) if u != "Public"]
+        cls.user = users[0]
+        pictures = os.path.join(DRIVE_C, "users", cls.user, "Pictures")
+        if os.path.islink(pictures):
+            os.unlink(pictures)
+        os.makedirs(pictures, exist_ok=True)
 
     @classmethod
     def tearDownClass(cls):
@@ -336,6 +344,33 @@ class Kit(unittest.TestCase):
         self.assertTrue(live.temp_copies(self, rebuilt))
         w.close(0)
         self.assertFalse(live.temp_copies(self, rebuilt), "the copy stayed in the temp folder")
+
+    def test_a_large_panel_window_fits_the_small_screen(self):
+        """An eight-gauge 800 x 600 panel window, opened by its Windows path
+        (its gauges found in C:\\FS98\\Gauges) on the 1024 x 768 screen,
+        titled from its [Window Titles]: at zoom 1 and 2 the window lies
+        within the screen, the sliders in view, and the readout scrolls to
+        its last line."""
+        # In the tree's own AIRCRAFT: Wine finds a name's first folder
+        # whatever its case, so a second "Aircraft" would hide it.
+        panel = os.path.join(DRIVE_C, "FS98", "AIRCRAFT", "Eight", "panel")
+        os.makedirs(panel)
+        shutil.copy(os.path.join(KIT_DIR, "examples", "FS98", "Aircraft", "Demo", "panel",
+                                 "panel.bmp"), panel)
+        with open(os.path.join(panel, "panel.cfg"), "w") as f:
+            f.write("[Window Titles]\nWindow00=Eight Gauges\n\n" + live.EIGHT_GAUGES)
+        for zoom in (1, 2):
+            with self.subTest(zoom=zoom):
+                w = self.window("eight-%d" % zoom,
+                                ["--panel-cfg", "C:\\FS98\\Aircraft\\Eight\\panel\\panel.cfg",
+                                 "--zoom", str(zoom)], "Eight Gauges")
+                w.check_on_screen()
+                live.check_sliders_shown(w)
+                since = w.mark()
+                w.wheel(w.readout_point(100, 200), 5, 60)
+                w.laid_out(since, lambda: w.readout_scroll[0] == w.readout_scroll[1])
+                live.check_last_readout_line(w)
+                w.close(0)
 
 
 if __name__ == "__main__":
