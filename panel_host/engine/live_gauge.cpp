@@ -25,12 +25,24 @@ void LiveGauge::load() {
     start(std::move(module), std::move(host));
 }
 
-// The new build is opened and checked beside the one running; only a sound
-// one replaces it.
+std::vector<std::string> LiveGauge::watched_files() const {
+    std::vector<std::string> files = {options_.library};
+    if (options_.scenario) {
+        files.push_back(options_.scenario->file);
+    }
+    return files;
+}
+
+// The new build is opened and checked, and the scenario read, beside the
+// one running; only when both are sound do they replace it.
 std::optional<std::string> LiveGauge::reload() {
+    std::optional<Scenario> scenario;
     std::shared_ptr<const LoadedModule> module;
     std::unique_ptr<PanelHost> host;
     try {
+        if (options_.scenario) {
+            scenario = load_scenario(options_.scenario->file);
+        }
         module = options_.open();
         host = std::make_unique<PanelHost>(*module, PanelHost::Options(options_.panel));
     } catch (const std::exception& error) {
@@ -38,12 +50,20 @@ std::optional<std::string> LiveGauge::reload() {
     }
     unload();
     clear_stop();
+    if (scenario) {
+        options_.scenario = scenario;
+        scenario_ = std::move(*scenario);
+    }
     try {
         start(std::move(module), std::move(host));
     } catch (const std::exception& error) {
         stop(user_message(error), true);
     }
     return std::nullopt;
+}
+
+std::string LiveGauge::reload_note() const {
+    return options_.scenario ? ", scenario " + scenario_.file + " from its start" : std::string();
 }
 
 void LiveGauge::start(std::shared_ptr<const LoadedModule> module, std::unique_ptr<PanelHost> host) {

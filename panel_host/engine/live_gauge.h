@@ -1,6 +1,8 @@
 // live_gauge.h - the live window's view of one gauge: a library loaded
 // afresh at each start, its gauge run by a ScenarioPlayer, a scenario's
-// lines a pass at a time and then passes flown by hand.
+// lines a pass at a time and then passes flown by hand. A reload opens the
+// library afresh and reads the scenario file anew, and plays the scenario
+// from its start.
 #pragma once
 
 #include <functional>
@@ -20,9 +22,9 @@ struct LiveGaugeOptions {
     // build can overwrite the file); throws HostError naming it when it
     // cannot.
     std::function<std::shared_ptr<const LoadedModule>()> open;
-    std::string library; // its path, the scenario's file when there is none
-    std::optional<Scenario> scenario;
-    PanelHost::Options panel; // panel picture, the gauge's place on it, trace
+    std::string library;              // its path, the scenario's file when there is none
+    std::optional<Scenario> scenario; // read from scenario->file, which a reload reads anew
+    PanelHost::Options panel;         // panel picture, the gauge's place on it, trace
     std::string out_dir;
     int zoom = 1;
     // Called each time the library has been loaded and checked (--info).
@@ -37,8 +39,10 @@ class LiveGauge final : public LiveView {
     void load() override;
     void unload() override;
     bool loaded() const override { return host_ != nullptr; }
-    std::vector<std::string> watched_files() const override { return {options_.library}; }
+    std::vector<std::string> watched_files() const override;
     std::optional<std::string> reload() override;
+    std::string reload_note() const override;
+    bool keeps_variables() const override { return !options_.scenario; }
     const Picture* frame() const override;
     std::string title() const override;
     int place_x() const override { return host_ ? host_->gauge_x() : 0; }

@@ -2,14 +2,18 @@
 
 #include "live_panel.h"
 
+#include <algorithm>
+
 #include "exit_status.h"
+#include "file_names.h"
 #include "lib/formats/text_escape.h"
 #include "picture.h"
 
 namespace gaugeview {
 
 LivePanel::LivePanel(LivePanelOptions options, LiveLog log)
-    : LiveView(log), options_(std::move(options)) {}
+    : LiveView(log), options_(std::move(options)),
+      window_(std::make_shared<const PanelWindow>(std::move(options_.window))) {}
 
 LivePanel::~LivePanel() = default;
 
@@ -18,9 +22,9 @@ std::string LivePanel::name_of(const WindowGauge& gauge) {
 }
 
 // A window too large for the zoom is refused with the zoom that fits.
-void LivePanel::check_zoom() const {
-    const int w = running_->frame().width();
-    const int h = running_->frame().height();
+void LivePanel::check_zoom(const RunningWindow& running) const {
+    const int w = running.frame().width();
+    const int h = running.frame().height();
     const int z = options_.zoom;
     const auto problem = picture_size_problem(std::int64_t(w) * z, std::int64_t(h) * z);
     if (!problem) {
@@ -36,11 +40,28 @@ void LivePanel::check_zoom() const {
                     std::to_string(most) + " at most");
 }
 
+LivePanel::Opened LivePanel::open(std::shared_ptr<const PanelWindow> window) const {
+    Opened opened;
+    opened.window = std::move(window);
+    opened.libraries = options_.open_libraries();
+    opened.running =
+        std::make_unique<RunningWindow>(*opened.window, *opened.libraries, options_.trace);
+    return opened;
+}
+
+// A restart runs the panel that runs now afresh, a reload's as well as the
+// first.
 void LivePanel::load() {
-    libraries_ = options_.open_libraries();
-    running_ = std::make_unique<RunningWindow>(*options_.window, *libraries_, options_.trace);
+    Opened opened = open(window_);
+    check_zoom(*opened.running);
+    start(std::move(opened));
+}
+
+void LivePanel::start(Opened opened) {
+    window_ = std::move(opened.window);
+    libraries_ = std::move(opened.libraries);
+    running_ = std::move(opened.running);
     problems_reported_ = 0;
-    check_zoom();
     running_->start();
     running_->pass();
     report_problems();
@@ -52,6 +73,95 @@ void LivePanel::load() {
             logged_[i].reset(*running_->gauges()[i].host);
         }
     }
+}
+
+// The new panel is read and its libraries opened and checked beside the
+// panel running; it replaces that one only when nothing it had is lost.
+// What it lacks from the start (a library never found) does not hold it
+// back: it is drawn as its outline, as at the first load.
+std::optional<std::string> LivePanel::reload() {
+    refused_files_.clear();
+    Opened fresh;
+    try {
+        fresh = open(std::make_shared<const PanelWindow>(
+            load_panel_window(window_->cfg_file, window_->section)));
+        check_zoom(*fresh.running);
+    } catch (const std::exception& error) {
+        if (fresh.running) {
+            refused_files_ = files_of(*fresh.window, *fresh.running, *fresh.libraries);
+        }
+        return user_message(error);
+    }
+    if (const auto problem = lost(*fresh.running)) {
+        refused_files_ = files_of(*fresh.window, *fresh.running, *fresh.libraries);
+        return problem;
+    }
+    for (const std::string& warning : fresh.window->warnings) {
+        log_.problem(warning);
+    }
+    // The gauges install with the values flown so far, as they run on.
+    if (running_) {
+        for (const auto& [token, value] : running_->variables()) {
+            fresh.running->set_variable(token, value);
+        }
+    }
+    unload();
+    clear_stop();
+    problems_ = false;
+    start(std::move(fresh));
+    return std::nullopt;
+}
+
+std::optional<std::string> LivePanel::lost(const RunningWindow& fresh) const {
+    if (!running_) {
+        return std::nullopt;
+    }
+    if (!running_->background_problem() && fresh.background_problem()) {
+        return fresh.background_problem();
+    }
+    for (const WindowGauge& g : fresh.gauges()) {
+        if (g.module != nullptr) {
+            continue;
+        }
+        const auto& old = running_->gauges();
+        const bool never_drawn = std::any_of(old.begin(), old.end(), [&](const WindowGauge& o) {
+            return o.module == nullptr && same_name(o.line->library, g.line->library);
+        });
+        if (!never_drawn) {
+            return g.problem;
+        }
+    }
+    return std::nullopt;
+}
+
+std::vector<std::string> LivePanel::files_of(const PanelWindow& window,
+                                             const RunningWindow& running,
+                                             const GaugeLibraries& libraries) {
+    std::vector<std::string> files = {window.cfg_file};
+    if (!running.background_file().empty()) {
+        files.push_back(running.background_file());
+    }
+    for (const std::string& library : libraries.files()) {
+        files.push_back(library);
+    }
+    return files;
+}
+
+std::vector<std::string> LivePanel::watched_files() const {
+    std::vector<std::string> files = running_ ? files_of(*window_, *running_, *libraries_)
+                                              : std::vector<std::string>{window_->cfg_file};
+    for (const std::string& file : refused_files_) {
+        if (std::find(files.begin(), files.end(), file) == files.end()) {
+            files.push_back(file);
+        }
+    }
+    return files;
+}
+
+std::string LivePanel::reload_note() const {
+    return running_ ? formatted(", %d of %zu gauges drawn", running_->gauges_drawn(),
+                                running_->gauges().size())
+                    : std::string();
 }
 
 void LivePanel::unload() {
@@ -80,15 +190,15 @@ const Picture* LivePanel::frame() const {
 
 // Its name in the panel.cfg, or its section and the panel.cfg's file name.
 std::string LivePanel::title() const {
-    if (options_.window->title) {
-        return formats::escaped(*options_.window->title);
+    if (window_->title) {
+        return formats::escaped(*window_->title);
     }
-    std::string file = options_.window->cfg_file;
+    std::string file = window_->cfg_file;
     const auto slash = file.find_last_of("/\\");
     if (slash != std::string::npos) {
         file = file.substr(slash + 1);
     }
-    return "[" + options_.window->section + "] of " + file;
+    return "[" + window_->section + "] of " + file;
 }
 
 void LivePanel::log_places() const {

@@ -274,16 +274,23 @@ void LiveSession::restart() {
 }
 
 void LiveSession::reload() {
+    // Taken before the files are read: a write after this is seen as a
+    // change, even one the reload's read caught half done.
     if (watch_) {
         watch_->take_as_seen();
     }
     std::vector<std::pair<const SimVariable*, double>> flown;
-    if (view_->loaded()) {
+    if (view_->loaded() && view_->keeps_variables()) {
         for (const SimVariable& v : sim_variables()) {
             flown.emplace_back(&v, view_->variable(v.token));
         }
     }
-    if (const auto refused = view_->reload()) {
+    const auto refused = view_->reload();
+    // The files of the new panel.cfg, or also those a refused one names.
+    if (watch_) {
+        watch_->follow(view_->watched_files());
+    }
+    if (refused) {
         refused_ = *refused;
         log_.say("reload refused: %s", refused->c_str());
         after_change();
@@ -303,8 +310,8 @@ void LiveSession::reload() {
     }
     clock_.start_afresh();
     last_click_.reset();
-    log_.say("reloaded \"%s\": frame %d by %d%s", view_->title().c_str(), frame_w_, frame_h_,
-             view_->stopped() ? ", stopped at its start" : "");
+    log_.say("reloaded \"%s\": frame %d by %d%s%s", view_->title().c_str(), frame_w_, frame_h_,
+             view_->reload_note().c_str(), view_->stopped() ? ", stopped at its start" : "");
     after_change();
 }
 

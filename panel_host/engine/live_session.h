@@ -88,9 +88,11 @@ class LiveSession {
     void toggle_pause();
     void step();
     void restart();
-    // Loads the view's files afresh, keeping the flown variables; a build
-    // that does not load or fails its checks is refused and shown, and what
-    // ran runs on. Ticks do it by themselves when the files are rewritten.
+    // Loads the view's files afresh, keeping the flown variables (unless
+    // the view plays a scenario, which starts over); a build that does not
+    // load or fails its checks is refused and shown, and what ran runs on.
+    // Ticks do it by themselves when the files are rewritten; the files
+    // watched then are those the view names after it.
     void reload();
     bool toggle_outlines(); // true when they are now shown
     // Shows the frame `zoom` times enlarged, logged; `zoom` is kept within
@@ -109,6 +111,10 @@ class LiveSession {
     int finish();
 
     const LiveView& view() const { return *view_; }
+    // The files a rewrite of which reloads the view (none before the window opens).
+    std::vector<std::string> watched_files() const {
+        return watch_ ? watch_->files() : std::vector<std::string>{};
+    }
     const LiveLog& log() const { return log_; }
     int zoom() const { return zoom_; }
     int frame_width() const { return frame_w_; }

@@ -82,6 +82,12 @@ class LiveView {
     // they have proved sound: when they do not, what runs now runs on and
     // the message is returned.
     virtual std::optional<std::string> reload() { return "nothing to reload"; }
+    // What the "reloaded" line adds about what runs now (", ..."), if anything.
+    virtual std::string reload_note() const { return {}; }
+    // Whether a reload keeps the variables flown so far; a view that plays
+    // a scenario plays it from its start instead, on the values a fresh
+    // start gives, so that its expectations hold as in a headless run.
+    virtual bool keeps_variables() const { return true; }
     virtual const Picture* frame() const = 0;
     virtual std::string title() const = 0;
     // Where the gauge's top-left lies on the frame (0, 0 for a panel window).

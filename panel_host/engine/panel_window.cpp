@@ -75,11 +75,13 @@ void lay(Picture& frame, const Picture& gauge, Clip place, bool black_through, C
     }
 }
 
-std::optional<Picture> read_background(const PanelWindow& window,
-                                       std::vector<std::string>& problems) {
+// The background, or why it cannot be read (in `problem`); `file` is the
+// bitmap read or looked for, when the name leads to one.
+std::optional<Picture> read_background(const PanelWindow& window, std::string& problem,
+                                       std::string& file) {
     if (!window.background) {
-        problems.push_back(window.cfg_file + ":" + std::to_string(window.section_line) + ": [" +
-                           window.section + "] has no file= line naming its background bitmap");
+        problem = window.cfg_file + ":" + std::to_string(window.section_line) + ": [" +
+                  window.section + "] has no file= line naming its background bitmap";
         return std::nullopt;
     }
     const std::string where = window.cfg_file + ":" + std::to_string(window.background_line) +
@@ -90,10 +92,9 @@ std::optional<Picture> read_background(const PanelWindow& window,
     // from there (such as ../panel/panel.bmp) leads on from that folder,
     // and an absolute path leads nowhere.
     if (!name.empty() && (name.front() == '/' || (name.size() >= 2 && name[1] == ':'))) {
-        problems.push_back(where +
-                           ": an absolute path; the simulator looks for the background in the "
-                           "panel.cfg's folder, so write its name from there (panel.bmp, or "
-                           "..\\<folder>\\panel.bmp for one beside it)");
+        problem = where + ": an absolute path; the simulator looks for the background in the "
+                          "panel.cfg's folder, so write its name from there (panel.bmp, or "
+                          "..\\<folder>\\panel.bmp for one beside it)";
         return std::nullopt;
     }
     // Refused by name, whether or not a file of that name lies there: Windows
@@ -101,7 +102,7 @@ std::optional<Picture> read_background(const PanelWindow& window,
     try {
         refuse_device_name(name, "the background bitmap");
     } catch (const FileError& error) {
-        problems.push_back(where + ": " + error.what());
+        problem = where + ": " + error.what();
         return std::nullopt;
     }
     const std::filesystem::path wanted = file_path(window.cfg_file).parent_path() / file_path(name);
@@ -109,13 +110,17 @@ std::optional<Picture> read_background(const PanelWindow& window,
         find_entry(wanted.parent_path().empty() ? std::filesystem::path(".") : wanted.parent_path(),
                    shown(wanted.filename()));
     if (name.empty() || !found) {
-        problems.push_back(where + ": no such bitmap beside the panel.cfg (" + shown(wanted) + ")");
+        if (!name.empty()) {
+            file = shown(wanted);
+        }
+        problem = where + ": no such bitmap beside the panel.cfg (" + shown(wanted) + ")";
         return std::nullopt;
     }
+    file = shown(*found);
     try {
-        return read_bmp(shown(*found));
+        return read_bmp(file);
     } catch (const ImageFileError& error) {
-        problems.push_back(where + ": " + error.what());
+        problem = where + ": " + error.what();
         return std::nullopt;
     }
 }
@@ -160,7 +165,13 @@ std::pair<int, int> WindowGauge::window_span(int from, int to, bool horizontal) 
 
 RunningWindow::RunningWindow(const PanelWindow& window, GaugeLibraries& libraries, std::FILE* trace)
     : window_(window), trace_(trace) {
-    std::optional<Picture> background = read_background(window, problems_);
+    std::string background_problem;
+    std::optional<Picture> background =
+        read_background(window, background_problem, background_file_);
+    if (!background) {
+        background_problem_ = background_problem;
+        problems_.push_back(background_problem);
+    }
 
     // Every library is opened and checked first, so the size of a window
     // without its background is known before anything is drawn.
@@ -197,11 +208,14 @@ RunningWindow::RunningWindow(const PanelWindow& window, GaugeLibraries& librarie
             }
             g.module = &module;
         } catch (const GaugeMissing& error) {
-            problems_.push_back(gauge_where(window, line) + ": " + error.what());
+            g.problem = gauge_where(window, line) + ": " + error.what();
             g.label = label_for(line, "NOT FOUND");
         } catch (const HostError& error) {
-            problems_.push_back(gauge_where(window, line) + ": " + error.what());
+            g.problem = gauge_where(window, line) + ": " + error.what();
             g.label = label_for(line, what);
+        }
+        if (!g.problem.empty()) {
+            problems_.push_back(g.problem);
         }
         g.x = line.x;
         g.y = line.y;

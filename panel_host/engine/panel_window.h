@@ -46,6 +46,9 @@ class GaugeLibraries {
   public:
     virtual ~GaugeLibraries() = default;
     virtual const LoadedModule& open(const PanelGaugeLine& line) = 0;
+    // The files opened, and those looked for and not found, each once: what
+    // a live window watches for a rebuild.
+    virtual std::vector<std::string> files() const { return {}; }
 };
 
 // One gauge line of a running window.
@@ -55,6 +58,7 @@ struct WindowGauge {
     std::unique_ptr<PanelHost> host;      // once started
     bool faulted = false;                 // stopped by a fault; shown as its outline
     std::string label;                    // the outline's text when it is not drawn
+    std::string problem;                  // why it cannot be drawn, as problems() lists it
     int native_width = 0;                 // the gauge's own size, once known
     int native_height = 0;
     int x = 0, y = 0;          // its place on the window
@@ -113,9 +117,17 @@ class RunningWindow {
     // Gauges drawn but not seen (wholly outside the window): "...: warning: ...".
     const std::vector<std::string>& warnings() const { return warnings_; }
     int gauges_drawn() const;
+    // The background bitmap read, or the one looked for; empty when the
+    // section names none that could be looked for.
+    const std::string& background_file() const { return background_file_; }
+    // Why the background was not read, as problems() lists it; nothing when
+    // it was.
+    const std::optional<std::string>& background_problem() const { return background_problem_; }
 
     void set_variable(std::uint32_t token, double value);
     double variable(std::uint32_t token) const;
+    // The variables set so far, each with its last value.
+    const std::unordered_map<std::uint32_t, double>& variables() const { return variables_; }
 
     // Where a mouse action at window pixel (wx, wy) goes: the topmost gauge
     // (the last drawn) with a mouse area there that takes the action, by the
@@ -142,6 +154,8 @@ class RunningWindow {
     const PanelWindow& window_;
     std::FILE* trace_ = nullptr;
     Picture background_;
+    std::string background_file_;
+    std::optional<std::string> background_problem_;
     Picture frame_;
     std::vector<WindowGauge> gauges_;
     std::vector<std::string> problems_;

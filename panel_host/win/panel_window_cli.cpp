@@ -3,6 +3,7 @@
 
 #include "panel_window_cli.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -135,29 +136,43 @@ Arguments parse(const std::vector<std::string>& words) {
 
 // The libraries of one folder, each loaded once for the whole window as the
 // simulator loads a module once however many gauges of it a window holds.
+// With `private_copies` each is loaded from a copy of its own (see
+// GauLibrary), so that a build can overwrite it while a live window runs.
 class FolderLibraries final : public GaugeLibraries {
   public:
-    FolderLibraries(std::filesystem::path folder, std::string shown_as)
-        : folder_(std::move(folder)), shown_(std::move(shown_as)) {}
+    FolderLibraries(std::filesystem::path folder, std::string shown_as, bool private_copies)
+        : folder_(std::move(folder)), shown_(std::move(shown_as)), private_(private_copies) {}
 
     const LoadedModule& open(const PanelGaugeLine& line) override {
         const std::string file = line.library + ".gau";
         const auto found = find_entry(folder_, file);
         if (!found || path_kind(shown(*found)) != PathKind::file) {
+            note(shown(found ? *found : folder_ / file_path(file)));
             throw GaugeMissing("no gauge library " + file + " in " + shown_);
         }
         const std::string path = shown(*found);
+        note(path);
         auto it = open_.find(path);
         if (it == open_.end()) {
-            it = open_.emplace(path, std::make_unique<GauLibrary>(path)).first;
+            it = open_.emplace(path, std::make_unique<GauLibrary>(path, private_)).first;
         }
         return it->second->module();
     }
 
+    std::vector<std::string> files() const override { return files_; }
+
   private:
+    void note(const std::string& path) {
+        if (std::find(files_.begin(), files_.end(), path) == files_.end()) {
+            files_.push_back(path);
+        }
+    }
+
     std::filesystem::path folder_;
     std::string shown_;
+    bool private_;
     std::map<std::string, std::unique_ptr<GauLibrary>> open_;
+    std::vector<std::string> files_; // opened or looked for, in that order
 };
 
 // A scenario on the whole window: its lines for the window, or for one
@@ -222,16 +237,16 @@ int run(const Arguments& a) {
         // Everything that is bad input has been refused: the window opens
         // whatever its gauges do, listing those it cannot draw.
         LivePanelOptions live;
-        live.window = &window;
+        live.window = window;
         live.open_libraries = [folder, folder_shown]() -> std::unique_ptr<GaugeLibraries> {
-            return std::make_unique<FolderLibraries>(folder, folder_shown);
+            return std::make_unique<FolderLibraries>(folder, folder_shown, true);
         };
         live.trace = a.trace ? stdout : nullptr;
         live.zoom = a.zoom;
         return run_live_window(std::make_unique<LivePanel>(std::move(live), LiveLog(stdout)),
                                a.zoom, a.rate.value_or(PANEL_PASSES_PER_SECOND));
     }
-    FolderLibraries libraries(folder, folder_shown);
+    FolderLibraries libraries(folder, folder_shown, false);
     if (a.scenario) {
         return run_scenario_on(window, libraries, a);
     }

@@ -64,13 +64,21 @@ TEST_F(FileWatchTest, AWriteInProgressWaitsUntilItIsDone) {
     EXPECT_TRUE(look());
 }
 
-// A file removed is written anew by the build: nothing is reported while it
-// is missing, and its return is.
-TEST_F(FileWatchTest, AMissingFileIsWaitedFor) {
+// A file removed and written anew at once (as a linker may do) is one
+// change; one that stays away is a change of its own (the reload then says
+// it is missing), and so is its return.
+TEST_F(FileWatchTest, ARemovalIsAChangeOnceItHasSettled) {
     std::filesystem::remove(path_);
     EXPECT_FALSE(look());
-    EXPECT_FALSE(look());
     write("the second build, longer");
+    EXPECT_FALSE(look());
+    EXPECT_TRUE(look());
+
+    std::filesystem::remove(path_);
+    EXPECT_FALSE(look());
+    EXPECT_TRUE(look());
+    EXPECT_FALSE(look());
+    write("the third build");
     EXPECT_FALSE(look());
     EXPECT_TRUE(look());
 }
@@ -82,6 +90,43 @@ TEST_F(FileWatchTest, NoLookBeforeItsTimeNorAfterAReloadByHand) {
     watch_->take_as_seen();
     EXPECT_FALSE(look());
     EXPECT_FALSE(look());
+}
+
+// Several files: a write to any of them is reported once all have held
+// still, one report for writes that follow each other between looks.
+TEST_F(FileWatchTest, SeveralFilesSettleTogether) {
+    const std::filesystem::path other = path_.string() + ".cfg";
+    std::ofstream(other) << "first";
+    watch_.emplace(time_, std::vector<std::string>{path_.string(), other.string()});
+    write("the second build, longer");
+    EXPECT_FALSE(look());
+    std::ofstream(other) << "first, edited";
+    EXPECT_FALSE(look()); // the second file moved meanwhile
+    EXPECT_TRUE(look());
+    EXPECT_FALSE(look());
+    std::filesystem::remove(other);
+}
+
+// The files watched change with a reload: one watched already keeps what
+// was seen of it, so a write before the reload took it is still reported;
+// one new to the watch is taken as it is.
+TEST_F(FileWatchTest, FollowingNewFilesKeepsWhatWasSeenOfTheOld) {
+    const std::filesystem::path added = path_.string() + ".bmp";
+    std::ofstream(added) << "a background";
+    write("the second build, longer");
+    watch_->follow({added.string(), path_.string()});
+    EXPECT_EQ(watch_->files(), (std::vector<std::string>{added.string(), path_.string()}));
+    EXPECT_FALSE(look());
+    EXPECT_TRUE(look());
+    EXPECT_FALSE(look());
+    std::ofstream(added) << "a background, redrawn";
+    EXPECT_FALSE(look());
+    EXPECT_TRUE(look());
+    watch_->follow({added.string()});
+    write("the third build, not watched");
+    EXPECT_FALSE(look());
+    EXPECT_FALSE(look());
+    std::filesystem::remove(added);
 }
 
 } // namespace
