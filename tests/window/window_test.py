@@ -1166,6 +1166,125 @@ def case_live_reload(c):
     check(not temp_copies(c, vexlo), "the library's copy stayed in the temp folder")
 
 
+def stamped_build(data, stamp):
+    """`data` (a library) with `stamp` for its link time: a build of its own,
+    of the same size, told from the others' copies in the shared temp folder."""
+    data = bytearray(data)
+    pe = int.from_bytes(data[0x3C:0x40], "little")
+    data[pe + 8:pe + 12] = (stamp & 0xFFFFFFFF).to_bytes(4, "little")
+    return bytes(data)
+
+
+def panel_scenario_reference(c, cfg, gauges, lines, zoom=1):
+    """The frame of a panel window after a scenario of `lines` (for the
+    whole window), made headless before the windows open."""
+    n = c.references
+    c.references += 1
+    scenario = os.path.join(c.work, f"ref_{n}.txt")
+    frame = os.path.join(c.work, f"ref_{n}.png")
+    with open(scenario, "w") as f:
+        f.write("\n".join(lines + [f"draw {frame}"]) + "\n")
+    c.wine.headless("--panel-cfg", cfg, scenario, "--gauges", gauges, "--zoom", str(zoom))
+    return Image.open(frame).convert("RGB")
+
+
+def case_panel_reload(c):
+    """A panel window follows its files: the panel.cfg edited (a gauge moved)
+    is reloaded with the flown altitude kept, the frame that of the new
+    panel.cfg; a panel.cfg that no longer reads is refused and the old panel
+    runs on until the next good edit; a library rebuilt while the panel runs
+    is loaded from a private copy, one cut short refused, and a rebuild of
+    the same size within the same second of the last is seen."""
+    panel = os.path.join(c.work, "Aircraft", "panel")
+    gauges = os.path.join(c.work, "Gauges")
+    os.makedirs(panel)
+    os.makedirs(gauges)
+    shutil.copyfile(os.path.join(ROOT, "examples", "demo_panel", "panel.bmp"),
+                    os.path.join(panel, "panel.bmp"))
+    for name in ("ferrow_LE_lights.gau", "Ostrel_PedestalLights.gau"):
+        shutil.copyfile(c.dist(name), os.path.join(gauges, name))
+    with open(c.dist("Vexlo.gau"), "rb") as f:
+        vexlo = f.read()
+    builds = [stamped_build(vexlo, os.getpid() * 4 + i) for i in range(3)]
+    library = os.path.join(gauges, "Vexlo.gau")
+    with open(library, "wb") as f:
+        f.write(builds[0])
+    with open(DEMO_CFG) as f:
+        original = f.read()
+    placed = "gauge00=Vexlo!Pemry Brannic Vexlo Radar Altimeter, 470, 150"
+    check(placed in original, "the example panel.cfg no longer places the radar altimeter so")
+    moved = original.replace(placed, "gauge00=Vexlo!Pemry Brannic Vexlo Radar Altimeter, 40, 250")
+    cfg = os.path.join(panel, "panel.cfg")
+    moved_cfg = os.path.join(panel, "moved.cfg")  # for the headless frame only
+    with open(moved_cfg, "w") as f:
+        f.write(moved)
+    with open(cfg, "w") as f:
+        f.write(original)
+    flown = ["set altitude 300 ft", "update"]
+    ref_moved = panel_scenario_reference(c, moved_cfg, gauges, flown)
+    ref_original = panel_scenario_reference(c, cfg, gauges, flown)
+
+    w = c.window("panel_reload", ["--panel-cfg", cfg, "--gauges", gauges], DEMO_TITLE)
+    check(temp_copies(c, builds[0]), "the library is not run from a copy in the temp folder")
+    raise_altitude(w, 300)
+    w.wait_needle(HEIGHT_NEEDLE, 91, "gauge00 Vexlo: ")
+    w.wait_gauge_area(ref_original)
+
+    reloaded = r'window: reloaded "Main Panel": frame 800 by 600, 3 of 3 gauges drawn'
+    copy_build(moved.encode(), cfg)
+    w.wait_log(reloaded)
+    w.wait_gauge_area(ref_moved)  # at its new place, at 300 ft
+
+    copy_build(b"[Window00]\nfile=panel.bmp\ngauge00=Vexlo, 40\n", cfg)
+    w.wait_log(r"window: reload refused: .*panel\.cfg:3: gauge00=Vexlo, 40: ")
+    w.run_passes(2)  # the last good panel runs on
+    w.wait_gauge_area(ref_moved)
+    copy_build(original.encode(), cfg)
+    w.wait_log(reloaded)
+    w.wait_gauge_area(ref_original)
+
+    # Rebuilds: one cut short, then whole ones of the same size, the second
+    # written within the same second as the first (told by its finer time).
+    copy_build(builds[1][:len(builds[1]) // 2], library)
+    w.wait_log(r"window: reload refused: .*gauge00=Vexlo!Pemry Brannic Vexlo Radar Altimeter, "
+               r"470, 150: .*Vexlo\.gau: not a gauge library")
+    w.run_passes(2)
+    w.wait_gauge_area(ref_original)
+    second = int(time.time()) - 5
+    for build, fraction in ((builds[1], 100_000_000), (builds[2], 600_000_000)):
+        copy_build(build, library)
+        os.utime(library, ns=(second * 10**9, second * 10**9 + fraction))
+        w.wait_log(reloaded)
+        check(temp_copies(c, build), "the rebuilt library is not run from a copy of its own")
+    check(not temp_copies(c, builds[0]), "the first build's copy stayed in the temp folder")
+    w.wait_gauge_area(ref_original)
+    w.close(0)
+    check(not temp_copies(c, builds[2]), "the last build's copy stayed in the temp folder")
+
+
+def case_scenario_reload(c):
+    """A one-gauge window playing a scenario: the scenario file edited is read
+    afresh and played from its start; one that no longer reads is refused
+    and the last good one plays on."""
+    scenario = os.path.join(c.work, "edited.txt")
+    with open(scenario, "w") as f:
+        f.write("click 50 230 times 2\nupdate 3\nexpect needle bitmap 0x2006 value 20\n")
+    w = c.window("scenario_reload", [c.dist("Vexlo.gau"), scenario], VEXLO)
+    w.wait_log(r"edited\.txt: 1 of 1 expectations met")
+
+    copy_build(b"click 50 230 times 3\nupdate 3\nexpect needle bitmap 0x2006 value 30\n",
+               scenario)
+    w.wait_log(rf'window: reloaded "{VEXLO}": frame 302 by 302, scenario .*edited\.txt from '
+               r'its start')
+    w.wait_log(r"edited\.txt: 1 of 1 expectations met")
+    w.wait_needle(MARKER, 30)
+
+    copy_build(b"update -5\n", scenario)
+    w.wait_log(r"window: reload refused: .*edited\.txt:1: a number of updates -5 is out of range")
+    w.run_passes(2)  # the last good one runs on, flown by hand now
+    w.close(0)
+
+
 def case_menu_keys(c):
     """The menu's commands by their keys and through the menu itself: Save
     frame writes the frame as shown to the next free frame-NNN.png of the
