@@ -1175,6 +1175,14 @@ def stamped_build(data, stamp):
     return bytes(data)
 
 
+def window_size(w):
+    """The window's width and height on the screen."""
+    shown = subprocess.run(["xdotool", "getwindowgeometry", "--shell", w.id], env=w.x.env(),
+                           capture_output=True, text=True, timeout=30).stdout
+    sizes = dict(line.split("=", 1) for line in shown.split() if "=" in line)
+    return int(sizes["WIDTH"]), int(sizes["HEIGHT"])
+
+
 def panel_scenario_reference(c, cfg, gauges, lines, zoom=1):
     """The frame of a panel window after a scenario of `lines` (for the
     whole window), made headless before the windows open."""
@@ -1194,7 +1202,8 @@ def case_panel_reload(c):
     panel.cfg; a panel.cfg that no longer reads is refused and the old panel
     runs on until the next good edit; a library rebuilt while the panel runs
     is loaded from a private copy, one cut short refused, and a rebuild of
-    the same size within the same second of the last is seen."""
+    the same size within the same second of the last is seen; a smaller
+    background lays the window out anew."""
     panel = os.path.join(c.work, "Aircraft", "panel")
     gauges = os.path.join(c.work, "Gauges")
     os.makedirs(panel)
@@ -1220,9 +1229,16 @@ def case_panel_reload(c):
         f.write(moved)
     with open(cfg, "w") as f:
         f.write(original)
+    Image.open(os.path.join(panel, "panel.bmp")).crop((0, 0, 600, 400)).save(
+        os.path.join(panel, "small.bmp"))
+    small = original.replace("file=panel.bmp", "file=small.bmp")
+    small_cfg = os.path.join(panel, "small.cfg")
+    with open(small_cfg, "w") as f:
+        f.write(small)
     flown = ["set altitude 300 ft", "update"]
     ref_moved = panel_scenario_reference(c, moved_cfg, gauges, flown)
     ref_original = panel_scenario_reference(c, cfg, gauges, flown)
+    ref_small = panel_scenario_reference(c, small_cfg, gauges, flown)
 
     w = c.window("panel_reload", ["--panel-cfg", cfg, "--gauges", gauges], DEMO_TITLE)
     check(temp_copies(c, builds[0]), "the library is not run from a copy in the temp folder")
@@ -1258,6 +1274,16 @@ def case_panel_reload(c):
         check(temp_copies(c, build), "the rebuilt library is not run from a copy of its own")
     check(not temp_copies(c, builds[0]), "the first build's copy stayed in the temp folder")
     w.wait_gauge_area(ref_original)
+
+    # A smaller background: the window is laid out anew for the frame.
+    before = window_size(w)
+    copy_build(small.encode(), cfg)
+    w.wait_log(r'window: reloaded "Main Panel": frame 600 by 400, 3 of 3 gauges drawn')
+    w.area = (600, 400)
+    w.wait_gauge_area(ref_small)
+    after = window_size(w)
+    check(after[0] == before[0] - 200, f"the window was {before}, is {after} for a frame 200 "
+                                       f"pixels narrower")
     w.close(0)
     check(not temp_copies(c, builds[2]), "the last build's copy stayed in the temp folder")
 
