@@ -1175,14 +1175,6 @@ def stamped_build(data, stamp):
     return bytes(data)
 
 
-def window_size(w):
-    """The window's width and height on the screen."""
-    shown = subprocess.run(["xdotool", "getwindowgeometry", "--shell", w.id], env=w.x.env(),
-                           capture_output=True, text=True, timeout=30).stdout
-    sizes = dict(line.split("=", 1) for line in shown.split() if "=" in line)
-    return int(sizes["WIDTH"]), int(sizes["HEIGHT"])
-
-
 def panel_scenario_reference(c, cfg, gauges, lines, zoom=1):
     """The frame of a panel window after a scenario of `lines` (for the
     whole window), made headless before the windows open."""
@@ -1276,14 +1268,14 @@ def case_panel_reload(c):
     w.wait_gauge_area(ref_original)
 
     # A smaller background: the window is laid out anew for the frame.
-    before = window_size(w)
+    before = w.client
+    since = w.mark()
     copy_build(small.encode(), cfg)
     w.wait_log(r'window: reloaded "Main Panel": frame 600 by 400, 3 of 3 gauges drawn')
-    w.area = (600, 400)
+    w.laid_out(since, lambda: w.area == (600, 400))
     w.wait_gauge_area(ref_small)
-    after = window_size(w)
-    check(after[0] == before[0] - 200, f"the window was {before}, is {after} for a frame 200 "
-                                       f"pixels narrower")
+    check(w.client[0] == before[0] - 200, f"the client area was {before}, is {w.client} for a "
+                                          f"frame 200 pixels narrower")
     w.close(0)
     check(not temp_copies(c, builds[2]), "the last build's copy stayed in the temp folder")
 
