@@ -373,5 +373,36 @@ class Kit(unittest.TestCase):
                 w.close(0)
 
 
+    def test_live_reload_of_an_edited_panel_cfg(self):
+        """The panel designer's loop: the panel.cfg edited while its window
+        runs (the flap lights moved) is reloaded in the window, which then
+        shows the new panel at the altitude flown."""
+        panel = os.path.join(DRIVE_C, "FS98", "AIRCRAFT", "Reload Jet", "panel")
+        shutil.copytree(os.path.join(KIT_DIR, "examples", "FS98", "Aircraft", "Demo", "panel"),
+                        panel)
+        cfg = os.path.join(panel, "panel.cfg")
+        with open(cfg, encoding="ascii") as f:
+            text = f.read()
+        moved = text.replace("ferrow_LE_lights.Ferrow_LE_flap_lights, 300, 80,",
+                             "ferrow_LE_lights.Ferrow_LE_flap_lights, 200, 90,")
+        self.assertNotEqual(moved, text)
+        with open(os.path.join(panel, "moved.cfg"), "w", encoding="ascii") as f:
+            f.write(moved)
+        with open(os.path.join(WORK, "flown.txt"), "w", encoding="ascii") as f:
+            f.write("set altitude 300 ft\nupdate\ndraw moved.png\n")
+        folder = "C:\\FS98\\Aircraft\\Reload Jet\\panel\\"
+        status, out, err = wine(EXE, "--panel-cfg", folder + "moved.cfg", "flown.txt")
+        self.assertEqual(status, 0, out + err)
+        with Image.open(os.path.join(WORK, "moved.png")) as im:
+            want = im.convert("RGB")
+
+        w = self.window("panel-reload", ["--panel-cfg", folder + "panel.cfg"], "Main Panel")
+        live.raise_altitude(w, 300)
+        w.wait_needle(live.HEIGHT_NEEDLE, 91, "gauge00 Vexlo: ")
+        live.copy_build(moved.encode("ascii"), cfg)
+        w.wait_log(r'window: reloaded "Main Panel": frame 800 by 600, 3 of 3 gauges drawn')
+        w.wait_gauge_area(want)  # the lights at their new place, the needle at 300 ft
+        w.close(0)
+
 if __name__ == "__main__":
     unittest.main(verbosity=2)
