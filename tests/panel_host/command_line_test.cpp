@@ -87,11 +87,10 @@ TEST(CommandLine, UsageLinesComeFromTheRows) {
     const std::string lines = option_lines(options());
     EXPECT_EQ(lines.substr(0, lines.find('\n', lines.find('\n') + 1) + 1),
               "  --out <frame.png>      the frame\n"
-              "  --out-dir <folder>     folder for the frames' relative names (made when "
-              "missing)\n");
+              "  --out-dir <folder>     folder for the frames' relative names (made when\n");
     // A help of several lines goes on at the help column.
-    EXPECT_NE(lines.find("looping GIF"), std::string::npos);
-    EXPECT_NE(lines.find("\n                         passes as one looping GIF\n"),
+    EXPECT_NE(lines.find("(made when\n                         missing)\n"), std::string::npos);
+    EXPECT_NE(lines.find("\n                         the passes as one looping GIF\n"),
               std::string::npos);
 }
 
