@@ -25,9 +25,11 @@
 #include "engine/scenario.h"
 #include "engine/scenario_runner.h"
 #include "engine/shared_options.h"
+#include "engine/window_files.h"
 #include "lib/tool_base/file_io.h"
 #include "win/gau_library.h"
 #include "win/gauge_guard.h"
+#include "win/live_opener.h"
 #include "win/live_window.h"
 #include "win/panel_window_cli.h"
 
@@ -49,6 +51,7 @@ struct Arguments {
     int animate_every = 1;
     bool window = false;
     std::optional<int> rate;
+    std::optional<std::string> pictures;
 };
 
 [[noreturn]] void usage_error(const std::string& problem);
@@ -119,6 +122,9 @@ void check_combinations(const Arguments& args) {
     }
     if (args.rate && !args.window) {
         throw UsageError("--rate needs --window");
+    }
+    if (args.pictures && !args.window) {
+        throw UsageError("--pictures needs --window");
     }
     if (args.window && args.animate) {
         throw UsageError("--animate cannot go with --window");
@@ -258,10 +264,7 @@ int run_window(const Arguments& args, PanelHost::Options options) {
         make_folders(*args.out_dir);
     }
     LiveGaugeOptions live;
-    live.open = [path = args.library]() -> std::shared_ptr<const LoadedModule> {
-        const auto library = std::make_shared<GauLibrary>(path, true);
-        return {library, &library->module()};
-    };
+    live.open = library_opener(args.library);
     live.library = args.library;
     live.scenario = std::move(scenario);
     live.panel = std::move(options);
@@ -272,7 +275,8 @@ int run_window(const Arguments& args, PanelHost::Options options) {
     }
     return run_live_window(
         std::make_unique<LiveGauge>(std::move(live), LiveLog(stdout), system_time()), args.zoom,
-        args.rate.value_or(PANEL_PASSES_PER_SECOND));
+        args.rate.value_or(PANEL_PASSES_PER_SECOND),
+        {args.pictures, args.trace, args.out_dir.value_or(""), ""});
 }
 
 // Names Windows takes for devices would hang a read or swallow a write:
@@ -404,22 +408,27 @@ bool owns_its_console_alone() {
     return GetConsoleProcessList(processes, 2) == 1;
 }
 
-// What a window program does with its command line: nothing loads an empty
-// window; a dropped .gau or panel.cfg opens in the live window.
+// What a window program does with its command line: a dropped .gau or
+// panel.cfg opens in the live window. (A scenario, which needs a gauge to
+// play on, opens in an empty window that says so.)
 std::vector<std::string> window_words(const std::vector<std::string>& words) {
     if (words.size() != 1) {
         return words;
     }
     const std::string& file = words[0];
-    const auto dot = file.find_last_of('.');
-    const std::string extension = dot == std::string::npos ? "" : file.substr(dot);
-    if (same_name(extension, ".cfg")) {
+    switch (file_kind(file)) {
+    case FileKind::panel_cfg:
         return {"--panel-cfg", file, "--window"};
-    }
-    if (same_name(extension, ".gau")) {
+    case FileKind::gauge_library:
         return {"--window", file};
+    default:
+        return words;
     }
-    return words;
+}
+
+int run_empty_window(const std::string& open_first) {
+    return run_live_window(std::make_unique<LiveEmpty>(LiveLog(stdout)), 1, PANEL_PASSES_PER_SECOND,
+                           {std::nullopt, false, "", open_first});
 }
 
 int report(const char* problem) {
@@ -452,8 +461,10 @@ int wmain(int argc, wchar_t** argv) {
             windowed = true;
             FreeConsole();
             if (words.empty()) {
-                return run_live_window(std::make_unique<LiveEmpty>(LiveLog(stdout)), 1,
-                                       PANEL_PASSES_PER_SECOND);
+                return run_empty_window("");
+            }
+            if (words.size() == 1 && file_kind(words[0]) == FileKind::scenario) {
+                return run_empty_window(words[0]);
             }
             words = window_words(words);
         }

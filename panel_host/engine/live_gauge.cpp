@@ -66,6 +66,12 @@ std::string LiveGauge::reload_note() const {
     return options_.scenario ? ", scenario " + scenario_.file + " from its start" : std::string();
 }
 
+std::unique_ptr<LiveView> LiveGauge::with_scenario(Scenario scenario) const {
+    LiveGaugeOptions options = options_;
+    options.scenario = std::move(scenario);
+    return std::make_unique<LiveGauge>(std::move(options), log_, time_);
+}
+
 void LiveGauge::start(std::shared_ptr<const LoadedModule> module, std::unique_ptr<PanelHost> host) {
     module_ = std::move(module);
     host_ = std::move(host);

@@ -43,6 +43,7 @@ class LiveGauge final : public LiveView {
     std::optional<std::string> reload() override;
     std::string reload_note() const override;
     bool keeps_variables() const override { return !options_.scenario; }
+    std::unique_ptr<LiveView> with_scenario(Scenario scenario) const override;
     const Picture* frame() const override;
     std::string title() const override;
     int place_x() const override { return host_ ? host_->gauge_x() : 0; }

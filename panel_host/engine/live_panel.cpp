@@ -8,6 +8,7 @@
 #include "file_names.h"
 #include "lib/formats/text_escape.h"
 #include "picture.h"
+#include "scenario.h"
 
 namespace gaugeview {
 
@@ -38,6 +39,15 @@ void LivePanel::check_zoom(const RunningWindow& running) const {
     throw HostError("--zoom " + std::to_string(z) + ": " + *problem + "; for this " +
                     std::to_string(w) + " by " + std::to_string(h) + " window use --zoom " +
                     std::to_string(most) + " at most");
+}
+
+// The engine plays a scenario on a whole window only headless, its frames
+// written as it goes.
+std::unique_ptr<LiveView> LivePanel::with_scenario(Scenario scenario) const {
+    throw HostError(scenario.file +
+                    ": a scenario plays on one gauge in the live window, not on "
+                    "a panel window (gaugeview --panel-cfg <panel.cfg> <scenario> plays it on the "
+                    "whole window, headless)");
 }
 
 LivePanel::Opened LivePanel::open(std::shared_ptr<const PanelWindow> window) const {

@@ -6,9 +6,12 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "file_names.h"
 #include "frame/panel_codes.h"
+#include "gif_file.h"
 #include "lib/tool_base/file_io.h"
 #include "png_io.h"
+#include "scenario.h"
 #include "window_layout.h"
 
 namespace gaugeview {
@@ -110,6 +113,10 @@ void LiveSession::pass() {
     }
     view_->pass();
     clock_.count_pass();
+    if (recording_ && !recording_->add(*view_->frame())) {
+        log_.say("recording GIF stopped: %s", recording_->full()->c_str());
+        finish_recording();
+    }
 }
 
 // After anything that may change what is shown: the frame drawn afresh (so
@@ -261,7 +268,7 @@ void LiveSession::restart() {
     if (watch_) {
         watch_->take_as_seen();
     }
-    refused_.clear();
+    notice_ = {};
     log_.say("restart: the gauge is killed, the module stopped and the library loaded afresh");
     view_->unload();
     view_->clear_stop();
@@ -271,6 +278,17 @@ void LiveSession::restart() {
         view_->stop(user_message(error), false);
     }
     after_change();
+}
+
+// The view's frame, perhaps of another size: the zoom kept within what it
+// takes.
+void LiveSession::take_frame_size() {
+    frame_w_ = view_->frame()->width();
+    frame_h_ = view_->frame()->height();
+    if (zoom_ > largest_zoom()) { // a larger frame than the zoom was chosen for
+        zoom_ = largest_zoom();
+        log_.say("zoom %d", zoom_);
+    }
 }
 
 void LiveSession::reload() {
@@ -291,19 +309,13 @@ void LiveSession::reload() {
         watch_->follow(view_->watched_files());
     }
     if (refused) {
-        refused_ = *refused;
         log_.say("reload refused: %s", refused->c_str());
-        after_change();
+        notify("reload refused: " + *refused, true);
         return;
     }
-    refused_.clear();
+    notice_ = {};
     if (view_->loaded()) {
-        frame_w_ = view_->frame()->width();
-        frame_h_ = view_->frame()->height();
-        if (zoom_ > largest_zoom()) { // a larger frame than the zoom was chosen for
-            zoom_ = largest_zoom();
-            log_.say("zoom %d", zoom_);
-        }
+        take_frame_size();
         for (const auto& [variable, value] : flown) {
             view_->set_variable(variable->token, value);
         }
@@ -340,33 +352,146 @@ bool LiveSession::set_zoom(int zoom) {
 void LiveSession::readout_toggled(bool shown) const {
     log_.say("readout %s", shown ? "shown" : "hidden");
 }
+void LiveSession::notify(std::string line, bool alert) {
+    notice_ = {std::move(line), alert};
+    after_change();
+}
+
+// Where a picture goes: the first free <stem>-NNN<extension> of the
+// pictures folder, made when missing; throws FileError saying why not.
+namespace {
+
+std::string picture_name(const std::string& folder, const std::string& stem,
+                         const std::string& extension) {
+    if (folder.empty()) {
+        throw FileError("no Pictures folder to write into: give one with --pictures <folder>");
+    }
+    make_folders(folder);
+    const auto name = next_free_name(folder, stem, extension);
+    if (!name) {
+        throw FileError(formatted("%s-001%s to %s-%03d%s are all taken in ", stem.c_str(),
+                                  extension.c_str(), stem.c_str(), MOST_NUMBERED_FILES,
+                                  extension.c_str()) +
+                        folder);
+    }
+    return *name;
+}
+
+} // namespace
 
 void LiveSession::save_frame() {
     const Picture* frame = view_->frame();
-    if (frame == nullptr) {
-        log_.say("frame not saved: nothing is loaded");
+    try {
+        if (!view_->loaded() || frame == nullptr) {
+            throw FileError("nothing is loaded");
+        }
+        const std::string name = picture_name(pictures_, "frame", ".png");
+        write_png(*frame, name, zoom_);
+        log_.say("saved %s", name.c_str());
+        notify("saved " + name, false);
+    } catch (const std::exception& error) {
+        log_.say("frame not saved: %s", user_message(error).c_str());
+        notify("frame not saved: " + user_message(error), true);
+    }
+}
+
+bool LiveSession::toggle_recording() {
+    if (recording_) {
+        finish_recording();
+    } else if (!view_->loaded()) {
+        log_.say("not recording: nothing is loaded");
+        notify("not recording: nothing is loaded", true);
+    } else {
+        recording_.emplace();
+        log_.say("recording GIF");
+        after_change();
+    }
+    return recording_.has_value();
+}
+
+void LiveSession::finish_recording() {
+    if (!recording_) {
         return;
     }
-    constexpr int MOST_FRAMES = 999;
-    for (int n = 1; n <= MOST_FRAMES; ++n) {
-        const std::string name = formatted("frame-%03d.png", n);
-        if (path_kind(name) != PathKind::missing) {
-            continue;
+    const GifRecording recorded = std::move(*recording_);
+    recording_.reset();
+    const int frames = recorded.frames();
+    try {
+        if (frames == 0) {
+            throw AnimationError("no pass was drawn while it recorded");
         }
-        try {
-            write_png(*frame, name, zoom_);
-            log_.say("frame saved as %s (%d by %d pixels)", name.c_str(), frame->width() * zoom_,
-                     frame->height() * zoom_);
-        } catch (const std::exception& error) {
-            log_.say("frame not saved: %s", user_message(error).c_str());
+        const std::string name = picture_name(pictures_, "recording", ".gif");
+        write_gif(name, recorded.animation());
+        log_.say("recorded %s (%d frames)", name.c_str(), frames);
+        notify(formatted("recorded %d frames", frames) +
+                   (recorded.full() ? " (stopped: " + *recorded.full() + ")" : "") + ": " + name,
+               recorded.full().has_value());
+    } catch (const std::exception& error) {
+        log_.say("GIF not written: %s", user_message(error).c_str());
+        notify("GIF not written: " + user_message(error), true);
+    }
+}
+
+void LiveSession::open(const std::string& path) {
+    const FileKind kind = file_kind(path);
+    std::unique_ptr<LiveView> view;
+    try {
+        refuse_device_name(path, "the file to open");
+        if (kind == FileKind::unknown) {
+            throw FileError(path + ": gaugeview opens gauge libraries (.gau), panel.cfg files "
+                                   "(.cfg) and scenarios (.txt)");
         }
+        if (kind == FileKind::scenario) {
+            view = view_->with_scenario(load_scenario(path));
+        } else if (make_view_) {
+            view = make_view_(kind, path);
+        } else {
+            throw FileError(path + ": this window opens no other " + file_kind_word(kind));
+        }
+        view->load();
+    } catch (const std::exception& error) {
+        log_.say("open refused: %s", user_message(error).c_str());
+        notify("open refused: " + user_message(error), true);
         return;
     }
-    log_.say("frame not saved: frame-001.png to frame-%03d.png are all taken", MOST_FRAMES);
+    replace_view(std::move(view), std::string(file_kind_word(kind)) + " " + path);
+    opened_ = kind == FileKind::scenario ? opened_ : path;
+}
+
+// The new view is loaded and sound: what ran is let go as closing the
+// window lets it go, and the window follows the new one afresh.
+void LiveSession::replace_view(std::unique_ptr<LiveView> view, const std::string& opened) {
+    finish_recording();
+    view_->closing();
+    view_->unload();
+    view_ = std::move(view);
+    take_frame_size();
+    clock_.start_afresh();
+    last_click_.reset();
+    pointed_.reset();
+    left_down_ = false;
+    held_actions_ = 0;
+    if (watch_) {
+        watch_.emplace(time_, view_->watched_files());
+    }
+    log_.say("opened %s", opened.c_str());
+    view_->log_places();
+    notice_ = {};
+    after_change();
+}
+
+std::string LiveSession::open_folder() const {
+    std::string file = opened_;
+    if (file.empty()) {
+        const std::vector<std::string> watched = view_->watched_files();
+        file = watched.empty() ? "" : watched.front();
+    }
+    return shown(file_path(file).parent_path());
 }
 
 void LiveSession::close() {
     clock_.pause();
+    finish_recording();
 }
 
 int LiveSession::finish() {
@@ -410,11 +535,17 @@ std::string LiveSession::mouse_line() const {
 Readout LiveSession::readout() const {
     Readout r;
     const bool stopped = view_->stopped();
-    const std::string stop_line = stopped            ? "stopped: " + view_->stop_message()
-                                  : refused_.empty() ? ""
-                                                     : "reload refused: " + refused_;
+    ReadoutLine stop_line =
+        stopped ? ReadoutLine{"stopped: " + view_->stop_message(), true} : notice_;
+    if (recording_ && !stopped) {
+        stop_line.text =
+            formatted("recording GIF: %d frames (Ctrl+G stops)", recording_->frames()) +
+            (notice_.text.empty() ? "" : "; " + notice_.text);
+    }
     if (!view_->loaded()) {
-        r.head.push_back({stopped ? stop_line : "no gauge", stopped});
+        r.head = {{"nothing loaded: File, Open (Ctrl+O a gauge, Ctrl+P a panel.cfg), or drop "
+                   "a file here"},
+                  stop_line};
         return r;
     }
     const char* state = stopped ? "STOPPED" : clock_.paused() ? "PAUSED" : view_->running_word();
@@ -427,7 +558,7 @@ Readout LiveSession::readout() const {
                          passes_not_shown_, state)},
               {about.at(0)},
               {about.at(1)},
-              {stop_line, !stop_line.empty()}};
+              stop_line};
     r.controls = true;
     for (const SimVariable& v : sim_variables()) {
         r.slider_labels.push_back(slider_label(v, view_->variable(v.token)));

@@ -12,15 +12,17 @@
 #include <vector>
 
 #include "file_watch.h"
+#include "gif_recording.h"
 #include "live_view.h"
 #include "pace_clock.h"
 #include "sim_variables.h"
+#include "window_files.h"
 
 namespace gaugeview {
 
 // What the readout shows, top to bottom.
 struct Readout {
-    std::vector<ReadoutLine> head;          // HEAD_LINES lines, or one when nothing is loaded
+    std::vector<ReadoutLine> head;          // HEAD_LINES lines, or two when nothing is loaded
     bool controls = false;                  // the sliders and what follows are shown
     std::vector<std::string> slider_labels; // one per sim_variables() row
     std::vector<std::vector<ReadoutLine>> gauges;
@@ -50,6 +52,11 @@ struct WindowPlace {
     };
     std::vector<Slider> sliders;
 };
+
+// Makes the view of a gauge library or a panel.cfg that the window opens
+// (File > Open, a drop), not yet loaded; throws a message naming the file
+// when it cannot.
+using ViewMaker = std::function<std::unique_ptr<LiveView>(FileKind kind, const std::string& path)>;
 
 class LiveSession {
   public:
@@ -100,12 +107,29 @@ class LiveSession {
     bool set_zoom(int zoom);
     int largest_zoom() const;
     void readout_toggled(bool shown) const; // logs it
-    // Writes the frame as shown (at the zoom) to the first of frame-001.png,
-    // frame-002.png, ... not yet in the current folder, and logs its name or
+    // What the window opens files with, and the folder Save frame and
+    // Record GIF write into (made when missing).
+    void set_view_maker(ViewMaker make) { make_view_ = std::move(make); }
+    void set_pictures_folder(std::string folder) { pictures_ = std::move(folder); }
+    const std::string& pictures_folder() const { return pictures_; }
+    // Opens the file by its kind (file_kind): a gauge library or a panel.cfg
+    // replaces what runs, a scenario plays on the gauge open. What does not
+    // load is refused and shown, and what ran runs on.
+    void open(const std::string& path);
+    // The folder of the file open, for an open dialog ("" when none).
+    std::string open_folder() const;
+    // Writes the frame as shown (at the zoom) to the first free
+    // frame-NNN.png of the pictures folder, and logs and shows its name or
     // why it could not.
     void save_frame();
+    // Starts recording the passes drawn, or stops and writes them to the
+    // first free recording-NNN.gif of the pictures folder. True when it now
+    // records.
+    bool toggle_recording();
+    bool recording() const { return recording_.has_value(); }
 
     // The window is closing: the pace stops being measured.
+    // A recording going on is written.
     void close();
     // Stops the view and returns the run's exit status.
     int finish();
@@ -134,12 +158,20 @@ class LiveSession {
     void show(bool redraw); // the repaint and the log, the frame drawn afresh first
     void set_variable(const SimVariable& variable, double value, const char* how);
     std::string mouse_line() const;
+    void notify(std::string line, bool alert); // the readout's line of the last file action
+    void take_frame_size();
+    void replace_view(std::unique_ptr<LiveView> view, const std::string& opened);
+    void finish_recording();
 
     std::unique_ptr<LiveView> view_;
     LiveLog log_;
     const TimeSource& time_;
     std::optional<FileWatch> watch_; // from the window's opening
-    std::string refused_;            // why the last reload was refused
+    ReadoutLine notice_;             // a reload or an open refused, a frame saved, ...
+    ViewMaker make_view_;
+    std::string pictures_;
+    std::string opened_; // the file last opened in the window
+    std::optional<GifRecording> recording_;
     PaceClock clock_;
     int zoom_;
     int frame_w_ = 0, frame_h_ = 0; // the frame, unzoomed

@@ -47,6 +47,12 @@ void LiveView::stop(const std::string& message, bool logged) {
     }
 }
 
+std::unique_ptr<LiveView> LiveView::with_scenario(Scenario scenario) const {
+    throw HostError(scenario.file +
+                    ": a scenario plays on the gauge open in the window: open a gauge library "
+                    "first, then the scenario");
+}
+
 void LiveView::clear_stop() {
     fault_ = false;
     fault_message_.clear();

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,6 +20,8 @@
 #include "picture.h"
 
 namespace gaugeview {
+
+struct Scenario;
 
 // The "window: ..." lines on the console, and problems on the error output
 // after what the console holds.
@@ -88,6 +91,10 @@ class LiveView {
     // a scenario plays it from its start instead, on the values a fresh
     // start gives, so that its expectations hold as in a headless run.
     virtual bool keeps_variables() const { return true; }
+    // The same gauge playing `scenario` from its start, as a new view not
+    // yet loaded (the window's Open scenario); throws HostError saying why
+    // when this view plays none.
+    virtual std::unique_ptr<LiveView> with_scenario(Scenario scenario) const;
     virtual const Picture* frame() const = 0;
     virtual std::string title() const = 0;
     // Where the gauge's top-left lies on the frame (0, 0 for a panel window).

@@ -57,6 +57,15 @@ template <typename Arguments> std::vector<Option<Arguments>> shared_options() {
              a.rate =
                  option_number(v, 1, 1000, "--rate", "a number of passes a second from 1 to 1000");
          }},
+        {"--pictures", "<folder>",
+         "with --window: where Save frame and Record GIF write\n(default: gaugeview in the "
+         "user's Pictures folder)",
+         [](Arguments& a, const std::string& v) {
+             if (v.empty()) {
+                 throw UsageError("--pictures needs a folder");
+             }
+             a.pictures = v;
+         }},
     };
 }
 

@@ -13,17 +13,24 @@
 #include <windows.h>
 
 #include <commctrl.h>
+#include <commdlg.h>
+#include <shellapi.h>
+#include <shlobj.h>
 
 #include <algorithm>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "../engine/file_names.h"
 #include "../engine/live_session.h"
 #include "../engine/sim_variables.h"
 #include "../engine/window_layout.h"
 #include "frame/module_versions.h"
 #include "frame/panel_codes.h"
+#include "lib/tool_base/file_io.h"
+#include "live_opener.h"
 
 namespace gaugeview {
 
@@ -65,11 +72,12 @@ constexpr VariableKey VARIABLE_KEYS[] = {
 // clang-format on
 constexpr const char* KEY_HELP[] = {
     "keys: Up/Down altitude, PgUp/PgDn ground: 10 ft (Shift 100, Ctrl 1)",
-    "Right/Left flaps: 100 (Shift 1000, Ctrl 1); F5 reload",
+    "Right/Left flaps: 100 (Shift 1000, Ctrl 1); F5 reload, F1 keys",
     "Space pause, N step a pass, R restart, O mouse areas, Esc close",
-    "+/- zoom, Ctrl+F fit to window, F2 readout, wheel scrolls"};
+    "+/- zoom, Ctrl+F fit to window, F2 readout, wheel scrolls",
+    "Ctrl+O/P/L open gauge/panel.cfg/scenario, Ctrl+S PNG, Ctrl+G GIF"};
 
-// The menu's commands; each also has its key (on_key).
+// The menu's commands; each also has its key (SHORTCUTS, or on_key).
 enum Command : UINT {
     COMMAND_RELOAD = 100,
     COMMAND_SAVE_FRAME,
@@ -81,12 +89,63 @@ enum Command : UINT {
     COMMAND_ZOOM_OUT,
     COMMAND_FIT,
     COMMAND_READOUT,
+    COMMAND_OPEN_GAUGE,
+    COMMAND_OPEN_PANEL,
+    COMMAND_OPEN_SCENARIO,
+    COMMAND_RECORD_GIF,
+};
+
+struct CommandKey {
+    UINT command;
+    WPARAM key;
+    bool ctrl;
+};
+// clang-format off
+constexpr CommandKey SHORTCUTS[] = {
+    {COMMAND_OPEN_GAUGE,    'O',         true},
+    {COMMAND_OPEN_PANEL,    'P',         true},
+    {COMMAND_OPEN_SCENARIO, 'L',         true},
+    {COMMAND_RELOAD,        VK_F5,       false},
+    {COMMAND_SAVE_FRAME,    'S',         true},
+    {COMMAND_RECORD_GIF,    'G',         true},
+    {COMMAND_EXIT,          VK_ESCAPE,   false},
+    {COMMAND_ZOOM_IN,       VK_ADD,      false},
+    {COMMAND_ZOOM_IN,       VK_OEM_PLUS, false},
+    {COMMAND_ZOOM_OUT,      VK_SUBTRACT, false},
+    {COMMAND_ZOOM_OUT,      VK_OEM_MINUS, false},
+    {COMMAND_FIT,           'F',         true},
+    {COMMAND_OUTLINES,      'O',         false},
+    {COMMAND_READOUT,       VK_F2,       false},
+    {COMMAND_KEYS,          VK_F1,       false},
+};
+// clang-format on
+
+constexpr const char* RECORD_GIF = "Record &GIF\tCtrl+G";
+constexpr const char* STOP_RECORDING_GIF = "Stop recording &GIF\tCtrl+G";
+
+// What each Open asks for: the dialog's title and its filters (pairs of a
+// name and its patterns, ended by an empty name).
+struct OpenDialog {
+    UINT command;
+    const wchar_t* title;
+    const wchar_t* filters;
+};
+constexpr OpenDialog OPEN_DIALOGS[] = {
+    {COMMAND_OPEN_GAUGE, L"Open gauge", L"Gauge libraries (*.gau)\0*.gau\0All files (*.*)\0*.*\0"},
+    {COMMAND_OPEN_PANEL, L"Open panel.cfg",
+     L"Panel files (panel.cfg)\0*.cfg\0All files (*.*)\0*.*\0"},
+    {COMMAND_OPEN_SCENARIO, L"Open scenario", L"Scenarios (*.txt)\0*.txt\0All files (*.*)\0*.*\0"},
 };
 
 HMENU make_menu() {
     HMENU file = CreatePopupMenu();
+    AppendMenuA(file, MF_STRING, COMMAND_OPEN_GAUGE, "&Open gauge...\tCtrl+O");
+    AppendMenuA(file, MF_STRING, COMMAND_OPEN_PANEL, "Open &panel.cfg...\tCtrl+P");
+    AppendMenuA(file, MF_STRING, COMMAND_OPEN_SCENARIO, "Open sce&nario...\tCtrl+L");
+    AppendMenuA(file, MF_SEPARATOR, 0, nullptr);
     AppendMenuA(file, MF_STRING, COMMAND_RELOAD, "&Reload\tF5");
     AppendMenuA(file, MF_STRING, COMMAND_SAVE_FRAME, "&Save frame as PNG\tCtrl+S");
+    AppendMenuA(file, MF_STRING, COMMAND_RECORD_GIF, RECORD_GIF);
     AppendMenuA(file, MF_SEPARATOR, 0, nullptr);
     AppendMenuA(file, MF_STRING, COMMAND_EXIT, "E&xit\tEsc");
     HMENU view = CreatePopupMenu();
@@ -97,7 +156,7 @@ HMENU make_menu() {
     AppendMenuA(view, MF_STRING, COMMAND_OUTLINES, "&Mouse-area outlines\tO");
     AppendMenuA(view, MF_STRING | MF_CHECKED, COMMAND_READOUT, "&Readout\tF2");
     HMENU help = CreatePopupMenu();
-    AppendMenuA(help, MF_STRING, COMMAND_KEYS, "&Keys");
+    AppendMenuA(help, MF_STRING, COMMAND_KEYS, "&Keys\tF1");
     AppendMenuA(help, MF_STRING, COMMAND_ABOUT, "&About");
     HMENU bar = CreateMenu();
     AppendMenuA(bar, MF_POPUP, UINT_PTR(file), "&File");
@@ -255,6 +314,9 @@ class LiveWindow {
     void on_mouse(UINT msg, LPARAM lp);
     void on_slider(HWND control, WPARAM wp);
     void on_close();
+    void on_drop(HDROP drop);
+    void open_by_dialog(const OpenDialog& dialog);
+    void follow_recording();
     bool display_window_gone();
     void set_cursor();
     void repaint();
@@ -289,7 +351,8 @@ class LiveWindow {
     int laid_out_w_ = 0, laid_out_h_ = 0, laid_out_zoom_ = 0; // the frame the layout is for
     bool keep_size_ = false; // a zoom that fits the window: it keeps its size
     bool opened_ = false;
-    bool place_changed_ = false; // logged at the next tick
+    bool place_changed_ = false;  // logged at the next tick
+    bool menu_recording_ = false; // as the File menu's Record GIF item reads
 };
 
 void LiveWindow::load_cursors() {
@@ -353,6 +416,7 @@ void LiveWindow::create() {
     create_controls();
     keep_in_work_area();
     relayout();
+    DragAcceptFiles(hwnd_, TRUE);
     session_.on_change([this] { repaint(); });
     ShowWindow(hwnd_, SW_SHOWNORMAL);
     UpdateWindow(hwnd_);
@@ -595,6 +659,7 @@ void LiveWindow::repaint() {
     }
     std::vector<PlacedLine> lines = readout_layout();
     follow_view(lines);
+    follow_recording();
     const int z = session_.zoom();
     const Box& view = layout_.frame_view;
     const RECT shown{view.x, view.y, view.right(), view.bottom()};
@@ -782,6 +847,17 @@ void LiveWindow::toggle_readout() {
     fit_window();
 }
 
+// The File menu's Record GIF item says what Ctrl+G does now: a recording
+// also stops by itself (at its limit, when another file is opened).
+void LiveWindow::follow_recording() {
+    if (session_.recording() == menu_recording_) {
+        return;
+    }
+    menu_recording_ = session_.recording();
+    ModifyMenuA(GetMenu(hwnd_), COMMAND_RECORD_GIF, MF_BYCOMMAND | MF_STRING, COMMAND_RECORD_GIF,
+                menu_recording_ ? STOP_RECORDING_GIF : RECORD_GIF);
+}
+
 LRESULT CALLBACK LiveWindow::window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == WM_NCCREATE) {
         auto* create = reinterpret_cast<CREATESTRUCTA*>(lp);
@@ -887,6 +963,9 @@ LRESULT LiveWindow::handle(UINT msg, WPARAM wp, LPARAM lp) {
             return 0;
         }
         break;
+    case WM_DROPFILES:
+        on_drop(reinterpret_cast<HDROP>(wp));
+        return 0;
     case WM_CLOSE:
         on_close();
         return 0;
@@ -929,6 +1008,47 @@ void LiveWindow::on_close() {
     DestroyWindow(hwnd_);
 }
 
+// A file dropped on the window opens by its kind; of several, the first.
+void LiveWindow::on_drop(HDROP drop) {
+    const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+    std::wstring name;
+    if (count > 0) {
+        name.resize(DragQueryFileW(drop, 0, nullptr, 0) + 1);
+        name.resize(DragQueryFileW(drop, 0, name.data(), UINT(name.size())));
+    }
+    DragFinish(drop);
+    if (count > 1) {
+        session_.log().say("%u files dropped: the first is opened", count);
+    }
+    if (!name.empty()) {
+        session_.open(narrow(name));
+    }
+}
+
+// The system's open dialog, in the folder of the file open; a file chosen
+// is opened as the window opens any (LiveSession::open).
+void LiveWindow::open_by_dialog(const OpenDialog& dialog) {
+    std::vector<wchar_t> name(32768, L'\0');
+    const std::wstring folder = widen(session_.open_folder());
+    OPENFILENAMEW ofn{};
+    ofn.lStructSize = sizeof ofn;
+    ofn.hwndOwner = hwnd_;
+    ofn.lpstrFilter = dialog.filters;
+    ofn.nFilterIndex = 1;
+    ofn.lpstrFile = name.data();
+    ofn.nMaxFile = DWORD(name.size());
+    ofn.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
+    ofn.lpstrTitle = dialog.title;
+    ofn.Flags =
+        OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
+    if (GetOpenFileNameW(&ofn)) {
+        session_.open(narrow(name.data()));
+    } else if (const DWORD error = CommDlgExtendedError(); error != 0) {
+        session_.log().say("open dialog failed: error 0x%lx", error);
+    }
+    SetFocus(hwnd_);
+}
+
 void LiveWindow::set_cursor() {
     POINT p;
     GetCursorPos(&p);
@@ -950,6 +1070,12 @@ void LiveWindow::on_key(WPARAM key) {
             return;
         }
     }
+    for (const CommandKey& k : SHORTCUTS) {
+        if (k.key == key && k.ctrl == ctrl) {
+            on_command(k.command);
+            return;
+        }
+    }
     switch (key) {
     case VK_SPACE:
     case 'P':
@@ -961,36 +1087,6 @@ void LiveWindow::on_key(WPARAM key) {
         break;
     case 'R':
         session_.restart();
-        break;
-    case VK_F5:
-        on_command(COMMAND_RELOAD);
-        break;
-    case 'O':
-        on_command(COMMAND_OUTLINES);
-        break;
-    case VK_ADD:
-    case VK_OEM_PLUS:
-        on_command(COMMAND_ZOOM_IN);
-        break;
-    case VK_SUBTRACT:
-    case VK_OEM_MINUS:
-        on_command(COMMAND_ZOOM_OUT);
-        break;
-    case 'F':
-        if (ctrl) {
-            on_command(COMMAND_FIT);
-        }
-        break;
-    case VK_F2:
-        on_command(COMMAND_READOUT);
-        break;
-    case 'S':
-        if (ctrl) {
-            on_command(COMMAND_SAVE_FRAME);
-        }
-        break;
-    case VK_ESCAPE:
-        on_command(COMMAND_EXIT);
         break;
     default:
         break;
@@ -1004,6 +1100,18 @@ void LiveWindow::on_command(UINT command) {
         break;
     case COMMAND_SAVE_FRAME:
         session_.save_frame();
+        break;
+    case COMMAND_RECORD_GIF:
+        session_.toggle_recording();
+        break;
+    case COMMAND_OPEN_GAUGE:
+    case COMMAND_OPEN_PANEL:
+    case COMMAND_OPEN_SCENARIO:
+        for (const OpenDialog& dialog : OPEN_DIALOGS) {
+            if (dialog.command == command) {
+                open_by_dialog(dialog);
+            }
+        }
         break;
     case COMMAND_EXIT:
         PostMessageA(hwnd_, WM_CLOSE, 0, 0);
@@ -1025,12 +1133,21 @@ void LiveWindow::on_command(UINT command) {
         toggle_readout();
         break;
     case COMMAND_KEYS: {
-        std::string text;
-        for (const char* line : KEY_HELP) {
-            text += std::string(line) + "\n";
-        }
-        text += "F5 reload, Ctrl+S save the frame as frame-NNN.png in the current folder";
-        MessageBoxA(hwnd_, text.c_str(), "gaugeview keys", MB_OK);
+        const std::string text = "Up / Down: altitude 10 ft (Shift 100 ft, Ctrl 1 ft)\n"
+                                 "Page Up / Page Down: ground 10 ft (Shift 100 ft, Ctrl 1 ft)\n"
+                                 "Right / Left: flaps 100 (Shift 1000, Ctrl 1)\n"
+                                 "Space or P: pause and run;  N or .: one pass;  R: restart\n"
+                                 "O: mouse-area outlines;  F5: reload;  Esc: close\n"
+                                 "+ / -: zoom;  Ctrl+F: fit to window;  F2: readout\n\n"
+                                 "Ctrl+O: open a gauge library\n"
+                                 "Ctrl+P: open a panel.cfg\n"
+                                 "Ctrl+L: open a scenario (it plays on the gauge open)\n"
+                                 "or drop a .gau, a panel.cfg or a scenario on the window\n\n"
+                                 "Ctrl+S: save the frame as shown (frame-NNN.png)\n"
+                                 "Ctrl+G: start and stop recording a GIF (recording-NNN.gif)\n"
+                                 "both into " +
+                                 session_.pictures_folder() + "\n\nF1: this list";
+        MessageBoxW(hwnd_, widen(text).c_str(), L"gaugeview keys", MB_OK);
         break;
     }
     case COMMAND_ABOUT:
@@ -1224,12 +1341,31 @@ const TimeSource& system_time() {
     return time;
 }
 
-int run_live_window(std::unique_ptr<LiveView> view, int zoom, int rate) {
+namespace {
+
+// The gaugeview folder of the user's Pictures folder; "" when the user has
+// none (a save then says so).
+std::string user_pictures_folder() {
+    wchar_t folder[MAX_PATH] = L"";
+    if (SHGetFolderPathW(nullptr, CSIDL_MYPICTURES, nullptr, SHGFP_TYPE_CURRENT, folder) != S_OK) {
+        return "";
+    }
+    return shown(file_path(narrow(folder)) / "gaugeview");
+}
+
+} // namespace
+
+int run_live_window(std::unique_ptr<LiveView> view, int zoom, int rate, const WindowFiles& files) {
     LiveSession session(std::move(view), LiveLog(stdout), system_time(), zoom, rate);
     session.load(); // faults here are bad input: thrown before any window opens
+    session.set_view_maker(window_view_maker({zoom, files.trace, files.out_dir}));
+    session.set_pictures_folder(files.pictures.value_or(user_pictures_folder()));
     {
         LiveWindow window(session);
         window.create();
+        if (!files.open_first.empty()) {
+            session.open(files.open_first);
+        }
         window.run_messages();
     }
     return session.finish();

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "../engine/live_view.h"
 #include "../engine/pace_clock.h"
@@ -14,9 +16,21 @@ namespace gaugeview {
 // The system's clock, for the window's pace and a view's times.
 const TimeSource& system_time();
 
+// The window's files: where Save frame and Record GIF write (--pictures;
+// by default the gaugeview folder of the user's Pictures folder), what the
+// views opened in it take from the command line, and a file opened once
+// the window is open (a scenario dropped on the program's icon).
+struct WindowFiles {
+    std::optional<std::string> pictures;
+    bool trace = false;
+    std::string out_dir;
+    std::string open_first;
+};
+
 // Loads the view (what it throws is bad input, thrown before any window
 // opens), then opens the window and runs until it is closed. Returns the
-// view's exit status (LiveView::exit_status).
-int run_live_window(std::unique_ptr<LiveView> view, int zoom, int rate);
+// exit status of the view last open (LiveView::exit_status).
+int run_live_window(std::unique_ptr<LiveView> view, int zoom, int rate,
+                    const WindowFiles& files = {});
 
 } // namespace gaugeview

@@ -43,6 +43,7 @@ struct Arguments {
     std::optional<std::string> out_dir;
     std::optional<std::string> animate;
     int animate_every = 1;
+    std::optional<std::string> pictures;
 };
 
 // The options of --panel-cfg; the rows it shares with a run of one gauge
@@ -96,6 +97,9 @@ void check_combinations(const Arguments& a) {
     }
     if (a.rate && !a.window) {
         throw UsageError("--rate needs --window");
+    }
+    if (a.pictures && !a.window) {
+        throw UsageError("--pictures needs --window");
     }
     if (a.scenario && a.out) {
         throw UsageError("--out names the one frame of a run without a scenario; a scenario's "
@@ -210,42 +214,42 @@ int run_scenario_on(const PanelWindow& window, GaugeLibraries& libraries, const 
     return result.failures > 0 || !running.problems().empty() ? EXIT_NOT_ALL_DRAWN : 0;
 }
 
-int run(const Arguments& a) {
-    const std::string out = a.out ? *a.out : a.section + ".png";
-    // Before any gauge runs: a frame that cannot be written is bad input.
-    if (!a.window) {
-        refuse_device_name(out, "the frame");
+// The folder of the gauge libraries: the one given, or the simulator's
+// Gauges folder above the panel.cfg; with the name messages show.
+std::pair<std::filesystem::path, std::string>
+gauges_folder(const std::string& cfg, const std::optional<std::string>& given) {
+    if (!given) {
+        std::filesystem::path folder = simulator_gauges_folder(cfg);
+        return {folder, shown(folder)};
     }
-    const PanelWindow window = load_panel_window(a.cfg, a.section);
+    refuse_device_name(*given, "the folder of gauge libraries");
+    if (path_kind(*given) != PathKind::folder) {
+        throw PanelCfgError(*given + ": no such folder of gauge libraries");
+    }
+    return {file_path(*given), *given};
+}
+
+PanelWindow read_window(const std::string& cfg, const std::string& section) {
+    PanelWindow window = load_panel_window(cfg, section);
     for (const std::string& warning : window.warnings) {
         std::fprintf(stderr, "%s\n", warning.c_str());
     }
-    std::filesystem::path folder;
-    std::string folder_shown;
-    if (a.gauges) {
-        refuse_device_name(*a.gauges, "the folder of gauge libraries");
-        folder = file_path(*a.gauges);
-        folder_shown = *a.gauges;
-        if (path_kind(*a.gauges) != PathKind::folder) {
-            throw PanelCfgError(*a.gauges + ": no such folder of gauge libraries");
-        }
-    } else {
-        folder = simulator_gauges_folder(a.cfg);
-        folder_shown = shown(folder);
-    }
+    return window;
+}
+
+int run(const Arguments& a) {
     if (a.window) {
-        // Everything that is bad input has been refused: the window opens
+        // Everything that is bad input is refused here: the window opens
         // whatever its gauges do, listing those it cannot draw.
-        LivePanelOptions live;
-        live.window = window;
-        live.open_libraries = [folder, folder_shown]() -> std::unique_ptr<GaugeLibraries> {
-            return std::make_unique<FolderLibraries>(folder, folder_shown, true);
-        };
-        live.trace = a.trace ? stdout : nullptr;
-        live.zoom = a.zoom;
-        return run_live_window(std::make_unique<LivePanel>(std::move(live), LiveLog(stdout)),
-                               a.zoom, a.rate.value_or(PANEL_PASSES_PER_SECOND));
+        return run_live_window(live_panel_view({a.cfg, a.section, a.gauges, a.zoom, a.trace}),
+                               a.zoom, a.rate.value_or(PANEL_PASSES_PER_SECOND),
+                               {a.pictures, a.trace, a.out_dir.value_or(""), ""});
     }
+    const std::string out = a.out ? *a.out : a.section + ".png";
+    // Before any gauge runs: a frame that cannot be written is bad input.
+    refuse_device_name(out, "the frame");
+    const PanelWindow window = read_window(a.cfg, a.section);
+    const auto [folder, folder_shown] = gauges_folder(a.cfg, a.gauges);
     FolderLibraries libraries(folder, folder_shown, false);
     if (a.scenario) {
         return run_scenario_on(window, libraries, a);
@@ -285,6 +289,18 @@ int run_panel_window(const std::vector<std::string>& args) {
         std::fprintf(stderr, "gaugeview: %s\n%s", error.what(), usage().c_str());
         return EXIT_BAD_INPUT;
     }
+}
+
+std::unique_ptr<LiveView> live_panel_view(const LivePanelFiles& files) {
+    LivePanelOptions live;
+    live.window = read_window(files.cfg, files.section);
+    const auto [folder, folder_shown] = gauges_folder(files.cfg, files.gauges);
+    live.open_libraries = [folder, folder_shown]() -> std::unique_ptr<GaugeLibraries> {
+        return std::make_unique<FolderLibraries>(folder, folder_shown, true);
+    };
+    live.trace = files.trace ? stdout : nullptr;
+    live.zoom = files.zoom;
+    return std::make_unique<LivePanel>(std::move(live), LiveLog(stdout));
 }
 
 } // namespace gaugeview

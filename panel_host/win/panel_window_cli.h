@@ -3,8 +3,12 @@
 // from the simulator's Gauges folder (or one given) with the Windows loader.
 #pragma once
 
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "../engine/live_view.h"
 
 namespace gaugeview {
 
@@ -16,5 +20,17 @@ bool wants_panel_window(const std::vector<std::string>& args);
 // the frame was written but a gauge or the background could not be drawn
 // (each listed, with its line); 2 for bad input, with no frame written.
 int run_panel_window(const std::vector<std::string>& args);
+
+// A panel window in the live window, not yet loaded: the section of the
+// panel.cfg, its gauges from `gauges` or else from its simulator's Gauges
+// folder. Throws what --panel-cfg refuses as bad input.
+struct LivePanelFiles {
+    std::string cfg;
+    std::string section = "Window00";
+    std::optional<std::string> gauges;
+    int zoom = 1;
+    bool trace = false;
+};
+std::unique_ptr<LiveView> live_panel_view(const LivePanelFiles& files);
 
 } // namespace gaugeview

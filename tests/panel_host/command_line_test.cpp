@@ -21,6 +21,7 @@ struct Arguments {
     std::optional<std::string> animate;
     int animate_every = 1;
     std::optional<int> rate;
+    std::optional<std::string> pictures;
 };
 
 std::vector<Option<Arguments>> options() {

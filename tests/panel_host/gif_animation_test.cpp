@@ -15,9 +15,13 @@
 #include "engine/animation.h"
 #include "engine/colour_table.h"
 #include "engine/gif_file.h"
+#include "tests/support/gif_decode.h"
 
 namespace gaugeview {
 namespace {
+
+using testing::decode_gif;
+using testing::Decoded;
 
 // ------------------------------------------------------------ frames
 
@@ -179,74 +183,6 @@ TEST(ColourTable, TheSameColoursGiveTheSameTableInAnyOrder) {
 
 // ------------------------------------------------------------ GIF
 
-struct Decoded {
-    int width = 0, height = 0;
-    bool global_table = false;
-    bool loops = false;
-    std::vector<int> delays;
-    std::vector<bool> local_tables;
-    std::vector<std::vector<Pixel>> pictures; // the screen after each frame
-};
-
-struct Reading {
-    const std::vector<std::uint8_t>* bytes;
-    std::size_t at = 0;
-};
-
-int read_bytes(GifFileType* gif, GifByteType* to, int length) {
-    auto* r = static_cast<Reading*>(gif->UserData);
-    const std::size_t n = std::min<std::size_t>(std::size_t(length), r->bytes->size() - r->at);
-    std::memcpy(to, r->bytes->data() + r->at, n);
-    r->at += n;
-    return int(n);
-}
-
-Decoded decode(const std::vector<std::uint8_t>& bytes) {
-    Decoded d;
-    EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + std::min<std::size_t>(6, bytes.size())),
-              "GIF89a");
-    Reading reading{&bytes};
-    int error = 0;
-    GifFileType* gif = DGifOpen(&reading, read_bytes, &error);
-    EXPECT_NE(gif, nullptr);
-    if (gif == nullptr) {
-        return d;
-    }
-    EXPECT_EQ(DGifSlurp(gif), GIF_OK);
-    d.width = gif->SWidth;
-    d.height = gif->SHeight;
-    d.global_table = gif->SColorMap != nullptr;
-    std::vector<Pixel> screen(std::size_t(d.width) * d.height);
-    for (int k = 0; k < gif->ImageCount; ++k) {
-        const SavedImage& image = gif->SavedImages[k];
-        for (int e = 0; e < image.ExtensionBlockCount; ++e) {
-            const ExtensionBlock& b = image.ExtensionBlocks[e];
-            if (b.Function == APPLICATION_EXT_FUNC_CODE && b.ByteCount == 11 &&
-                std::memcmp(b.Bytes, "NETSCAPE2.0", 11) == 0) {
-                d.loops = true;
-            }
-        }
-        GraphicsControlBlock gcb{};
-        EXPECT_EQ(DGifSavedExtensionToGCB(gif, k, &gcb), GIF_OK);
-        EXPECT_EQ(gcb.DisposalMode, DISPOSE_DO_NOT);
-        EXPECT_EQ(gcb.TransparentColor, NO_TRANSPARENT_COLOR);
-        d.delays.push_back(gcb.DelayTime);
-        const GifImageDesc& desc = image.ImageDesc;
-        d.local_tables.push_back(desc.ColorMap != nullptr);
-        const ColorMapObject* map = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
-        for (int y = 0; y < desc.Height; ++y) {
-            for (int x = 0; x < desc.Width; ++x) {
-                const GifColorType c = map->Colors[image.RasterBits[y * desc.Width + x]];
-                screen[std::size_t(desc.Top + y) * d.width + desc.Left + x] =
-                    rgb(c.Red, c.Green, c.Blue);
-            }
-        }
-        d.pictures.push_back(screen);
-    }
-    DGifCloseFile(gif, &error);
-    return d;
-}
-
 // A 40 x 30 picture of one colour with a square of another at (x, y).
 std::vector<Pixel> square_at(int x, int y, Pixel ground, Pixel square) {
     std::vector<Pixel> p(40 * 30, ground);
@@ -264,7 +200,7 @@ TEST(GifFile, FewColoursShareOneExactTable) {
     for (std::size_t k = 0; k < passes.size(); ++k) {
         a.add(int(1 + 3 * k), passes[k].data(), 40, 30);
     }
-    const Decoded d = decode(encode_gif(a));
+    const Decoded d = decode_gif(encode_gif(a));
     EXPECT_EQ(d.width, 40);
     EXPECT_EQ(d.height, 30);
     EXPECT_TRUE(d.global_table);
@@ -290,7 +226,7 @@ TEST(GifFile, ManyColoursAreReducedWhereTheyMustBeOnly) {
     Animation a(1);
     a.add(1, many.data(), 40, 30);
     a.add(2, few.data(), 40, 30);
-    const Decoded d = decode(encode_gif(a));
+    const Decoded d = decode_gif(encode_gif(a));
     ASSERT_EQ(d.pictures.size(), 2u);
     EXPECT_TRUE(d.global_table);
     EXPECT_EQ(d.local_tables, (std::vector<bool>{false, true}));
@@ -307,7 +243,7 @@ TEST(GifFile, AnUnchangedPassIsOnePixelShownAgain) {
     Animation a(1);
     a.add(1, p.data(), 40, 30);
     a.add(2, p.data(), 40, 30);
-    const Decoded d = decode(encode_gif(a));
+    const Decoded d = decode_gif(encode_gif(a));
     ASSERT_EQ(d.pictures.size(), 2u);
     EXPECT_EQ(d.pictures[1], p);
     EXPECT_EQ(d.delays, (std::vector<int>{6, 5}));

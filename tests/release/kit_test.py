@@ -43,7 +43,10 @@ SOURCES = {
         os.path.join(REPO, "examples", "demo_panel", "panel.bmp"),
 }
 # The DLLs of Windows itself, there on every Windows since XP.
-SYSTEM_DLLS = {"kernel32.dll", "user32.dll", "gdi32.dll", "comctl32.dll", "msvcrt.dll"}
+# comdlg32 holds the open dialog, shell32 the dropped files and the user's
+# Pictures folder.
+SYSTEM_DLLS = {"kernel32.dll", "user32.dll", "gdi32.dll", "comctl32.dll", "comdlg32.dll",
+               "shell32.dll", "msvcrt.dll"}
 
 
 def read(path):

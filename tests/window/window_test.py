@@ -1303,26 +1303,36 @@ def case_scenario_reload(c):
     w.close(0)
 
 
+def windows_path(path):
+    """A path of this machine as a Windows program names it (Wine's Z:)."""
+    return "Z:" + path.replace("/", "\\")
+
+
 def case_menu_keys(c):
     """The menu's commands by their keys and through the menu itself: Save
     frame writes the frame as shown to the next free frame-NNN.png of the
-    current folder; Reload loads the library afresh."""
+    --pictures folder (made, its path with a space and a letter outside
+    ASCII); Reload loads the library afresh."""
     z = 2
     ref = c.reference("Vexlo.gau", ["set altitude 300 ft", "update"], z)
-    folder = os.path.join(c.work, "saved")
-    os.makedirs(folder)
-    w = c.window("menu", [c.dist("Vexlo.gau"), "--zoom", str(z)], VEXLO, cwd=folder)
+    pictures = os.path.join(c.work, "My Pictures é", "gaugeview")
+    elsewhere = os.path.join(c.work, "elsewhere")
+    os.makedirs(elsewhere)
+    w = c.window("menu", [c.dist("Vexlo.gau"), "--zoom", str(z), "--pictures", pictures], VEXLO,
+                 cwd=elsewhere)
     raise_altitude(w, 300)
     w.wait_needle(HEIGHT_NEEDLE, 91)
-    w.key("ctrl+s", r"window: frame saved as frame-001\.png \(604 by 604 pixels\)")
+    w.key("ctrl+s", rf"window: saved {re.escape(os.path.join(pictures, 'frame-001.png'))}\n")
     since = w.mark()
     w.xdotool("key", "alt+f")
     w.xdotool("key", "s")
-    w.wait_log(r"window: frame saved as frame-002\.png", since=since)
+    w.wait_log(rf"window: saved {re.escape(os.path.join(pictures, 'frame-002.png'))}\n",
+               since=since)
     for name in ("frame-001.png", "frame-002.png"):
-        saved = Image.open(os.path.join(folder, name)).convert("RGB")
+        saved = Image.open(os.path.join(pictures, name)).convert("RGB")
         check(saved.size == ref.size and count_differences(saved, ref) == 0,
               f"{name} is not the headless frame at zoom {z}")
+    check(os.listdir(elsewhere) == [], f"the current folder got {os.listdir(elsewhere)}")
     w.key("F5", rf'window: reloaded "{VEXLO}"')
     w.wait_needle(HEIGHT_NEEDLE, 91)
     since = w.mark()
@@ -1554,6 +1564,107 @@ def case_resize(c):
           f"{w.readout}")
     w.close(0)
 
+
+
+def read_gif(path):
+    """The frames of a GIF as a viewer shows them, and their delays (1/100 s)."""
+    frames, delays = [], []
+    with Image.open(path) as gif:
+        for n in range(gif.n_frames):
+            gif.seek(n)
+            frames.append(gif.convert("RGB"))
+            delays.append(round(gif.info["duration"] / 10))
+    return frames, delays
+
+
+def case_record_gif(c):
+    """Ctrl+G records the passes drawn until Ctrl+G again: a GIF of the frame
+    at zoom 1, one frame a pass at the panel's pace (the flap lights' few
+    colours keep every frame exact); closing the window writes a recording
+    going on."""
+    refs = [c.reference("ferrow_LE_lights.gau", ["set flaps 8100", "update"], 1),
+            c.reference("ferrow_LE_lights.gau", ["set flaps 8200", "update"], 1)]
+    pictures = os.path.join(c.work, "pictures")
+    w = c.window("gif", [c.dist("ferrow_LE_lights.gau"), "--zoom", "2", "--pictures", pictures],
+                 FLAPS)
+    for value in range(1000, 8001, 1000):
+        w.key("shift+Right", flaps_ack(value))
+    w.key("Right", flaps_ack(8100))
+    w.key("space", r"window: paused at pass")
+    w.key("ctrl+g", r"window: recording GIF\n")
+    w.key("n", r"window: stepped to pass")
+    w.key("n", r"window: stepped to pass")
+    w.key("Right", flaps_ack(8200))
+    w.key("n", r"window: stepped to pass")
+    gif = os.path.join(pictures, "recording-001.gif")
+    w.key("ctrl+g", rf"window: recorded {re.escape(gif)} \(3 frames\)")
+    frames, delays = read_gif(gif)
+    check(delays == [6, 5, 6], f"the GIF's delays are {delays}, expected [6, 5, 6]")
+    check(len(frames) == 3, f"the GIF has {len(frames)} frames, expected 3")
+    for n, want in enumerate([refs[0], refs[0], refs[1]]):
+        check(frames[n].size == want.size and count_differences(frames[n], want) == 0,
+              f"frame {n} of the GIF is not the headless frame at zoom 1")
+    w.key("ctrl+g", r"window: recording GIF\n")
+    w.key("n", r"window: stepped to pass")
+    w.close(0)
+    w.wait_log(rf"window: recorded {re.escape(os.path.join(pictures, 'recording-002.gif'))} "
+               r"\(1 frames\)")
+
+
+def open_by_dialog(w, key, title, path):
+    """Opens the File menu's dialog by its key and types a Windows path into
+    its file name box."""
+    w.xdotool("key", key)
+    found = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name",
+                            "^" + re.escape(title) + "$"], env=w.x.env(), capture_output=True,
+                           text=True, timeout=WINDOW_TIMEOUT)
+    ids = found.stdout.split()
+    check(found.returncode == 0 and ids, f"no dialog titled {title!r}")
+    w.xdotool("windowfocus", "--sync", ids[0])
+    # The pointer rests on the dialog: with no window manager the keys go
+    # to the window under it.
+    w.xdotool("mousemove", "--window", ids[0], "40", "40")
+    w.xdotool("type", "--delay", "20", windows_path(path))
+    w.xdotool("key", "Return")
+
+
+def case_open_gauge(c):
+    """Ctrl+O opens a gauge library chosen in the system's dialog in place of
+    the gauge shown: the window takes its title and size; a file that is no
+    gauge library is refused and shown, and the gauge open runs on."""
+    ref = c.reference("ferrow_LE_lights.gau", ["set flaps 8200", "update"], 2)
+    folder = os.path.join(c.work, "Gauges é")
+    os.makedirs(folder)
+    flaps = os.path.join(folder, "flap lights.gau")
+    shutil.copy(c.dist("ferrow_LE_lights.gau"), flaps)
+    broken = os.path.join(folder, "broken.gau")
+    with open(broken, "wb") as f:
+        f.write(b"MZ no gauge library")
+    w = c.window("open", [c.dist("Vexlo.gau"), "--zoom", "2"], VEXLO)
+    raise_altitude(w, 300)
+    w.wait_needle(HEIGHT_NEEDLE, 91)
+
+    open_by_dialog(w, "ctrl+o", "Open gauge", broken)
+    w.wait_log(r"window: open refused: .*broken\.gau: ")
+    w.xdotool("mousemove", str(w.origin[0] + w.readout[0] + 200),
+              str(w.origin[1] + w.readout[1] + 5))
+    w.run_passes(2)  # the radar altimeter runs on
+    w.key("Up", altitude_ack(310))
+
+    open_by_dialog(w, "ctrl+o", "Open gauge", flaps)
+    w.wait_log(rf"window: opened gauge {re.escape(windows_path(flaps))}\n")
+    title = subprocess.run(["xdotool", "getwindowname", w.id], env=c.x.env(),
+                           capture_output=True, text=True, timeout=30).stdout.strip()
+    check(title == FLAPS, f"the window is titled {title!r} after the open, expected {FLAPS!r}")
+    w.xdotool("mousemove", str(w.origin[0] + 5), str(w.origin[1] + 5))
+    w.area = ref.size
+    for value in range(1000, 8001, 1000):
+        w.key("shift+Right", flaps_ack(value))
+    w.key("Right", flaps_ack(8100))
+    w.key("Right", flaps_ack(8200))
+    w.wait_element(FLAP_LAMP, True)
+    w.wait_gauge_area(ref)
+    w.close(0)
 
 
 CASES = {name[5:]: fn for name, fn in globals().items() if name.startswith("case_")}
