@@ -1303,11 +1303,6 @@ def case_scenario_reload(c):
     w.close(0)
 
 
-def windows_path(path):
-    """A path of this machine as a Windows program names it (Wine's Z:)."""
-    return "Z:" + path.replace("/", "\\")
-
-
 def case_menu_keys(c):
     """The menu's commands by their keys and through the menu itself: Save
     frame writes the frame as shown to the next free frame-NNN.png of the
@@ -1611,9 +1606,9 @@ def case_record_gif(c):
                r"\(1 frames\)")
 
 
-def open_by_dialog(w, key, title, path):
-    """Opens the File menu's dialog by its key and types a Windows path into
-    its file name box."""
+def open_by_dialog(w, key, title, name):
+    """Opens the File menu's dialog by its key and types `name` into its file
+    name box."""
     w.xdotool("key", key)
     found = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name",
                             "^" + re.escape(title) + "$"], env=w.x.env(), capture_output=True,
@@ -1624,35 +1619,38 @@ def open_by_dialog(w, key, title, path):
     # The pointer rests on the dialog: with no window manager the keys go
     # to the window under it.
     w.xdotool("mousemove", "--window", ids[0], "40", "40")
-    w.xdotool("type", "--delay", "20", windows_path(path))
+    w.xdotool("type", "--delay", "20", name)
     w.xdotool("key", "Return")
 
 
 def case_open_gauge(c):
-    """Ctrl+O opens a gauge library chosen in the system's dialog in place of
-    the gauge shown: the window takes its title and size; a file that is no
-    gauge library is refused and shown, and the gauge open runs on."""
+    """Ctrl+O opens a gauge library chosen in the system's dialog, which
+    starts in the folder of the gauge open (its name with a space and a
+    letter outside ASCII), in place of the gauge shown: the window takes its
+    title and size. A file that is no gauge library is refused and shown,
+    and the gauge open runs on."""
     ref = c.reference("ferrow_LE_lights.gau", ["set flaps 8200", "update"], 2)
     folder = os.path.join(c.work, "Gauges é")
     os.makedirs(folder)
-    flaps = os.path.join(folder, "flap lights.gau")
-    shutil.copy(c.dist("ferrow_LE_lights.gau"), flaps)
-    broken = os.path.join(folder, "broken.gau")
-    with open(broken, "wb") as f:
+    radar = os.path.join(folder, "radar altimeter.gau")
+    shutil.copy(c.dist("Vexlo.gau"), radar)
+    shutil.copy(c.dist("ferrow_LE_lights.gau"), os.path.join(folder, "flap lights.gau"))
+    with open(os.path.join(folder, "broken.gau"), "wb") as f:
         f.write(b"MZ no gauge library")
-    w = c.window("open", [c.dist("Vexlo.gau"), "--zoom", "2"], VEXLO)
+    w = c.window("open", [radar, "--zoom", "2"], VEXLO)
     raise_altitude(w, 300)
     w.wait_needle(HEIGHT_NEEDLE, 91)
+    in_folder = r".*Gauges é[\\/]"
 
-    open_by_dialog(w, "ctrl+o", "Open gauge", broken)
-    w.wait_log(r"window: open refused: .*broken\.gau: ")
+    open_by_dialog(w, "ctrl+o", "Open gauge", "broken.gau")
+    w.wait_log(rf"window: open refused: {in_folder}broken\.gau: ")
     w.xdotool("mousemove", str(w.origin[0] + w.readout[0] + 200),
               str(w.origin[1] + w.readout[1] + 5))
     w.run_passes(2)  # the radar altimeter runs on
     w.key("Up", altitude_ack(310))
 
-    open_by_dialog(w, "ctrl+o", "Open gauge", flaps)
-    w.wait_log(rf"window: opened gauge {re.escape(windows_path(flaps))}\n")
+    open_by_dialog(w, "ctrl+o", "Open gauge", "flap lights.gau")
+    w.wait_log(rf"window: opened gauge {in_folder}flap lights\.gau\n")
     title = subprocess.run(["xdotool", "getwindowname", w.id], env=c.x.env(),
                            capture_output=True, text=True, timeout=30).stdout.strip()
     check(title == FLAPS, f"the window is titled {title!r} after the open, expected {FLAPS!r}")
