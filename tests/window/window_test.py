@@ -1649,13 +1649,14 @@ def case_open_gauge(c):
     w.run_passes(2)  # the radar altimeter runs on
     w.key("Up", altitude_ack(310))
 
+    since = w.mark()
     open_by_dialog(w, "ctrl+o", "Open gauge", "flap lights.gau")
-    w.wait_log(rf"window: opened gauge {in_folder}flap lights\.gau\n")
+    w.wait_log(rf"window: opened gauge {in_folder}flap lights\.gau\n", since=since)
+    w.laid_out(since, lambda: w.area == ref.size)
     title = subprocess.run(["xdotool", "getwindowname", w.id], env=c.x.env(),
                            capture_output=True, text=True, timeout=30).stdout.strip()
     check(title == FLAPS, f"the window is titled {title!r} after the open, expected {FLAPS!r}")
     w.xdotool("mousemove", str(w.origin[0] + 5), str(w.origin[1] + 5))
-    w.area = ref.size
     for value in range(1000, 8001, 1000):
         w.key("shift+Right", flaps_ack(value))
     w.key("Right", flaps_ack(8100))
