@@ -9,6 +9,7 @@ programs.
 
 One prefix serves every case; it is removed when all of them pass.
 """
+import io
 import os
 import re
 import shutil
@@ -292,13 +293,34 @@ class Kit(unittest.TestCase):
                          window_names())
         self.close(window, name)
 
-    def test_a_gauge_dropped_on_the_icon_opens_in_the_window(self):
-        self.start_as_explorer_does(os.path.join(DRIVE_C, "FS98", "GAUGES", "VEXLO.GAU"))
-        name = "Pemry Brannic Vexlo Radar Altimeter"
-        window = wait_for_window(name)
-        self.assertIsNotNone(window, "no window opened")
-        self.assertFalse([n for n in window_names() if "gaugeview.exe" in n.lower()])
-        self.close(window, name)
+    def test_a_file_dropped_on_the_icon_opens_in_the_window(self):
+        """Each kind by its extension: a gauge library and a panel.cfg open
+        in the live window; a scenario, which needs a gauge to play on,
+        opens an empty window that says so in red."""
+        cases = [
+            (os.path.join(DRIVE_C, "FS98", "GAUGES", "VEXLO.GAU"), VEXLO, False),
+            (PANEL_CFG, "Main Panel", False),
+            (os.path.join(KIT_DIR, "examples", "approach.txt"), "gaugeview - nothing loaded",
+             True),
+        ]
+        for path, name, refused in cases:
+            with self.subTest(path=path):
+                self.start_as_explorer_does(path)
+                window = wait_for_window(name)
+                self.assertIsNotNone(window, "no window opened")
+                self.assertFalse([n for n in window_names() if "gaugeview.exe" in n.lower()])
+                if refused:
+                    red = 0
+                    for _ in range(40):
+                        shot = subprocess.run(["import", "-window", window, "png:-"], env=ENV,
+                                              capture_output=True, timeout=60).stdout
+                        with Image.open(io.BytesIO(shot)) as picture:
+                            red = live.count_colour(picture.convert("RGB"), live.ALERT_TEXT)
+                        if red:
+                            break
+                        time.sleep(0.25)
+                    self.assertGreater(red, 0, "the window shows no refusal in red")
+                self.close(window, name)
 
     def test_gif_frames_and_delays(self):
         status, out, err = wine(EXE, "C:\\FS98\\Gauges\\ferrow_LE_lights.gau",

@@ -848,6 +848,9 @@ TEST_F(LiveFilesTest, OpenReplacesTheGaugeOrRefusesAndKeepsIt) {
     EXPECT_EQ(session_->view().variable(sim_variable("altitude")->token), 0.0);
     EXPECT_EQ(session_->readout().head.back().text, "");
     EXPECT_EQ(session_->open_folder(), "C:/FS98/Gauges");
+    // The new library is the one watched for rebuilds.
+    EXPECT_EQ(session_->watched_files(),
+              (std::vector<std::string>{"C:/FS98/Gauges/Other Vexlo.GAU"}));
 
     session_->open("C:\\FS98\\Aircraft\\Demo\\panel\\panel.cfg");
     const std::vector<std::pair<FileKind, std::string>> want = {

@@ -1666,6 +1666,46 @@ def case_open_gauge(c):
     w.close(0)
 
 
+def case_open_scenario_and_panel(c):
+    """Ctrl+L plays a scenario on the gauge open, from its first line; Ctrl+P
+    opens a panel.cfg in a simulator tree, its gauges found in the tree's
+    Gauges folder, and the window takes its title; a scenario is refused on
+    a panel window, which runs on."""
+    sim = os.path.join(c.work, "FS98")
+    panel = os.path.join(sim, "Aircraft", "Demo", "panel")
+    os.makedirs(panel)
+    os.makedirs(os.path.join(sim, "Gauges"))
+    for name in ("panel.cfg", "panel.bmp"):
+        shutil.copy(os.path.join(ROOT, "examples", "demo_panel", name), panel)
+    for name in ("Vexlo.gau", "ferrow_LE_lights.gau", "Ostrel_PedestalLights.gau"):
+        shutil.copy(c.dist(name), os.path.join(sim, "Gauges", name))
+    scenario = os.path.join(c.work, "approach.txt")
+    with open(scenario, "w") as f:
+        f.write("set altitude 300 ft\nupdate 2\nexpect needle bitmap 0x2000 value 91\n")
+    w = c.window("open_more", [c.dist("Vexlo.gau")], VEXLO)
+
+    open_by_dialog(w, "ctrl+l", "Open scenario", "Z:" + scenario.replace("/", "\\"))
+    w.wait_log(r"window: opened scenario .*approach\.txt\n")
+    w.wait_log(r"approach\.txt: 1 of 1 expectations met")
+
+    since = w.mark()
+    open_by_dialog(w, "ctrl+p", "Open panel.cfg",
+                   "Z:" + os.path.join(panel, "panel.cfg").replace("/", "\\"))
+    w.wait_log(r"window: opened panel\.cfg .*panel\.cfg\n", since=since)
+    w.laid_out(since, lambda: w.area == (800, 600))
+    found = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name",
+                            "^" + re.escape(DEMO_TITLE) + "$"], env=c.x.env(),
+                           capture_output=True, text=True, timeout=WINDOW_TIMEOUT)
+    check(found.returncode == 0, f"no window titled {DEMO_TITLE!r} after the open")
+    w.wait_log(r"window: gauge00 Vexlo: needle element 1", since=since)
+
+    open_by_dialog(w, "ctrl+l", "Open scenario", "Z:" + scenario.replace("/", "\\"))
+    w.wait_log(r"window: open refused: .*approach\.txt: a scenario plays on one gauge")
+    w.xdotool("mousemove", str(w.origin[0] + 5), str(w.origin[1] + 5))
+    w.run_passes(2)  # the panel window runs on
+    w.close(0)
+
+
 CASES = {name[5:]: fn for name, fn in globals().items() if name.startswith("case_")}
 
 
