@@ -1706,6 +1706,47 @@ def case_open_scenario_and_panel(c):
     w.close(0)
 
 
+def drop(w, *paths):
+    """Drops the files on the window's frame, as a file manager does."""
+    x, y = w.origin[0] + 20, w.origin[1] + 20
+    dropped = subprocess.run(["/usr/bin/python3", os.path.join(HERE, "xdnd_drop.py"), w.id,
+                              str(x), str(y), *paths], env=w.x.env(), capture_output=True,
+                             text=True, timeout=60)
+    check(dropped.returncode == 0, f"the drop of {paths} failed: {dropped.stderr}")
+
+
+def case_drop_files(c):
+    """A file dropped on the window opens by its kind: a gauge library
+    replaces the gauge (its path with a space and a letter outside ASCII), a
+    scenario plays on it, a file of another kind is refused and what runs
+    runs on; of several files dropped the first is opened."""
+    folder = os.path.join(c.work, "Dropped é")
+    os.makedirs(folder)
+    flaps = os.path.join(folder, "flap lights.gau")
+    shutil.copy(c.dist("ferrow_LE_lights.gau"), flaps)
+    scenario = os.path.join(folder, "flaps up.txt")
+    with open(scenario, "w") as f:
+        f.write("set flaps 8200\nupdate 2\nexpect shown element 1\n")
+    picture = os.path.join(folder, "panel.png")
+    with open(picture, "wb") as f:
+        f.write(b"not opened")
+    w = c.window("drop", [c.dist("Vexlo.gau")], VEXLO)
+
+    since = w.mark()
+    drop(w, flaps)
+    w.wait_log(r"window: opened gauge .*Dropped é[\\/]flap lights\.gau\n", since=since)
+    w.laid_out(since, lambda: w.area == (37, 15))
+    drop(w, scenario)
+    w.wait_log(r"window: opened scenario .*Dropped é[\\/]flaps up\.txt\n")
+    w.wait_log(r"flaps up\.txt: 1 of 1 expectations met")
+    drop(w, picture, flaps)
+    w.wait_log(r"window: 2 files dropped: the first is opened\n")
+    w.wait_log(r"window: open refused: .*panel\.png: gaugeview opens gauge libraries")
+    w.xdotool("mousemove", str(w.origin[0] + 5), str(w.origin[1] + 5))
+    w.run_passes(2)
+    w.close(0)
+
+
 CASES = {name[5:]: fn for name, fn in globals().items() if name.startswith("case_")}
 
 
