@@ -768,19 +768,19 @@ void LiveWindow::on_scroll(HWND bar, WPARAM wp) {
 void LiveWindow::on_wheel(WPARAM wp, LPARAM lp) {
     POINT p{short(LOWORD(lp)), short(HIWORD(lp))};
     ScreenToClient(hwnd_, &p);
-    const int notches = GET_WHEEL_DELTA_WPARAM(wp);
+    const int delta = GET_WHEEL_DELTA_WPARAM(wp); // WHEEL_DELTA a notch
     const Box& view = layout_.frame_view;
-    const bool over_frame = view.contains(p.x, p.y) || (layout_.frame_vbar.contains(p.x, p.y)) ||
+    const bool over_frame = view.contains(p.x, p.y) || layout_.frame_vbar.contains(p.x, p.y) ||
                             layout_.frame_hbar.contains(p.x, p.y);
     if (over_frame || !readout_on_) {
-        const int by = -notches * FRAME_SCROLL_STEP / WHEEL_DELTA;
+        const int by = -delta * FRAME_SCROLL_STEP / WHEEL_DELTA;
         if (GET_KEYSTATE_WPARAM(wp) & MK_SHIFT) {
             scroll_frame(scroll_x_ + by, scroll_y_);
         } else {
             scroll_frame(scroll_x_, scroll_y_ + by);
         }
     } else {
-        scroll_readout(readout_scroll_ - notches * WHEEL_LINES * line_height_ / WHEEL_DELTA);
+        scroll_readout(readout_scroll_ - delta * WHEEL_LINES * line_height_ / WHEEL_DELTA);
     }
 }
 
