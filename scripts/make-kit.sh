@@ -61,6 +61,7 @@ MAX_PNG_BYTES panel_host/engine/png_io.cpp MAX_PNG_BYTES MiB
 MAX_LIBRARY_BYTES panel_host/win/gau_library.cpp MAX_LIBRARY_BYTES MiB
 MAX_ANIMATION_PIXELS panel_host/engine/animation.h MAX_ANIMATION_PIXELS count
 MAX_TABLE_COLOURS panel_host/engine/colour_table.h MAX_TABLE_COLOURS count
+GIF_RECORDING_FRAMES panel_host/engine/gif_recording.h MOST_FRAMES count
 $(sed -n 's/^inline constexpr [a-z0-9:_]* \([A-Z_]*\) = .*/\1/p' \
     "$root/lib/formats/record_limits.h" | while read -r name; do
     placeholder=$name
@@ -69,11 +70,21 @@ $(sed -n 's/^inline constexpr [a-z0-9:_]* \([A-Z_]*\) = .*/\1/p' \
 done)"
 
 # limit_of <file> <constant>: the value of "constexpr <type> <constant> =
-# <value>;" in the file, a whole number written in C++ (33'554'432,
-# 16u << 20, std::size_t(1) << 26, 64u * 1024 * 1024).
+# <value>;" in the file (also inline or static), a whole number written in
+# C++ (33'554'432, 16u << 20, std::size_t(1) << 26, 64u * 1024 * 1024) or
+# made of other such constants of the code, each found where it is set.
 limit_of() {
-    _value=$(sed -n "s/^ *\(inline \)\{0,1\}constexpr [a-z0-9:_]* $2 = \([^;]*\);.*/\2/p" \
-        "$root/$1" | sed -e "s/'//g" -e 's/\([0-9]\)u\b/\1/g' -e 's/std::[a-z0-9_]*(\([0-9]*\))/\1/g')
+    _value=$(sed -n "s/^ *\(\(inline\|static\) \)*constexpr [a-z0-9:_]* $2 = \([^;]*\);.*/\3/p" \
+        "$root/$1" | sed -e "s/'//g" -e 's/\([0-9]\)u\b/\1/g' -e 's/std::[a-z0-9_]*(\([0-9A-Z_]*\))/\1/g')
+    for _name in $(echo "$_value" | grep -o '[A-Z][A-Z0-9_]*' || true); do
+        _file=$(grep -rlE "constexpr [a-z0-9:_]+ $_name = " "$root/panel_host" "$root/lib" | head -n 1)
+        if [ -z "$_file" ]; then
+            echo "make-kit: $1: $2 is made of $_name, set nowhere" >&2
+            exit 2
+        fi
+        _part=$(limit_of "${_file#"$root"/}" "$_name")
+        _value=$(echo "$_value" | sed "s/\b$_name\b/$_part/g")
+    done
     case $_value in
     '' | *[!0-9\ \<\*+]*)
         echo "make-kit: $1: no line 'constexpr <type> $2 = <whole number>;'" >&2

@@ -426,5 +426,81 @@ class Kit(unittest.TestCase):
         w.wait_gauge_area(want)  # the lights at their new place, the needle at 300 ft
         w.close(0)
 
+    def test_save_frame_into_the_pictures_folder(self):
+        """Ctrl+S, and Save frame from the File menu by its keys, write the
+        frame as shown into the gaugeview folder of the user's Pictures
+        (made when missing) as the first names not taken, and nothing into
+        the current folder."""
+        reference = os.path.join(WORK, "reference.png")
+        status, out, err = wine(EXE, "C:\\FS98\\Gauges\\VEXLO.GAU", "--out", "reference.png")
+        self.assertEqual(status, 0, out + err)
+        pictures_win = "C:\\users\\%s\\Pictures\\gaugeview" % self.user
+        pictures = os.path.join(DRIVE_C, "users", self.user, "Pictures", "gaugeview")
+        shutil.rmtree(pictures, ignore_errors=True)
+        work_before = listing(WORK)
+        w = self.window("pictures", ["C:\\FS98\\Gauges\\VEXLO.GAU"], VEXLO)
+        saved = w.key("ctrl+s", r"window: saved (.*)\n").group(1)
+        self.assertEqual(saved, pictures_win + "\\frame-001.png")
+        since = w.mark()
+        w.xdotool("key", "alt+f")
+        w.xdotool("key", "s")
+        saved = w.wait_log(r"window: saved (.*)\n", since=since).group(1)
+        self.assertEqual(saved, pictures_win + "\\frame-002.png")
+        with Image.open(reference) as want:
+            want = want.convert("RGB")
+        for name in ("frame-001.png", "frame-002.png"):
+            with Image.open(os.path.join(pictures, name)) as got:
+                self.assertEqual(live.count_differences(got.convert("RGB"), want), 0, name)
+        w.close(0)
+        self.assertEqual(listing(WORK), work_before, "written into the current folder")
+
+    def test_record_gif_into_the_pictures_folder(self):
+        """Ctrl+G starts and stops a recording of the passes shown, written
+        as the next free recording-NNN.gif of the Pictures folder: here the
+        flap lights from unlit to lit by the keys, each frame exact."""
+        with open(os.path.join(WORK, "lights.txt"), "w", encoding="ascii") as f:
+            f.write("set flaps 0\nupdate\ndraw unlit.png\nset flaps 9000\nupdate\n"
+                    "draw lit.png\n")
+        status, out, err = wine(EXE, "C:\\FS98\\Gauges\\FERROW_LE_LIGHTS.GAU", "lights.txt")
+        self.assertEqual(status, 0, out + err)
+        want = []
+        for name in ("unlit.png", "lit.png"):
+            with Image.open(os.path.join(WORK, name)) as im:
+                want.append(im.convert("RGB"))
+        pictures = os.path.join(DRIVE_C, "users", self.user, "Pictures", "gaugeview")
+        os.makedirs(pictures, exist_ok=True)
+        taken = os.path.join(pictures, "recording-001.gif")
+        with open(taken, "wb") as f:
+            f.write(b"taken")
+        w = self.window("gif", ["C:\\FS98\\Gauges\\FERROW_LE_LIGHTS.GAU"], live.FLAPS)
+        # An update first: the frame shown before it is the gauge as
+        # installed, its lamps as its records start them.
+        w.wait_element(live.FLAP_LAMP, False)
+        w.key("ctrl+g", r"window: recording GIF")
+        for value in range(1000, 9001, 1000):
+            w.key("shift+Right", live.flaps_ack(value))
+        w.wait_element(live.FLAP_LAMP, True)
+        w.run_passes(2)  # the lit lamps drawn and recorded
+        recorded = w.key("ctrl+g", r"window: recorded (.*) \((\d+) frames\)")
+        self.assertEqual(recorded.group(1), "C:\\users\\%s\\Pictures\\gaugeview\\"
+                         "recording-002.gif" % self.user)
+        w.close(0)
+        with open(taken, "rb") as f:
+            self.assertEqual(f.read(), b"taken")
+        with Image.open(os.path.join(pictures, "recording-002.gif")) as gif:
+            self.assertEqual(gif.info.get("loop"), 0)
+            frames = [f.convert("RGB") for f in ImageSequence.Iterator(gif)]
+        self.assertEqual(len(frames), int(recorded.group(2)))
+        self.assertEqual(live.count_differences(frames[0], want[0]), 0)
+        self.assertEqual(live.count_differences(frames[-1], want[1]), 0)
+
+    def test_pictures_goes_where_it_is_told(self):
+        w = self.window("told", ["C:\\FS98\\Gauges\\VEXLO.GAU", "--pictures",
+                                 WORK_WIN + "\\Captures d'écran"], VEXLO)
+        saved = w.key("ctrl+s", r"window: saved (.*)\n").group(1)
+        self.assertEqual(saved, WORK_WIN + "\\Captures d'écran\\frame-001.png")
+        self.assertTrue(os.path.isfile(os.path.join(WORK, "Captures d'écran", "frame-001.png")))
+        w.close(0)
+
 if __name__ == "__main__":
     unittest.main(verbosity=2)
