@@ -751,6 +751,9 @@ void LiveWindow::on_scroll(HWND bar, WPARAM wp) {
     case SB_BOTTOM:
         position = info.nMax;
         break;
+    case SB_ENDSCROLL:
+        SetFocus(hwnd_); // the keys stay the window's, as after a slider's drag
+        return;
     default:
         return;
     }

@@ -1429,6 +1429,13 @@ def case_fit_small_screen(c):
     w.wheel((w.origin[0] + 100, w.origin[1] + 100), 5, 40, "shift")
     w.laid_out(since, lambda: w.scroll == (w.scroll_range[0], 0))
     w.wait_gauge_area(ref1)
+    # Its scroll bar's left arrow (just below the view's left end) steps it
+    # back, and the keys stay the window's (the zoom below).
+    since = w.mark()
+    w.xdotool("mousemove", str(w.origin[0] + w.view[0] + 4),
+              str(w.origin[1] + w.view[1] + w.view[3] + 6), "click", "1")
+    w.laid_out(since, lambda: w.scroll == (w.scroll_range[0] - 32, 0))
+    w.wait_gauge_area(ref1)
 
     # Zoom 2: still within the screen, the readout still beside the frame.
     since = w.mark()
