@@ -793,13 +793,16 @@ void LiveWindow::scroll_frame(int x, int y) {
     if (x == scroll_x_ && y == scroll_y_) {
         return;
     }
+    const int dx = scroll_x_ - x, dy = scroll_y_ - y;
     scroll_x_ = x;
     scroll_y_ = y;
     SetScrollPos(frame_hbar_, SB_CTL, x, TRUE);
     SetScrollPos(frame_vbar_, SB_CTL, y, TRUE);
+    // What stays in view moves with the scroll, pixels as they were; only
+    // what comes into view is painted.
     const Box& view = layout_.frame_view;
     const RECT r{view.x, view.y, view.right(), view.bottom()};
-    InvalidateRect(hwnd_, &r, FALSE);
+    ScrollWindowEx(hwnd_, dx, dy, &r, &r, nullptr, nullptr, SW_INVALIDATE);
     UpdateWindow(hwnd_);
     place_changed_ = true;
 }
