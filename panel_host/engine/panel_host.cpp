@@ -57,6 +57,14 @@ PanelHost::PanelHost(CheckedGauge gauge, Options options)
 
     // Only now, with everything checked, does the library get its table.
     services_ = make_services();
+    supply_services();
+}
+
+// The library's import table holds this host's services. Supplied again
+// before each routine: two hosts of one loaded module (a probe gone since,
+// a panel about to replace the running one) share the table, and the one
+// whose routine runs must find its own there, alive.
+void PanelHost::supply_services() {
     for (std::uint32_t i = 0; i < record_limits::IMPORT_ENTRIES; ++i) {
         ImportEntry& entry = import_table_->entries[i];
         if (entry.requested_id == 0) {
@@ -180,6 +188,7 @@ void PanelHost::record(const char* name, bool callback, std::initializer_list<st
 CallResult PanelHost::run_routine(const char* name, const GaugeCall& call, const char* callback) {
     PanelHost* previous = current_;
     current_ = this;
+    supply_services();
     fault_.clear();
     if (trace_ != nullptr) {
         std::fprintf(trace_, "trace: gauge %s routine\n", name);

@@ -266,6 +266,7 @@ class PanelHost {
     MouseHit mouse_hit(int x, int y, std::uint32_t action) const;
     MouseList* mouse_list(MouseRect* rects);
     Clip gauge_area() const; // where the gauge lies on the panel picture
+    void supply_services();
 
     static PanelHost* current_;
 
