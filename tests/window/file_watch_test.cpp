@@ -9,6 +9,7 @@
 
 #include "engine/file_watch.h"
 #include "fake_time.h"
+#include "own_temp_path.h"
 
 namespace gaugeview {
 namespace {
@@ -16,10 +17,7 @@ namespace {
 class FileWatchTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        path_ =
-            std::filesystem::path(::testing::TempDir()) /
-            ("file_watch_" +
-             std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".gau");
+        path_ = testing::own_temp_path("file_watch_").string() + ".gau";
         write("first build");
         watch_.emplace(time_, std::vector<std::string>{path_.string()});
     }

@@ -24,6 +24,7 @@
 #include "fake_time.h"
 #include "lib/formats/dib_format.h"
 #include "lib/tool_base/file_io.h"
+#include "own_temp_path.h"
 #include "tests/support/gif_decode.h"
 #include "tests/support/vexlo_host.h"
 
@@ -427,9 +428,7 @@ TEST_F(LiveSessionTest, ScenarioOutcomeGivesTheExitStatus) {
 class TestFiles {
   public:
     TestFiles() {
-        folder_ = std::filesystem::path(::testing::TempDir()) /
-                  ("live_reload_" +
-                   std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        folder_ = testing::own_temp_path("live_reload_");
         std::filesystem::remove_all(folder_);
         std::filesystem::create_directories(folder_);
     }
@@ -678,9 +677,7 @@ class LiveFilesTest : public LiveSessionTest {
   protected:
     void SetUp() override {
         LiveSessionTest::SetUp();
-        folder_ = std::filesystem::path(::testing::TempDir()) /
-                  ("live files é " +
-                   std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        folder_ = testing::own_temp_path("live files é ");
         std::filesystem::remove_all(folder_);
         std::filesystem::create_directories(folder_);
     }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/window_files.h"
+#include "own_temp_path.h"
 
 namespace gaugeview {
 namespace {
@@ -51,7 +52,7 @@ TEST(FileKind, TheLastPartsExtensionDecidesWithoutRegardToCase) {
 class NextFreeName : public ::testing::Test {
   protected:
     void SetUp() override {
-        folder_ = std::filesystem::path(::testing::TempDir()) / "next free name é";
+        folder_ = testing::own_temp_path("next free name é ");
         std::filesystem::remove_all(folder_);
         std::filesystem::create_directories(folder_);
     }

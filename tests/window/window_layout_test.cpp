@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "engine/shared_options.h"
 #include "engine/window_layout.h"
 
@@ -23,6 +25,12 @@ struct LayoutCase {
     Size client;
     WindowLayout want;
 };
+
+// A case is named by what it is: printed byte by byte, as gtest would
+// print it otherwise, its padding is memory never written.
+void PrintTo(const LayoutCase& c, std::ostream* out) {
+    *out << c.what;
+}
 
 class LayOut : public ::testing::TestWithParam<LayoutCase> {};
 
@@ -88,6 +96,10 @@ struct NaturalCase {
     Size most;
     Size want;
 };
+
+void PrintTo(const NaturalCase& c, std::ostream* out) {
+    *out << c.what;
+}
 
 class NaturalClient : public ::testing::TestWithParam<NaturalCase> {};
 
