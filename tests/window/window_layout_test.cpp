@@ -25,11 +25,6 @@ struct LayoutCase {
     Size client;
     WindowLayout want;
 };
-// A case is printed by what it tries: printed byte by byte, as GoogleTest
-// prints a struct it knows nothing of, its padding would be read unset.
-void PrintTo(const LayoutCase& c, std::ostream* out) {
-    *out << c.what;
-}
 
 // A case is named by what it is: printed byte by byte, as gtest would
 // print it otherwise, its padding is memory never written.
@@ -101,9 +96,6 @@ struct NaturalCase {
     Size most;
     Size want;
 };
-void PrintTo(const NaturalCase& c, std::ostream* out) {
-    *out << c.what;
-}
 
 void PrintTo(const NaturalCase& c, std::ostream* out) {
     *out << c.what;
