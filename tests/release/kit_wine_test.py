@@ -370,9 +370,9 @@ class Kit(unittest.TestCase):
     def test_a_large_panel_window_fits_the_small_screen(self):
         """An eight-gauge 800 x 600 panel window, opened by its Windows path
         (its gauges found in C:\\FS98\\Gauges) on the 1024 x 768 screen,
-        titled from its [Window Titles]: at zoom 1 and 2 the window lies
-        within the screen, the sliders in view, and the readout scrolls to
-        its last line."""
+        titled from its [Window Titles]: opened at zoom 1 and 2, and zoomed
+        from the View menu, the window lies within the screen, the sliders
+        in view, and the readout scrolls to its last line."""
         # In the tree's own AIRCRAFT: Wine finds a name's first folder
         # whatever its case, so a second "Aircraft" would hide it.
         panel = os.path.join(DRIVE_C, "FS98", "AIRCRAFT", "Eight", "panel")
@@ -392,8 +392,16 @@ class Kit(unittest.TestCase):
                 w.wheel(w.readout_point(100, 200), 5, 60)
                 w.laid_out(since, lambda: w.readout_scroll[0] == w.readout_scroll[1])
                 live.check_last_readout_line(w)
+                if zoom == 1:
+                    # Zoomed in from the View menu by its keys, laid out
+                    # again within the screen.
+                    since = w.mark()
+                    w.xdotool("key", "alt+v")
+                    w.xdotool("key", "i")
+                    w.wait_log(r"window: zoom 2\n", since=since)
+                    w.laid_out(since, lambda: w.zoom == 2)
+                    w.check_on_screen()
                 w.close(0)
-
 
     def test_live_reload_of_an_edited_panel_cfg(self):
         """The panel designer's loop: the panel.cfg edited while its window
