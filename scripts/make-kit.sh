@@ -91,6 +91,7 @@ limit_of() {
         exit 2
         ;;
     esac
+    # shellcheck disable=SC2004 # the expression's text, not a number's
     echo $(($_value))
 }
 
