@@ -138,6 +138,22 @@ class Readme(unittest.TestCase):
             with self.subTest(heading=heading):
                 self.assertRegex(self.text, "\r\n%s\r\n-+\r\n" % re.escape(heading))
 
+    def test_names_every_menu_command_with_its_key_as_the_window_builds_them(self):
+        code = read(os.path.join(REPO, "panel_host", "win", "live_window.cpp")).decode("utf-8")
+        names = dict(re.findall(r'constexpr const char\* (\w+) = "([^"]*)";', code))
+        items = [quoted or names[name] for quoted, name in
+                 re.findall(r'AppendMenuA\(\w+, MF_STRING[^,]*, \w+, (?:"([^"]*)"|(\w+))\)', code)]
+        # The recording item's other name, its key that of Record GIF.
+        items.append(names["STOP_RECORDING_GIF"].partition("\\t")[0])
+        self.assertGreater(len(items), 10)
+        menus = self.text[self.text.index("Menus ("):self.text.index("More keys:")]
+        for item in items:
+            name, _, key = item.replace("&", "").partition("\\t")  # a tab in the C++ text
+            with self.subTest(item=name):
+                self.assertIn(name, menus)
+                if key:
+                    self.assertRegex(menus, r"%s +%s" % (re.escape(name), re.escape(key)))
+
     def test_every_example_path_it_names_is_in_the_kit(self):
         with zipfile.ZipFile(kit_path()) as z:
             names = {n.replace("/", "\\") for n in z.namelist()}
