@@ -268,7 +268,7 @@ int run_window(const Arguments& args, PanelHost::Options options) {
     live.library = args.library;
     live.scenario = std::move(scenario);
     live.panel = std::move(options);
-    live.out_dir = args.out_dir.value_or("");
+    live.out_dir = args.out_dir.value_or(window_pictures_folder(args.pictures));
     live.zoom = args.zoom;
     if (args.info) {
         live.loaded = [](const PanelHost& h) { print_gauge_info(h, stdout); };

@@ -436,6 +436,7 @@ class Runner {
         std::string path = c.path;
         if (!options_.out_dir.empty() && !path.empty() && path[0] != '/' && path[0] != '\\' &&
             !(path.size() > 1 && path[1] == ':')) {
+            make_folders(options_.out_dir);
             path = options_.out_dir + "/" + path;
         }
         write_png(frame(), path, options_.zoom);

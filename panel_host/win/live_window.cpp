@@ -264,7 +264,12 @@ class OffscreenPaint {
 class LiveWindow {
   public:
     explicit LiveWindow(LiveSession& session) : session_(session) {}
-    ~LiveWindow() { session_.on_change({}); }
+    ~LiveWindow() {
+        session_.on_change({});
+        if (measure_dc_ != nullptr) {
+            DeleteDC(measure_dc_);
+        }
+    }
     LiveWindow(const LiveWindow&) = delete;
     LiveWindow& operator=(const LiveWindow&) = delete;
     void create();
@@ -277,6 +282,7 @@ class LiveWindow {
         int y;
         std::string text;
         bool alert;
+        bool head = false; // one of the head's rows, above the sliders
         bool operator==(const PlacedLine&) const = default;
     };
     static LRESULT CALLBACK window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
@@ -325,6 +331,8 @@ class LiveWindow {
     void paint_frame(HDC dc, RECT box);
     void paint_rest(HDC dc, RECT box);
     std::vector<PlacedLine> readout_layout() const;
+    std::vector<std::string> wrapped(const std::string& text) const;
+    static int head_rows(const std::vector<PlacedLine>& lines);
     void paint_readout(HDC dc, RECT box, const std::vector<PlacedLine>& lines);
 
     LiveSession& session_;
@@ -333,7 +341,9 @@ class LiveWindow {
     HFONT font_ = nullptr;
     HCURSOR arrow_ = nullptr, up_arrow_ = nullptr, down_arrow_ = nullptr, hand_ = nullptr;
     int line_height_ = 16;
-    int gauge_lines_y_ = 0; // where the gauges' lines start, below the sliders
+    HDC measure_dc_ = nullptr;            // the readout's font selected, for text widths
+    int head_rows_ = Readout::HEAD_LINES; // rows above the sliders
+    int gauge_lines_y_ = 0;               // where the gauges' lines start, below the sliders
     std::vector<Slider> sliders_;
     HWND frame_hbar_ = nullptr, frame_vbar_ = nullptr, readout_bar_ = nullptr;
     bool controls_made_ = false;
@@ -388,6 +398,10 @@ void LiveWindow::measure_font() {
     line_height_ = tm.tmHeight + 3;
     SelectObject(dc, old);
     ReleaseDC(nullptr, dc);
+    measure_dc_ = CreateCompatibleDC(nullptr);
+    if (measure_dc_ != nullptr) {
+        SelectObject(measure_dc_, font_);
+    }
 }
 
 constexpr DWORD WINDOW_STYLE = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
@@ -402,6 +416,8 @@ void LiveWindow::create() {
     for (const SimVariable& v : sim_variables()) {
         sliders_.push_back({&v});
     }
+    place_slider_rows();
+    head_rows_ = head_rows(readout_layout());
     place_slider_rows();
     readout_height_ = readout_height(readout_layout());
 
@@ -497,7 +513,7 @@ void LiveWindow::run_messages() {
 
 // The sliders' places in the readout, below its head lines.
 void LiveWindow::place_slider_rows() {
-    int y = MARGIN + Readout::HEAD_LINES * line_height_ + MARGIN;
+    int y = MARGIN + head_rows_ * line_height_ + MARGIN;
     for (Slider& s : sliders_) {
         s.y = y;
         y += line_height_ + SLIDER_HEIGHT + 4;
@@ -712,6 +728,17 @@ void LiveWindow::follow_view(const std::vector<PlacedLine>& lines) {
             relayout();
         } else {
             readout_height_ = readout_height(lines);
+            fit_window();
+        }
+    } else if (head_rows(lines) != head_rows_) {
+        // A head line grown past the column (a long message) takes another
+        // row: the sliders move down.
+        head_rows_ = head_rows(lines);
+        place_slider_rows();
+        if (keep_size_) {
+            relayout();
+        } else {
+            readout_height_ = readout_height(readout_layout());
             fit_window();
         }
     } else if (readout_height(lines) != readout_height_) {
@@ -1274,17 +1301,61 @@ void LiveWindow::paint_rest(HDC dc, RECT box) {
     DeleteObject(rest);
 }
 
+// A line wider than the readout's column goes on in rows below it, broken
+// at a space (after a comma where one is near), indented two more than it
+// is; a word wider than the column is broken where it must be.
+std::vector<std::string> LiveWindow::wrapped(const std::string& text) const {
+    const int width = READOUT_WIDTH - 2 * MARGIN;
+    std::vector<std::string> rows;
+    std::string rest = text;
+    const std::size_t indent = std::min(text.find_first_not_of(' '), text.size()) + 2;
+    while (measure_dc_ != nullptr) {
+        int fit = 0;
+        SIZE size;
+        if (!GetTextExtentExPointA(measure_dc_, rest.c_str(), int(rest.size()), width, &fit,
+                                   nullptr, &size) ||
+            std::size_t(fit) >= rest.size()) {
+            break;
+        }
+        const std::size_t first = rows.empty() ? 0 : indent; // the indent stays on its row
+        std::size_t cut = rest.rfind(", ", std::size_t(fit) - 1);
+        if (cut == std::string::npos || cut <= first || cut < std::size_t(fit) / 2) {
+            cut = rest.rfind(' ', std::size_t(fit));
+        } else {
+            cut += 1; // the comma stays on the row
+        }
+        if (cut == std::string::npos || cut <= first) {
+            cut = std::max<std::size_t>(std::size_t(fit), first + 1);
+        }
+        rows.push_back(rest.substr(0, cut));
+        const std::size_t next = std::min(rest.find_first_not_of(' ', cut), rest.size());
+        rest = std::string(indent, ' ') + rest.substr(next);
+    }
+    rows.push_back(rest);
+    return rows;
+}
+
+int LiveWindow::head_rows(const std::vector<PlacedLine>& lines) {
+    const auto rows =
+        std::count_if(lines.begin(), lines.end(), [](const PlacedLine& line) { return line.head; });
+    return std::max(Readout::HEAD_LINES, int(rows));
+}
+
 std::vector<LiveWindow::PlacedLine> LiveWindow::readout_layout() const {
     std::vector<PlacedLine> lines;
     int y = MARGIN;
+    bool head = true;
     auto put = [&](const std::string& line, bool alert = false) {
-        lines.push_back({y, line, alert});
-        y += line_height_;
+        for (std::string& row : wrapped(line)) {
+            lines.push_back({y, std::move(row), alert, head});
+            y += line_height_;
+        }
     };
     const Readout readout = session_.readout();
     for (const ReadoutLine& line : readout.head) {
         put(line.text, line.alert);
     }
+    head = false;
     if (readout.controls) {
         for (std::size_t i = 0; i < sliders_.size(); ++i) {
             y = sliders_[i].y;
@@ -1347,11 +1418,10 @@ const TimeSource& system_time() {
     return time;
 }
 
-namespace {
-
-// The gaugeview folder of the user's Pictures folder; "" when the user has
-// none (a save then says so).
-std::string user_pictures_folder() {
+std::string window_pictures_folder(const std::optional<std::string>& pictures) {
+    if (pictures) {
+        return *pictures;
+    }
     wchar_t folder[MAX_PATH] = L"";
     if (SHGetFolderPathW(nullptr, CSIDL_MYPICTURES, nullptr, SHGFP_TYPE_CURRENT, folder) != S_OK) {
         return "";
@@ -1359,13 +1429,15 @@ std::string user_pictures_folder() {
     return shown(file_path(narrow(folder)) / "gaugeview");
 }
 
-} // namespace
-
 int run_live_window(std::unique_ptr<LiveView> view, int zoom, int rate, const WindowFiles& files) {
     LiveSession session(std::move(view), LiveLog(stdout), system_time(), zoom, rate);
     session.load(); // faults here are bad input: thrown before any window opens
-    session.set_view_maker(window_view_maker({zoom, files.trace, files.out_dir}));
-    session.set_pictures_folder(files.pictures.value_or(user_pictures_folder()));
+    const std::string pictures = window_pictures_folder(files.pictures);
+    // A scenario's frames go where the window's pictures go, not into the
+    // current folder, which for a program started from its icon is its own.
+    session.set_view_maker(
+        window_view_maker({zoom, files.trace, files.out_dir.empty() ? pictures : files.out_dir}));
+    session.set_pictures_folder(pictures);
     {
         LiveWindow window(session);
         window.create();

@@ -16,6 +16,11 @@ namespace gaugeview {
 // The system's clock, for the window's pace and a view's times.
 const TimeSource& system_time();
 
+// Where the window writes its pictures: `pictures` (--pictures) when given,
+// else the gaugeview folder of the user's Pictures folder ("" when the user
+// has none: a save then says so).
+std::string window_pictures_folder(const std::optional<std::string>& pictures);
+
 // The window's files: where Save frame and Record GIF write (--pictures;
 // by default the gaugeview folder of the user's Pictures folder), what the
 // views opened in it take from the command line, and a file opened once
@@ -23,7 +28,7 @@ const TimeSource& system_time();
 struct WindowFiles {
     std::optional<std::string> pictures;
     bool trace = false;
-    std::string out_dir;
+    std::string out_dir; // for a scenario's draw lines (--out-dir, else the pictures)
     std::string open_first;
 };
 

@@ -1688,12 +1688,22 @@ def case_open_scenario_and_panel(c):
         shutil.copy(c.dist(name), os.path.join(sim, "Gauges", name))
     scenario = os.path.join(c.work, "approach.txt")
     with open(scenario, "w") as f:
-        f.write("set altitude 300 ft\nupdate 2\nexpect needle bitmap 0x2000 value 91\n")
-    w = c.window("open_more", [c.dist("Vexlo.gau")], VEXLO)
+        f.write("set altitude 300 ft\nupdate 2\nexpect needle bitmap 0x2000 value 91\n"
+                "draw at_300.png\n")
+    # Its frame goes with the window's pictures (made when missing), not
+    # into the current folder.
+    pictures = os.path.join(c.work, "pictures")
+    started_in = os.path.join(c.work, "started_in")
+    os.makedirs(started_in)
+    w = c.window("open_more", [c.dist("Vexlo.gau"), "--pictures", pictures], VEXLO,
+                 cwd=started_in)
 
     open_by_dialog(w, "ctrl+l", "Open scenario", "Z:" + scenario.replace("/", "\\"))
     w.wait_log(r"window: opened scenario .*approach\.txt\n")
+    w.wait_log(r"approach\.txt:4: wrote " + re.escape(os.path.join(pictures, "at_300.png")))
     w.wait_log(r"approach\.txt: 1 of 1 expectations met")
+    check(os.path.isfile(os.path.join(pictures, "at_300.png")), "the scenario's frame is missing")
+    check(os.listdir(started_in) == [], "the scenario wrote into the current folder")
 
     since = w.mark()
     open_by_dialog(w, "ctrl+p", "Open panel.cfg",
