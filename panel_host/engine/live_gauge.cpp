@@ -153,9 +153,9 @@ void LiveGauge::pass() {
         return;
     }
     guarded([&] {
-        if (!scenario_done_) {
-            scenario_pass();
-        } else if (host_->installed()) {
+        // The pass that finds the scenario's end (at once, with none) is a
+        // pass flown by hand, so that every pass runs the gauge's update.
+        if ((scenario_done_ || !scenario_pass()) && host_->installed()) {
             player_->live_pass();
             ++passes_;
         }
@@ -168,10 +168,10 @@ void LiveGauge::pass() {
 }
 
 // The scenario's next pass; its summary once the last line has run.
-void LiveGauge::scenario_pass() {
+bool LiveGauge::scenario_pass() {
     if (player_->advance()) {
         ++passes_;
-        return;
+        return true;
     }
     scenario_done_ = true;
     if (options_.scenario) {
@@ -181,6 +181,7 @@ void LiveGauge::scenario_pass() {
                      r.frames == 1 ? "" : "s");
         log_.say("scenario finished after %.2f s (%ld passes)", time_.now() - loaded_at_, passes_);
     }
+    return false;
 }
 
 void LiveGauge::refresh() {

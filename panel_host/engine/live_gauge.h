@@ -72,7 +72,8 @@ class LiveGauge final : public LiveView {
   private:
     // Runs `host` of `module` from the scenario's start.
     void start(std::shared_ptr<const LoadedModule> module, std::unique_ptr<PanelHost> host);
-    void scenario_pass();
+    // The scenario's next pass: false once it has ended (its summary logged).
+    bool scenario_pass();
 
     LiveGaugeOptions options_;
     const TimeSource& time_;

@@ -355,6 +355,18 @@ TEST_F(LiveSessionTest, HeldButtonRepeatsOncePerPassAfterItsDelay) {
     EXPECT_EQ(lines.back(), "window: left button released");
 }
 
+// Paused before its first pass, a window with no scenario steps to pass 1:
+// the pass that finds the (empty) scenario's end runs the gauge's update.
+TEST_F(LiveSessionTest, TheFirstStepIsAPass) {
+    start();
+    log();
+    session_->toggle_pause();
+    session_->step();
+    const std::vector<std::string> lines = log();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "window: stepped to pass 1"), lines.end());
+    EXPECT_EQ(session_->view().passes(), 1);
+}
+
 TEST_F(LiveSessionTest, ReadoutAndLogFollowPauseAndStep) {
     start();
     const std::vector<ReadoutLine> head = session_->readout().head;
@@ -370,7 +382,7 @@ TEST_F(LiveSessionTest, ReadoutAndLogFollowPauseAndStep) {
         EXPECT_EQ(head[i].text, want[i]);
         EXPECT_FALSE(head[i].alert);
     }
-    ticks(1); // with no scenario, the first pass finds its end and updates nothing
+    ticks(1); // with no scenario, the first pass finds its end and is flown by hand
     log();
     session_->step();
     session_->step();
@@ -383,18 +395,18 @@ TEST_F(LiveSessionTest, ReadoutAndLogFollowPauseAndStep) {
         }
     }
     EXPECT_EQ(pauses,
-              (std::vector<std::string>{"window: paused at pass 0", "window: stepped to pass 1",
-                                        "window: stepped to pass 2", "window: running at pass 2"}));
+              (std::vector<std::string>{"window: paused at pass 1", "window: stepped to pass 2",
+                                        "window: stepped to pass 3", "window: running at pass 3"}));
     ticks(2);
     // Five passes, the last 0.625 s after the first, each frame shown.
     EXPECT_EQ(session_->readout().head[2].text,
-              "pass 4, 6.4 passes a second (pace 8), 6.4 frames shown a second, 0 passes not shown "
+              "pass 5, 6.4 passes a second (pace 8), 6.4 frames shown a second, 0 passes not shown "
               " running");
     // A late tick runs the three passes due and shows the last one's frame.
     time_.t += 3.0 / RATE;
     session_->tick();
     const std::string line = session_->readout().head[2].text;
-    EXPECT_EQ(line.substr(0, 7), "pass 7,");
+    EXPECT_EQ(line.substr(0, 7), "pass 8,");
     EXPECT_NE(line.find(", 2 passes not shown  running"), std::string::npos) << line;
 }
 
