@@ -148,6 +148,9 @@ Arguments read_arguments(const std::vector<std::string>& words) {
                          "' (one gauge library and one scenario at most)");
     }
     args.library = operands[0];
+    if (file_kind(args.library) == FileKind::panel_cfg) {
+        throw UsageError(args.library + " is a panel.cfg: it goes after --panel-cfg");
+    }
     if (operands.size() == 2) {
         args.scenario = operands[1];
     }

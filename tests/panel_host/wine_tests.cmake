@@ -118,6 +118,10 @@ wine_test(gaugeview_error_failed_expectations
             -- ${DIST_DIR}/Vexlo.gau ${scenarios}/failing.txt)
 wine_test(gaugeview_error_usage
     COMMAND ${run} --exit 2 --message "gaugeview: no gauge library given" --)
+wine_test(gaugeview_error_panel_cfg_as_library
+    COMMAND ${run} --exit 2
+            --message "gaugeview: ${CMAKE_SOURCE_DIR}/examples/demo_panel/panel.cfg is a panel.cfg: it goes after --panel-cfg"
+            -- ${CMAKE_SOURCE_DIR}/examples/demo_panel/panel.cfg --info)
 
 # ---------------------------------------------------------------- bad input, as a user meets it
 # The inputs: copies of the real libraries under names outside ASCII, and
