@@ -586,18 +586,24 @@ class Case:
     def dist(self, name):
         return os.path.join(self.args.dist, name)
 
-    def reference(self, library, lines, zoom, extra=()):
-        """The headless frame after a scenario of `lines`, at `zoom`. Made
-        before the windows open: a console program started while a window is
-        open can take the keyboard focus from it."""
+    def scenario_frame(self, lines, arguments):
+        """The headless frame after a scenario of `lines`, run with what
+        `arguments(scenario file)` gives. Made before the windows open: a
+        console program started while a window is open can take the keyboard
+        focus from it."""
         n = self.references
         self.references += 1
         scenario = os.path.join(self.work, f"ref_{n}.txt")
         frame = os.path.join(self.work, f"ref_{n}.png")
         with open(scenario, "w") as f:
             f.write("\n".join(lines + [f"draw {frame}"]) + "\n")
-        self.wine.headless(self.dist(library), scenario, "--zoom", str(zoom), *extra)
+        self.wine.headless(*arguments(scenario))
         return Image.open(frame).convert("RGB")
+
+    def reference(self, library, lines, zoom, extra=()):
+        """The headless frame of `library` after a scenario of `lines`, at `zoom`."""
+        return self.scenario_frame(
+            lines, lambda scenario: [self.dist(library), scenario, "--zoom", str(zoom), *extra])
 
     def window(self, name, args, title, cwd=None):
         if self.x is None:
@@ -1178,14 +1184,8 @@ def stamped_build(data, stamp):
 def panel_scenario_reference(c, cfg, gauges, lines, zoom=1):
     """The frame of a panel window after a scenario of `lines` (for the
     whole window), made headless before the windows open."""
-    n = c.references
-    c.references += 1
-    scenario = os.path.join(c.work, f"ref_{n}.txt")
-    frame = os.path.join(c.work, f"ref_{n}.png")
-    with open(scenario, "w") as f:
-        f.write("\n".join(lines + [f"draw {frame}"]) + "\n")
-    c.wine.headless("--panel-cfg", cfg, scenario, "--gauges", gauges, "--zoom", str(zoom))
-    return Image.open(frame).convert("RGB")
+    return c.scenario_frame(lines, lambda scenario: ["--panel-cfg", cfg, scenario, "--gauges",
+                                                     gauges, "--zoom", str(zoom)])
 
 
 def case_panel_reload(c):
