@@ -26,6 +26,7 @@
 #include "engine/scenario_runner.h"
 #include "engine/shared_options.h"
 #include "engine/window_files.h"
+#include "engine/window_layout.h"
 #include "lib/tool_base/file_io.h"
 #include "win/gau_library.h"
 #include "win/gauge_guard.h"
@@ -212,11 +213,7 @@ void check_zoom(const PanelHost& host, int zoom) {
     if (!problem) {
         return;
     }
-    int most = 1;
-    while (most < 16 &&
-           !picture_size_problem(std::int64_t(w) * (most + 1), std::int64_t(h) * (most + 1))) {
-        ++most;
-    }
+    const int most = largest_zoom({w, h});
     bad_input("--zoom " + std::to_string(zoom) + ": " + *problem + "; for this " +
               std::to_string(w) + " by " + std::to_string(h) + " frame use --zoom " +
               std::to_string(most) + " at most");

@@ -9,6 +9,7 @@
 #include "lib/formats/text_escape.h"
 #include "picture.h"
 #include "scenario.h"
+#include "window_layout.h"
 
 namespace gaugeview {
 
@@ -31,11 +32,7 @@ void LivePanel::check_zoom(const RunningWindow& running) const {
     if (!problem) {
         return;
     }
-    int most = 1;
-    while (most < z &&
-           !picture_size_problem(std::int64_t(w) * (most + 1), std::int64_t(h) * (most + 1))) {
-        ++most;
-    }
+    const int most = largest_zoom({w, h});
     throw HostError("--zoom " + std::to_string(z) + ": " + *problem + "; for this " +
                     std::to_string(w) + " by " + std::to_string(h) + " window use --zoom " +
                     std::to_string(most) + " at most");
