@@ -305,6 +305,7 @@ class LiveWindow {
     void place_bars();
     void place_sliders();
     void follow_view(const std::vector<PlacedLine>& lines);
+    void fit_again(const std::vector<PlacedLine>& lines);
     // Scrolling: the frame's view both ways, the readout up and down.
     void on_scroll(HWND bar, WPARAM wp);
     void on_wheel(WPARAM wp, LPARAM lp);
@@ -710,6 +711,17 @@ void LiveWindow::repaint() {
 // another size, which the window is laid out for afresh, as after a zoom
 // (which keeps the middle of the view where it was). A readout grown
 // longer gets its new height.
+// The window sized to what it now shows (the readout's `lines`), unless a
+// zoom that fits the window keeps its size.
+void LiveWindow::fit_again(const std::vector<PlacedLine>& lines) {
+    if (keep_size_) {
+        relayout();
+    } else {
+        readout_height_ = readout_height(lines);
+        fit_window();
+    }
+}
+
 void LiveWindow::follow_view(const std::vector<PlacedLine>& lines) {
     const std::string title = session_.view().title();
     if (title != title_) {
@@ -724,23 +736,13 @@ void LiveWindow::follow_view(const std::vector<PlacedLine>& lines) {
             scroll_x_ = zoomed_scroll(scroll_x_, view.width, laid_out_zoom_, z);
             scroll_y_ = zoomed_scroll(scroll_y_, view.height, laid_out_zoom_, z);
         }
-        if (keep_size_) {
-            relayout();
-        } else {
-            readout_height_ = readout_height(lines);
-            fit_window();
-        }
+        fit_again(lines);
     } else if (head_rows(lines) != head_rows_) {
         // A head line grown past the column (a long message) takes another
         // row: the sliders move down.
         head_rows_ = head_rows(lines);
         place_slider_rows();
-        if (keep_size_) {
-            relayout();
-        } else {
-            readout_height_ = readout_height(readout_layout());
-            fit_window();
-        }
+        fit_again(readout_layout());
     } else if (readout_height(lines) != readout_height_) {
         relayout();
     }
