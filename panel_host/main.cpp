@@ -149,9 +149,6 @@ Arguments read_arguments(const std::vector<std::string>& words) {
                          "' (one gauge library and one scenario at most)");
     }
     args.library = operands[0];
-    if (file_kind(args.library) == FileKind::panel_cfg) {
-        throw UsageError(args.library + " is a panel.cfg: it goes after --panel-cfg");
-    }
     if (operands.size() == 2) {
         args.scenario = operands[1];
     }
@@ -220,11 +217,15 @@ void check_zoom(const PanelHost& host, int zoom) {
 }
 
 // A text file where the library should be is most often a scenario given
-// first: the message says which comes first.
+// first, or a panel.cfg without --panel-cfg: the message says which goes
+// where.
 void open_library(std::optional<GauLibrary>& library, const Arguments& args) {
     try {
         library.emplace(args.library);
     } catch (const TextFileError& error) {
+        if (file_kind(args.library) == FileKind::panel_cfg) {
+            throw HostError(args.library + " is a panel.cfg: it goes after --panel-cfg");
+        }
         throw HostError(error.what() + std::string(args.scenario
                                                        ? " (the gauge library comes first "
                                                          "on the command line, then the "
