@@ -2,6 +2,7 @@
 // library: each entry finds the host whose gauge routine is running and
 // passes the call on, turning a failure inside it into that host's fault.
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -18,10 +19,9 @@ struct PanelHost::ServiceTable {
     // any other time has no panel to serve it.
     static PanelHost& host() {
         if (current_ == nullptr) {
-            std::fprintf(stderr, "gaugeview: a panel service was called while no gauge routine "
-                                 "was running\n");
-            std::fflush(nullptr);
-            std::_Exit(EXIT_UNSUPPORTED_SERVICE);
+            // A thread the library started, most likely: the gauge's fault.
+            stop_run(EXIT_BAD_INPUT,
+                     "a panel service was called while no gauge routine was running");
         }
         return *current_;
     }
@@ -90,12 +90,12 @@ struct PanelHost::ServiceTable {
     // caller's stack, so these never return: they name the entry and stop.
     template <unsigned Offset> static void GAUGE_CALL unknown() {
         const char* file = current_ != nullptr ? current_->file_.c_str() : "the gauge library";
-        std::fprintf(stderr,
-                     "gaugeview: %s: the gauge called the panel service at offset 0x%02X, "
-                     "which gaugeview does not provide\n",
-                     file, Offset);
-        std::fflush(nullptr);
-        std::_Exit(EXIT_UNSUPPORTED_SERVICE);
+        char message[1200];
+        std::snprintf(message, sizeof message,
+                      "%.1024s: the gauge called the panel service at offset 0x%02X, which "
+                      "gaugeview does not provide",
+                      file, Offset);
+        stop_run(EXIT_UNSUPPORTED_SERVICE, message);
     }
 
     template <std::size_t... I>
