@@ -1,5 +1,7 @@
-// main.cpp - gaugeview: loads a gauge library, runs its gauge on a stand-in
-// panel and draws it, optionally following a scenario. See README.md.
+// main.cpp - the gauge host of gaugeview (gaugehost.exe): loads a gauge
+// library, runs its gauge on a stand-in panel and draws it, optionally
+// following a scenario, as gaugeview.exe, which starts it, was asked to
+// (gaugeview_main.cpp). See README.md.
 
 #include <fcntl.h>
 #include <io.h>
@@ -30,6 +32,7 @@
 #include "lib/tool_base/file_io.h"
 #include "win/gau_library.h"
 #include "win/gauge_guard.h"
+#include "win/host_report.h"
 #include "win/live_opener.h"
 #include "win/live_window.h"
 #include "win/panel_window_cli.h"
@@ -102,8 +105,7 @@ std::string usage() {
 
 [[noreturn]] void usage_error(const std::string& problem) {
     std::fprintf(stderr, "gaugeview: %s\n%s", problem.c_str(), usage().c_str());
-    std::fflush(nullptr);
-    std::exit(EXIT_BAD_INPUT);
+    host_exit(EXIT_BAD_INPUT);
 }
 
 // Options that the chosen mode would otherwise leave unused are errors: a
@@ -137,8 +139,7 @@ Arguments read_arguments(const std::vector<std::string>& words) {
     const ReadWords read = read_options(options(), words, args);
     if (read.help) {
         std::fputs(usage().c_str(), stdout);
-        std::fflush(nullptr);
-        std::exit(0);
+        host_exit(0);
     }
     const std::vector<std::string>& operands = read.operands;
     if (operands.empty()) {
@@ -397,17 +398,9 @@ void take_call_limit(std::vector<std::string>& words) {
     }
 }
 
-// Started by Explorer (double-clicked, or a file dropped on the icon), a
-// console program gets a console of its own, which no one reads: gaugeview
-// then lets it go, so that no empty console window stays open, and runs as
-// a window program. Run from a console it shares that console with the
-// shell and stays a console program.
+// gaugeview.exe was started as a window program (double-clicked, or a
+// file dropped on its icon): problems are shown in a box as well.
 bool windowed = false;
-
-bool owns_its_console_alone() {
-    DWORD processes[2];
-    return GetConsoleProcessList(processes, 2) == 1;
-}
 
 // What a window program does with its command line: a dropped .gau or
 // panel.cfg opens in the live window. (A scenario, which needs a gauge to
@@ -442,25 +435,14 @@ int report(const char* problem) {
     return EXIT_BAD_INPUT;
 }
 
-} // namespace
-
-int wmain(int argc, wchar_t** argv) {
-    // Lines end in "\n" alone, whatever reads them; text is UTF-8 bytes as
-    // they stand, shown right by a console set to UTF-8.
-    _setmode(_fileno(stdout), _O_BINARY);
-    _setmode(_fileno(stderr), _O_BINARY);
-    SetConsoleOutputCP(CP_UTF8);
+// The run itself, in the gauge host.
+int host_main(std::vector<std::string> words) {
     // Before any library is loaded: its faults end the run with a message.
     start_guard();
     try {
-        std::vector<std::string> words;
-        for (int i = 1; i < argc; ++i) {
-            words.push_back(narrow(argv[i]));
-        }
         take_call_limit(words);
-        if (owns_its_console_alone()) {
+        if (host_windowed()) {
             windowed = true;
-            FreeConsole();
             if (words.empty()) {
                 return run_empty_window("");
             }
@@ -483,4 +465,27 @@ int wmain(int argc, wchar_t** argv) {
     } catch (...) {
         return report(INTERNAL_ERROR);
     }
+}
+
+} // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    // Lines end in "\n" alone, whatever reads them; text is UTF-8 bytes as
+    // they stand, shown right by a console set to UTF-8.
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
+    SetConsoleOutputCP(CP_UTF8);
+    std::vector<std::string> words;
+    for (int i = 1; i < argc; ++i) {
+        words.push_back(narrow(argv[i]));
+    }
+    if (!attach_host_channel()) {
+        std::fputs("gaugehost: this program runs the gauges for gaugeview.exe, which starts "
+                   "it; run gaugeview.exe\n",
+                   stderr);
+        return EXIT_BAD_INPUT;
+    }
+    const int status = host_main(std::move(words));
+    host_finished(status);
+    return status;
 }

@@ -210,6 +210,10 @@ RunningWindow::RunningWindow(const PanelWindow& window, GaugeLibraries& librarie
         } catch (const GaugeMissing& error) {
             g.problem = gauge_where(window, line) + ": " + error.what();
             g.label = label_for(line, "NOT FOUND");
+        } catch (const GaugeFault& error) {
+            // Its code ran, and went wrong: it is a gauge, one that faults.
+            g.problem = gauge_where(window, line) + ": " + error.what();
+            g.label = label_for(line, "FAULT");
         } catch (const HostError& error) {
             g.problem = gauge_where(window, line) + ": " + error.what();
             g.label = label_for(line, what);

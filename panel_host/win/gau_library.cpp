@@ -298,7 +298,8 @@ GauLibrary::GauLibrary(const std::string& path, bool private_copy)
     parts_->memory = std::make_unique<ImageMemory>(parts_->module);
     parts_->bitmaps = std::make_unique<ResourceBitmaps>(parts_->module);
     parts_->caller = std::make_unique<GuardedCaller>(
-        file_name(path), reinterpret_cast<std::uintptr_t>(parts_->module), parts_->memory->size());
+        file_name(path), reinterpret_cast<std::uintptr_t>(parts_->module), parts_->memory->size(),
+        path);
     module_.memory = parts_->memory.get();
     module_.bitmaps = parts_->bitmaps.get();
     module_.caller = parts_->caller.get();

@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "host_report.h"
+
 namespace gaugeview {
 
 namespace {
@@ -247,12 +249,6 @@ GuardState& state() {
 
 bool started_guard = false;
 
-std::string hex8(std::uintptr_t value) {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%08X", unsigned(value));
-    return text;
-}
-
 std::string hex4(std::uint32_t value) {
     char text[16];
     std::snprintf(text, sizeof text, "0x%04X", unsigned(value));
@@ -335,6 +331,22 @@ Ending ending_of(const EXCEPTION_RECORD& record, int depth) {
 std::string place(std::uintptr_t address);
 void write_error(const std::string& text);
 
+// The run ends here, status 2. A gauge host leaves the words to gaugeview,
+// which names the library in front of them; otherwise `message` goes to the
+// error output as it stands.
+[[noreturn]] void end_run(const std::string& message, const std::string& words) {
+    if (is_gauge_host()) {
+        host_last_words(words.c_str());
+    } else {
+        std::fflush(stdout);
+        write_error(message);
+    }
+    TerminateProcess(GetCurrentProcess(), 2);
+    for (;;) {
+        Sleep(INFINITE);
+    }
+}
+
 LONG CALLBACK on_exception(EXCEPTION_POINTERS* pointers) {
     GuardState& s = state();
     if (GetCurrentThreadId() != s.thread) {
@@ -360,14 +372,13 @@ LONG CALLBACK on_exception(EXCEPTION_POINTERS* pointers) {
         // The way back out of the library failed too: nothing is left to
         // trust, so the run ends here, with what the library did.
         const Ending e = ending_of(record, s.depth - 1);
-        std::fflush(stdout);
-        write_error("gaugeview: " + (s.file != nullptr ? *s.file + ": " : std::string()) +
-                    "during " + call_role(s.calls[0]) + ": " +
-                    exception_text(e.code, e.info[0], e.info[1]) + " at " + hex8(e.address) + " (" +
-                    place(e.address) +
-                    "), and the library's code had broken the "
-                    "stack so that the run could not go on\n");
-        TerminateProcess(GetCurrentProcess(), 2);
+        const std::string what = exception_text(e.code, e.info[0], e.info[1]) + " at " +
+                                 hex8(e.address) + " (" + place(e.address) +
+                                 "), and the library's code had broken the stack so that the "
+                                 "run could not go on";
+        end_run("gaugeview: " + (s.file != nullptr ? *s.file + ": " : std::string()) + "during " +
+                    call_role(s.calls[0]) + ": " + what + "\n",
+                what);
     }
     s.ending = ending_of(record, s.depth - 1);
     pointers->ContextRecord->Esp = gv_frames[0].saved_esp;
@@ -399,12 +410,11 @@ LONG WINAPI on_unhandled(EXCEPTION_POINTERS* pointers) {
     const auto address = reinterpret_cast<std::uintptr_t>(record.ExceptionAddress);
     const Ending e = ending_of(record, 0);
     const Library* l = library_at(address);
-    std::fflush(stdout);
-    write_error("gaugeview: " + (l != nullptr ? *l->file + ": " : std::string()) +
-                exception_text(e.code, e.info[0], e.info[1]) + " at " + hex8(address) + " (" +
-                place(address) + ") stopped the run\n");
-    TerminateProcess(GetCurrentProcess(), 2);
-    return EXCEPTION_EXECUTE_HANDLER;
+    const std::string what = exception_text(e.code, e.info[0], e.info[1]) + " at " + hex8(address) +
+                             " (" + place(address) + ")";
+    end_run("gaugeview: " + (l != nullptr ? *l->file + ": " : std::string()) + what +
+                " stopped the run\n",
+            what);
 }
 
 // After a stack overflow the guard pages below the stack are spent: they
@@ -473,6 +483,11 @@ class FixedText {
         DWORD written = 0;
         WriteFile(GetStdHandle(STD_ERROR_HANDLE), text_, DWORD(size_), &written, nullptr);
     }
+    // The text, ended by a zero (the last byte is given up for it if full).
+    const char* c_str() {
+        text_[size_ < sizeof text_ ? size_ : sizeof text_ - 1] = '\0';
+        return text_;
+    }
 
   private:
     char text_[1024] = {};
@@ -489,19 +504,27 @@ class FixedText {
     GuardState& s = state();
     const GaugeCall& call = s.calls[0];
     FixedText text;
-    text << "gaugeview: " << (s.file != nullptr ? s.file->c_str() : "") << ": during the "
-         << call.role;
-    if (call.number >= 0) {
-        text << " ";
-        text.decimal(std::uint32_t(call.number));
+    if (!is_gauge_host()) {
+        text << "gaugeview: " << (s.file != nullptr ? s.file->c_str() : "") << ": during the "
+             << call.role;
+        if (call.number >= 0) {
+            text << " ";
+            text.decimal(std::uint32_t(call.number));
+        }
+        text << ": ";
     }
-    text << ": it did not return within ";
+    text << "it did not return within ";
     const std::uint32_t tenths = 2 * s.limit_ms.load() / 100;
     text.decimal(tenths / 10) << ".";
     text.decimal(tenths % 10) << " s and runs at ";
     text.hex(std::uint32_t(eip)) << ", outside the library's code, where it cannot be stopped "
-                                    "and the run go on (--call-limit sets the limit)\n";
-    text.write_error();
+                                    "and the run go on (--call-limit sets the limit)";
+    if (is_gauge_host()) {
+        host_last_words(text.c_str());
+    } else {
+        text << "\n";
+        text.write_error();
+    }
     TerminateProcess(GetCurrentProcess(), 2);
     for (;;) {
         Sleep(INFINITE);
@@ -520,23 +543,23 @@ DWORD WINAPI watchdog(void* ready) {
         if (WaitForSingleObject(s.thread_handle, 0) == WAIT_OBJECT_0) {
             // Windows ends a thread whose fault it cannot even report (the
             // routine took the stack pointer off the stack): the run is over.
-            std::fflush(stdout);
             const GaugeCall& call = s.calls[0];
-            write_error("gaugeview: " +
+            const std::string what = "the library's code took the stack pointer where no fault "
+                                     "can be handled, and Windows ended the thread";
+            end_run("gaugeview: " +
                         (s.file != nullptr && s.active.load()
                              ? *s.file + ": during " + call_role(call) + ": "
                              : std::string()) +
-                        "the library's code took the stack pointer where no fault can be "
-                        "handled, and Windows ended the thread\n");
-            TerminateProcess(GetCurrentProcess(), 2);
+                        what + "\n",
+                    what);
         }
         if (s.loading.load()) {
             if (GetTickCount() - s.started.load() > s.limit_ms.load()) {
-                std::fflush(stdout);
-                write_error("gaugeview: " + s.loading_file + ": " + s.loading_what +
-                            " did not return within " + limit_text() +
-                            " s (--call-limit sets the limit)\n");
-                TerminateProcess(GetCurrentProcess(), 2);
+                const std::string what =
+                    "it did not return within " + limit_text() + " s (--call-limit sets the limit)";
+                end_run("gaugeview: " + s.loading_file + ": " + s.loading_what + " " +
+                            what.substr(3) + "\n",
+                        what);
             }
             continue;
         }
@@ -648,56 +671,6 @@ std::string inner_role(int depth) {
 
 } // namespace
 
-std::string exception_text(std::uint32_t code, std::uintptr_t info0, std::uintptr_t info1) {
-    switch (code) {
-    case EXCEPTION_ACCESS_VIOLATION:
-        return std::string("an access violation ") +
-               (info0 == 1   ? "writing"
-                : info0 == 8 ? "executing"
-                             : "reading") +
-               " " + hex8(info1);
-    case EXCEPTION_BREAKPOINT:
-        return "a breakpoint (int3)";
-    case EXCEPTION_SINGLE_STEP:
-        return "a single-step trap";
-    case EXCEPTION_ILLEGAL_INSTRUCTION:
-        return "an illegal instruction";
-    case EXCEPTION_PRIV_INSTRUCTION:
-        return "a privileged instruction";
-    case EXCEPTION_INT_DIVIDE_BY_ZERO:
-        return "an integer division by zero";
-    case EXCEPTION_INT_OVERFLOW:
-        return "an integer overflow";
-    case EXCEPTION_STACK_OVERFLOW:
-        return "a stack overflow (runaway recursion)";
-    case EXCEPTION_FLT_DIVIDE_BY_ZERO:
-        return "a floating-point division by zero";
-    case EXCEPTION_FLT_INVALID_OPERATION:
-        return "an invalid floating-point operation";
-    case EXCEPTION_FLT_OVERFLOW:
-        return "a floating-point overflow";
-    case EXCEPTION_FLT_UNDERFLOW:
-        return "a floating-point underflow";
-    case EXCEPTION_FLT_STACK_CHECK:
-        return "an x87 register stack overflow";
-    case EXCEPTION_FLT_DENORMAL_OPERAND:
-    case EXCEPTION_FLT_INEXACT_RESULT:
-    case STATUS_FLOAT_MULTIPLE_FAULTS:
-    case STATUS_FLOAT_MULTIPLE_TRAPS:
-        return "a floating-point exception";
-    case EXCEPTION_ARRAY_BOUNDS_EXCEEDED:
-        return "a bound range exceeded";
-    case EXCEPTION_DATATYPE_MISALIGNMENT:
-        return "a misaligned access";
-    case EXCEPTION_IN_PAGE_ERROR:
-        return "a page that could not be read in";
-    case EXCEPTION_GUARD_PAGE:
-        return "a guard page touched";
-    default:
-        return "exception " + hex8(code);
-    }
-}
-
 void start_guard() {
     if (started_guard) {
         return;
@@ -732,14 +705,17 @@ void start_guard() {
 
 void set_call_limit(double seconds) {
     state().limit_ms.store(DWORD(seconds * 1000.0 + 0.5));
+    host_call_limit(seconds);
 }
 
 double call_limit() {
     return state().limit_ms.load() / 1000.0;
 }
 
-GuardedCaller::GuardedCaller(std::string file, std::uintptr_t base, std::uint32_t size)
-    : file_(std::move(file)), base_(base), size_(size) {
+GuardedCaller::GuardedCaller(std::string file, std::uintptr_t base, std::uint32_t size,
+                             std::string path)
+    : file_(std::move(file)), path_(path.empty() ? file_ : std::move(path)), base_(base),
+      size_(size) {
     GuardState& s = state();
     const int count = s.library_count.load();
     for (int i = 0; i < count; ++i) {
@@ -787,6 +763,7 @@ CallResult GuardedCaller::call(const GaugeCall& call) const {
     GuardFrame* const previous = gv_current_frame;
     gv_current_frame = &f;
     if (depth == 0) {
+        host_enter(path_, call_role(call));
         s.file = &file_;
         s.ending_set.store(false);
         s.started.store(GetTickCount());
@@ -799,6 +776,7 @@ CallResult GuardedCaller::call(const GaugeCall& call) const {
         // Landed: the outermost call ended, whichever went wrong.
         s.depth = 0;
         s.active.store(false);
+        host_leave();
         gv_current_frame = nullptr;
         const Ending e = s.ending;
         if (!e.timed_out && !e.breach && e.code == EXCEPTION_STACK_OVERFLOW) {
@@ -810,6 +788,7 @@ CallResult GuardedCaller::call(const GaugeCall& call) const {
     gv_current_frame = previous;
     if (depth == 0) {
         s.active.store(false);
+        host_leave();
     }
     std::string breach = convention_breach(f, call);
     if (!breach.empty()) {
@@ -836,11 +815,13 @@ LoaderWatch::LoaderWatch(const std::string& file, const char* what) {
     s.loading_what = what;
     s.loading_fault_set.store(false);
     s.started.store(GetTickCount());
+    host_enter(file, what);
     s.loading.store(true);
 }
 
 LoaderWatch::~LoaderWatch() {
     state().loading.store(false);
+    host_leave();
 }
 
 std::string LoaderWatch::fault() const {

@@ -23,6 +23,7 @@
 #include <string>
 
 #include "../engine/gauge_calls.h"
+#include "exception_text.h"
 
 namespace gaugeview {
 
@@ -39,12 +40,15 @@ double call_limit();
 // messages by `file` (its file name, without folders).
 class GuardedCaller final : public GaugeCaller {
   public:
-    GuardedCaller(std::string file, std::uintptr_t base, std::uint32_t size);
+    // `path` is the library's path as the user gave it, for the gauge
+    // host's notes (host_report.h); empty: `file`.
+    GuardedCaller(std::string file, std::uintptr_t base, std::uint32_t size, std::string path = {});
     ~GuardedCaller() override;
     CallResult call(const GaugeCall& call) const override;
 
   private:
     std::string file_;
+    std::string path_;
     std::uintptr_t base_;
     std::uint32_t size_;
 };
@@ -64,8 +68,5 @@ class LoaderWatch {
     // watch was on, described; empty when there was none.
     std::string fault() const;
 };
-
-// "a breakpoint (int3)", "an access violation writing 0x00401000", ...
-std::string exception_text(std::uint32_t code, std::uintptr_t info0, std::uintptr_t info1);
 
 } // namespace gaugeview

@@ -23,6 +23,7 @@
 #include "../engine/scenario_runner.h"
 #include "../engine/shared_options.h"
 #include "gau_library.h"
+#include "host_report.h"
 #include "lib/tool_base/file_io.h"
 #include "live_window.h"
 
@@ -125,7 +126,7 @@ Arguments parse(const std::vector<std::string>& words) {
     const ReadWords read = read_options(options(), words, a, "with --panel-cfg");
     if (read.help) {
         std::fputs(usage().c_str(), stdout);
-        std::exit(0);
+        host_exit(0);
     }
     for (const std::string& word : read.operands) {
         if (a.scenario || ends_with_gau(word)) {
@@ -156,6 +157,11 @@ class FolderLibraries final : public GaugeLibraries {
         }
         const std::string path = shown(*found);
         note(path);
+        // A library that took the gauge host down in an earlier run of this
+        // window is not loaded again: its gauges are listed with what it did.
+        if (const auto why = host_skip(path)) {
+            throw GaugeFault(*why, "");
+        }
         auto it = open_.find(path);
         if (it == open_.end()) {
             it = open_.emplace(path, std::make_unique<GauLibrary>(path, private_)).first;

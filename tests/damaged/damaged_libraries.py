@@ -364,9 +364,10 @@ ACCEPTED = Expect(frame=0, info=0, scenario=0, panel=0, gauinfo=0)
 CODE_FAULT = Expect(frame=2, info=2, scenario=2, panel=1, gauinfo=0)
 # Only a click reaches a mouse function.
 CLICK_FAULT = Expect(frame=0, info=0, scenario=2, panel=0, gauinfo=0)
-# An entry routine that never returns holds the Windows loader: nothing can
-# go on, not even a panel window's other gauges.
-LOADER_HANG = Expect(frame=2, info=2, scenario=2, panel=2, gauinfo=0)
+# An entry routine that never returns holds the Windows loader of its gauge
+# host: that host is ended, and a panel window is drawn again without the
+# library, its other gauges drawn.
+LOADER_HANG = Expect(frame=2, info=2, scenario=2, panel=1, gauinfo=0)
 
 Row = collections.namedtuple("Row", "name library damage expect")
 
