@@ -1,7 +1,7 @@
 #!/bin/sh
 # Packs the Windows kit for panel designers and gauge authors:
-# dist/gaugeview-<version>-windows.zip with gaugeview.exe and gauinfo.exe at
-# its top level, readme.txt (plain ASCII, CR LF, at most 78 columns; its
+# dist/gaugeview-<version>-windows.zip with gaugeview.exe (and the gauge
+# host it starts, gaugehost.exe) and gauinfo.exe at its top level, readme.txt (plain ASCII, CR LF, at most 78 columns; its
 # source is docs/kit/readme.txt.in) and the examples: the scenarios, a panel
 # picture and a small simulator tree (examples/FS98) holding the three
 # gauges in Gauges/ and the example panel window in Aircraft/Demo/panel/.
@@ -16,6 +16,7 @@ release=$(version_of GAUGE_RELEASE_VERSION_TEXT)
 
 # Where each entry comes from, in the order of the package.
 entries="gaugeview.exe:$build/panel_host/gaugeview.exe
+gaugehost.exe:$build/panel_host/gaugehost.exe
 gauinfo.exe:$build/tools/gauinfo/gauinfo.exe
 examples/approach.txt:$root/examples/approach.txt
 examples/approach_animated.txt:$root/examples/approach_animated.txt
@@ -31,7 +32,7 @@ examples/FS98/Aircraft/Demo/panel/panel.bmp:$root/examples/demo_panel/panel.bmp"
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
 mkdir "$stage/pkg"
-names="gaugeview.exe gauinfo.exe readme.txt"
+names="gaugeview.exe gaugehost.exe gauinfo.exe readme.txt"
 while IFS= read -r e; do
     name=${e%%:*}
     from=${e#*:}

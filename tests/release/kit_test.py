@@ -23,9 +23,10 @@ from readme_form import check_readme_form
 REPO, DIST, BUILD, SCRATCH = sys.argv[1:5]
 del sys.argv[1:5]
 
-PROGRAMS = ["gaugeview.exe", "gauinfo.exe"]
+PROGRAMS = ["gaugeview.exe", "gaugehost.exe", "gauinfo.exe"]
 SOURCES = {
     "gaugeview.exe": os.path.join(BUILD, "panel_host", "gaugeview.exe"),
+    "gaugehost.exe": os.path.join(BUILD, "panel_host", "gaugehost.exe"),
     "gauinfo.exe": os.path.join(BUILD, "tools", "gauinfo", "gauinfo.exe"),
     "readme.txt": None,
     "examples/approach.txt": os.path.join(REPO, "examples", "approach.txt"),
