@@ -358,11 +358,11 @@ class Scenario(unittest.TestCase):
         with open(alone, "w") as f:
             f.write("\n".join(["set altitude 3000 ft", "update", "click 50 230 times 15",
                                "click 50 265", "click 40 280", "update",
-                               "draw " + scratch("scenario", "alone.png")]) + "\n")
+                               "draw alone.png"]) + "\n")
         background = scratch("scenario", "background.png")
         rgb(os.path.join(EXAMPLE, "panel.bmp")).save(background)
         status, _, err = gaugeview(os.path.join(DIST, "Vexlo.gau"), alone, "--panel", background,
-                                   "--at", "470,150")
+                                   "--at", "470,150", "--out-dir", os.path.dirname(alone))
         self.assertEqual(status, 0, err)
         e = Expected(self, "scenario_ref", rgb(scratch("scenario", "alone.png")))
         e.gauge("ferrow_LE_lights", 300, 80, (74, 30))
