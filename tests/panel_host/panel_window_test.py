@@ -381,6 +381,8 @@ class Scenario(unittest.TestCase):
              "expect needle is for one gauge of the window: begin the line with its gaugeNN"),
             ("gauge00 set altitude 10", "set is for the whole window"),
             ("gauge00 draw x.png", "draw is for the whole window"),
+            ("draw ../outside.png", "the frame ../outside.png would be written outside the "
+             "output folder: its '..' climbs out of the folder"),
         ]
         for line, message in cases:
             with self.subTest(line=line):
