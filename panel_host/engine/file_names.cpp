@@ -63,6 +63,33 @@ std::string shown(const std::filesystem::path& path) {
     return name;
 }
 
+std::optional<std::string> outside_folder(std::string_view name) {
+    const auto separator = [](char c) { return c == '/' || c == '\\'; };
+    if (name.size() > 1 && separator(name[0]) && separator(name[1])) {
+        return "it is a network or device path";
+    }
+    if (!name.empty() && separator(name[0])) {
+        return std::string("it begins with '") + name[0] + "', at the top of the drive";
+    }
+    // Windows reads a colon after the first character as a drive, whatever
+    // that character is; a character outside ASCII is one UTF-16 unit to it
+    // unless it lies beyond U+FFFF.
+    const auto lead = static_cast<unsigned char>(name.empty() ? 0 : name[0]);
+    const std::size_t first = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 0;
+    if (first != 0 && name.size() > first && name[first] == ':') {
+        return "it names the drive '" + std::string(name.substr(0, first + 1)) + "'";
+    }
+    for (std::size_t at = 0; at <= name.size();) {
+        const std::size_t end =
+            std::find_if(name.begin() + std::ptrdiff_t(at), name.end(), separator) - name.begin();
+        if (name.substr(at, end - at) == "..") {
+            return "its '..' climbs out of the folder";
+        }
+        at = end + 1;
+    }
+    return std::nullopt;
+}
+
 std::optional<std::filesystem::path> find_entry(const std::filesystem::path& folder,
                                                 const std::string& name) {
     std::error_code error;

@@ -18,6 +18,13 @@ bool same_name(std::string_view a, std::string_view b);
 // place that decides how a name's bytes map to the file system's.
 std::filesystem::path file_path(const std::string& name);
 
+// Why `name`, joined to a folder, would name a file outside that folder, as
+// Windows reads a name: a `..` part (between `/` or `\` separators), a name
+// from the top of the drive (`/x`, `\x`), a network or device path (`\\server\x`,
+// `\\?\C:\x`) or a name on a drive (`C:x`, `C:\x`). Nothing for a name in the
+// folder or in a folder below it.
+std::optional<std::string> outside_folder(std::string_view name);
+
 // The entry of `folder` named `name` without regard to case: the exact name
 // when it is there, else the first match in sorted order. Nothing when the
 // folder cannot be listed or holds no such entry.

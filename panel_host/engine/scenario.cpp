@@ -329,7 +329,15 @@ Action parse_command(Line& line) {
                   "' (query, install, initialize, update, generate, draw, kill)");
     }
     if (command == "draw") {
-        return DrawCommand{line.word("a file name for the frame")};
+        // A scenario may come from someone else: its frames go into the
+        // output folder, never over a file of the user's elsewhere.
+        std::string name = line.word("a file name for the frame");
+        if (const std::optional<std::string> why = outside_folder(name)) {
+            line.fail("the frame " + name + " would be written outside the output folder: " + *why +
+                      " (a scenario writes its frames into the output folder and the "
+                      "folders in it)");
+        }
+        return DrawCommand{std::move(name)};
     }
     if (command == "expect") {
         return parse_expect(line);

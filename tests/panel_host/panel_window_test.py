@@ -358,11 +358,11 @@ class Scenario(unittest.TestCase):
         with open(alone, "w") as f:
             f.write("\n".join(["set altitude 3000 ft", "update", "click 50 230 times 15",
                                "click 50 265", "click 40 280", "update",
-                               "draw " + scratch("scenario", "alone.png")]) + "\n")
+                               "draw alone.png"]) + "\n")
         background = scratch("scenario", "background.png")
         rgb(os.path.join(EXAMPLE, "panel.bmp")).save(background)
         status, _, err = gaugeview(os.path.join(DIST, "Vexlo.gau"), alone, "--panel", background,
-                                   "--at", "470,150")
+                                   "--at", "470,150", "--out-dir", os.path.dirname(alone))
         self.assertEqual(status, 0, err)
         e = Expected(self, "scenario_ref", rgb(scratch("scenario", "alone.png")))
         e.gauge("ferrow_LE_lights", 300, 80, (74, 30))
@@ -381,6 +381,8 @@ class Scenario(unittest.TestCase):
              "expect needle is for one gauge of the window: begin the line with its gaugeNN"),
             ("gauge00 set altitude 10", "set is for the whole window"),
             ("gauge00 draw x.png", "draw is for the whole window"),
+            ("draw ../outside.png", "the frame ../outside.png would be written outside the "
+             "output folder: its '..' climbs out of the folder"),
         ]
         for line, message in cases:
             with self.subTest(line=line):

@@ -20,6 +20,7 @@ printf 'update\n\001\002\003\377\376junk\033\n' >"$dir/junk.txt"
 printf 'update\ndraw aux.png\n' >"$dir/draw_aux.txt"
 printf 'update\ndraw frames/Com3.PNG\n' >"$dir/draw_com3.txt"
 printf 'update\ndraw frame.png\n' >"$dir/draw.txt"
+printf 'update\ndraw before.png\ndraw ../climbed.png\n' >"$dir/draw_climbs.txt"
 printf 'update\ndraw frames_only.png\n' >"$dir/no_expectations.txt"
 # The pointer rests at 356.3086... degrees at 0 ft: 0.011 off is no exact match.
 printf 'update\nexpect needle element 1 angle 356.32 within 0\n' >"$dir/within_zero.txt"

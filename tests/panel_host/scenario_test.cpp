@@ -89,6 +89,51 @@ TEST(ScenarioParser, NamesTheFileAndLineOfABadLine) {
     }
 }
 
+// A scenario may come from someone else: its frames stay in the output folder,
+// as Windows reads a name, and a line that would leave it is refused with the
+// rest of the text before anything runs.
+TEST(ScenarioParser, DrawNamesStayInTheOutputFolder) {
+    struct Refused {
+        const char* name;
+        const char* why;
+    };
+    // clang-format off
+    const Refused refused[] = {
+        {"../x.png",                   "its '..' climbs out of the folder"},
+        {"..\\x.png",                  "its '..' climbs out of the folder"},
+        {"frames/../../x.png",         "its '..' climbs out of the folder"},
+        {"frames\\sub/..\\..\\..\\x.png", "its '..' climbs out of the folder"},
+        {"frames/..",                  "its '..' climbs out of the folder"},
+        {"..",                         "its '..' climbs out of the folder"},
+        {"/home/x.png",                "it begins with '/', at the top of the drive"},
+        {"\\Windows\\x.png",           "it begins with '\\', at the top of the drive"},
+        {"C:x.png",                    "it names the drive 'C:'"},
+        {"c:\\Users\\x.png",           "it names the drive 'c:'"},
+        {"C:/x.png",                   "it names the drive 'C:'"},
+        {"\xC3\xA9:x.png",             "it names the drive '\xC3\xA9:'"},
+        {"\\\\server\\share\\x.png",   "it is a network or device path"},
+        {"//server/share/x.png",       "it is a network or device path"},
+        {"\\\\?\\C:\\x.png",           "it is a network or device path"},
+        {"\\\\.\\PhysicalDrive0",      "it is a network or device path"},
+    };
+    // clang-format on
+    for (const Refused& c : refused) {
+        EXPECT_EQ(parse_error(std::string("update\ndraw ") + c.name + "\nupdate\n"),
+                  std::string("s.txt:2: the frame ") + c.name +
+                      " would be written outside the output folder: " + c.why +
+                      " (a scenario writes its frames into the output folder and the folders "
+                      "in it)")
+            << c.name;
+    }
+    for (const char* name : {"frame.png", "frames/a.png", "frames\\sub\\a.png", "a..b.png",
+                             "..a.png", "a../b.png", "./frame.png", "frames/./a.png", "...png",
+                             "\xE9\xA3\x9E\xE6\x9C\xBA/\xE5\xB8\xA7.png", "caf\xC3\xA9.png"}) {
+        const Scenario s = parse_scenario(std::string("draw ") + name + "\n", "s.txt");
+        ASSERT_EQ(s.commands.size(), 1u) << name;
+        EXPECT_EQ(std::get<DrawCommand>(s.commands[0].action).path, name);
+    }
+}
+
 TEST(ScenarioParser, ReadsNumbersUnitsAndComments) {
     const Scenario s = parse_scenario("set altitude 3000 ft   # the approach starts here\r\n"
                                       "set ground 100 m\n"
@@ -224,6 +269,7 @@ class RunnerTest : public ::testing::Test {
         std::FILE* sink = std::tmpfile();
         RunOptions options;
         options.errors = sink;
+        options.out_dir = out_dir;
         const RunResult result = run_scenario(*host, parse_scenario(text, "s.txt"), options);
         std::rewind(sink);
         char line[512];
@@ -246,6 +292,7 @@ class RunnerTest : public ::testing::Test {
     testing::MapBitmaps bitmaps;
     std::unique_ptr<PanelHost> host;
     std::vector<std::string> errors;
+    std::string out_dir; // the run's output folder; empty: the current folder
 };
 
 TEST_F(RunnerTest, RampReachesItsTargetOnTheLastUpdateAndStops) {
@@ -308,8 +355,8 @@ TEST_F(RunnerTest, ExpectCallsComparesTheServicesOfThePreviousCommand) {
 }
 
 TEST_F(RunnerTest, PixelsAreCheckedInTheLastFrame) {
-    const RunResult r = run("set 9 2\nupdate\ndraw " + std::string(FRAMES_DIR) +
-                            "/runner_test.png\n"
+    out_dir = FRAMES_DIR;
+    const RunResult r = run("set 9 2\nupdate\ndraw runner_test.png\n"
                             "expect pixel 16 1 250 120 0\n"
                             "expect pixel 0 0 110 110 110\n"
                             "expect pixel 5 8 11 20 30 within 1\n"
@@ -322,6 +369,7 @@ TEST_F(RunnerTest, CommandsThatCannotBeCarriedOutStopTheRun) {
     struct Case {
         const char* text;
         const char* message;
+        const char* out_dir = "";
     } cases[] = {
         {"expect pixel 0 0 0 0 0\n", "s.txt:1: no frame has been drawn yet (add a 'draw' first)"},
         {"expect shown element 9\n",
@@ -334,23 +382,27 @@ TEST_F(RunnerTest, CommandsThatCannotBeCarriedOutStopTheRun) {
          "s.txt:1: cannot install: the gauge is installed already (add 'call kill' first)"},
         {"draw no/such/folder/x.png\n",
          "s.txt:1: no/such/folder/x.png: cannot write the frame: no such folder"},
-        {"draw /dev/full\n", "s.txt:1: /dev/full: cannot write the frame: No space left on device"},
+        {"draw full\n", "s.txt:1: /dev/full: cannot write the frame: No space left on device",
+         "/dev"},
         {"draw aux.png\n", "s.txt:1: aux.png: cannot use this name for the frame: Windows takes "
                            "aux.png for its device AUX whatever the folder or extension, not "
                            "for a file; choose another name"},
-        {"draw " FRAMES_DIR "\n",
-         "s.txt:1: " FRAMES_DIR ": cannot write the frame: it is a folder"},
+        {"draw .\n", "s.txt:1: " FRAMES_DIR "/.: cannot write the frame: it is a folder",
+         FRAMES_DIR},
     };
     for (const Case& c : cases) {
         SetUp();
+        out_dir = c.out_dir;
         EXPECT_EQ(run_error(c.text), c.message) << c.text;
     }
 }
 
 TEST_F(RunnerTest, AFrameThatIsNotWrittenIsNotCounted) {
-    EXPECT_NE(run_error("draw /dev/full\n"), "(ran)");
+    out_dir = "/dev";
+    EXPECT_NE(run_error("draw full\n"), "(ran)");
     // The run stopped before counting it; a written one is counted.
-    const RunResult r = run("draw " + std::string(FRAMES_DIR) + "/counted.png\n");
+    out_dir = FRAMES_DIR;
+    const RunResult r = run("draw counted.png\n");
     EXPECT_EQ(r.frames, 1);
 }
 

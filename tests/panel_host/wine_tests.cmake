@@ -181,6 +181,13 @@ gaugeview_case(device_draw 2
 gaugeview_case(device_draw_in_folder 2 --message "draw_com3.txt:2: frames/Com3.PNG: cannot use this name for the frame"
     -- ${F} draw_com3.txt)
 
+# A scenario from someone else writes no file outside the output folder: the
+# line is refused with the rest of the text, before the frame above it.
+gaugeview_case(draw_outside_out_dir 2
+    --message "draw_climbs.txt:3: the frame ../climbed.png would be written outside the output folder: its '..' climbs out of the folder"
+    --not "wrote" --no-file ${inputs}/climbed.png --no-file ${inputs}/climb/before.png
+    -- ${F} draw_climbs.txt --out-dir ${inputs}/climb)
+
 # A panel window's files: the panel.cfg, its background, its gauge libraries,
 # the folder of libraries and the frame. The background and the library are
 # listed (the frame is still written, status 1); the others stop the run.

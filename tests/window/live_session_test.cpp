@@ -914,5 +914,31 @@ TEST_F(LiveFilesTest, AScenarioPlaysOnTheGaugeOpen) {
     EXPECT_TRUE(empty.head[1].alert);
 }
 
+// The window writes a scenario's frames into its pictures folder (or
+// --out-dir): a scenario opened whose draw line would leave that folder is
+// refused with its line, as a headless run refuses it, and writes nothing
+// beside the folder; one that draws inside it plays and writes there.
+TEST_F(LiveFilesTest, AScenarioThatWouldDrawOutsideTheFolderIsRefused) {
+    LiveGaugeOptions options;
+    options.open = open_vexlo;
+    options.library = "Vexlo.gau";
+    options.out_dir = in_folder("Pictures");
+    options.zoom = ZOOM;
+    start_on(std::make_unique<LiveGauge>(std::move(options), LiveLog(log_file_), time_));
+    const std::string climbs = write("climbs.txt", "update\ndraw ../outside.png\n");
+    const std::string inside = write("inside.txt", "update\ndraw inside.png\n");
+    log();
+    session_->open(climbs);
+    EXPECT_EQ(log(), (std::vector<std::string>{
+                         "window: open refused: " + climbs +
+                         ":2: the frame ../outside.png would be written outside the output "
+                         "folder: its '..' climbs out of the folder (a scenario writes its "
+                         "frames into the output folder and the folders in it)"}));
+    session_->open(inside);
+    ticks(3);
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder_ / "Pictures" / "inside.png"));
+    EXPECT_FALSE(std::filesystem::exists(folder_ / "outside.png"));
+}
+
 } // namespace
 } // namespace gaugeview

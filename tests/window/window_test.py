@@ -596,8 +596,8 @@ class Case:
         scenario = os.path.join(self.work, f"ref_{n}.txt")
         frame = os.path.join(self.work, f"ref_{n}.png")
         with open(scenario, "w") as f:
-            f.write("\n".join(lines + [f"draw {frame}"]) + "\n")
-        self.wine.headless(*arguments(scenario))
+            f.write("\n".join(lines + [f"draw {os.path.basename(frame)}"]) + "\n")
+        self.wine.headless(*arguments(scenario), "--out-dir", self.work)
         return Image.open(frame).convert("RGB")
 
     def reference(self, library, lines, zoom, extra=()):
