@@ -250,7 +250,14 @@ Scenario read_scenario_file(const std::string& path) {
 // afresh on a restart so that the gauge's own state starts over. The checks a
 // headless run makes before anything runs are made here first, on a copy of
 // the library that is let go again before the window opens.
+int run_empty_window(const std::string& open_first);
+
 int run_window(const Arguments& args, PanelHost::Options options) {
+    // The library took an earlier host of this window down: the window
+    // opens without it, saying why, until it is rebuilt and opened again.
+    if (host_skip(args.library)) {
+        return run_empty_window(args.library);
+    }
     {
         std::optional<GauLibrary> library;
         open_library(library, args);

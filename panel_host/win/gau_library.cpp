@@ -15,6 +15,7 @@
 #include "../engine/panel_host.h"
 #include "../engine/scenario.h"
 #include "gauge_guard.h"
+#include "host_report.h"
 #include "lib/pe_reader/gauge_declaration.h"
 #include "lib/pe_reader/pe_reader.h"
 #include "lib/tool_base/file_io.h"
@@ -229,6 +230,11 @@ GauLibrary::GauLibrary(const std::string& path, bool private_copy)
         refuse_device_name(path, "the gauge library");
     } catch (const FileError& error) {
         throw HostError(error.what());
+    }
+    // A library that took an earlier gauge host down is not loaded again
+    // until it is rebuilt: it is shown as the fault it was.
+    if (const auto why = host_skip(path)) {
+        throw GaugeFault(*why, "the gauge host");
     }
     const std::wstring wide = widen(path);
     const DWORD attributes = GetFileAttributesW(wide.c_str());

@@ -75,6 +75,7 @@ struct HostEnd {
     bool finished = false; // by itself, with the status it noted
     int status = 0;
     std::string library; // empty: none named
+    HostStamp stamp{};   // its file as the host loaded it
     std::string message; // when not finished: what happened, naming the library
 };
 
@@ -129,6 +130,7 @@ HostEnd judge(const HostChannel& seen, DWORD code, bool hung, DWORD ran_ms) {
         return end;
     }
     end.library = *library;
+    end.stamp = seen.library_stamp;
     end.message = *library + ": " + (in_call ? "during " : "after ") + *role + ": " + what;
     return end;
 }
@@ -231,17 +233,21 @@ class Host {
     Host(const Host&) = delete;
     Host& operator=(const Host&) = delete;
 
-    void skip(const std::string& path, const std::string& message) {
-        skips_.push_back({path, message});
-    }
-    std::size_t skips() const { return skips_.size(); }
-    bool skipped(const std::string& path) const {
-        for (const auto& skip : skips_) {
-            if (skip.first == path) {
-                return true;
+    // The library of `end` is not to be loaded by the next run while its
+    // file is as it was; false when it was already (its host went down
+    // again all the same) or the list is full: there is no next run then.
+    bool skip(const HostEnd& end) {
+        if (skips_.size() >= std::size_t(HOST_SKIP_LIMIT)) {
+            return false;
+        }
+        for (const HostEnd& skip : skips_) {
+            if (skip.library == end.library &&
+                std::memcmp(&skip.stamp, &end.stamp, sizeof end.stamp) == 0) {
+                return false;
             }
         }
-        return false;
+        skips_.push_back(end);
+        return true;
     }
 
     // One run of the host with gaugeview's own command line; `out` and `err`,
@@ -251,10 +257,11 @@ class Host {
         view_->magic = HOST_CHANNEL_MAGIC;
         view_->version = HOST_CHANNEL_VERSION;
         view_->windowed = windowed_ ? 1 : 0;
-        for (const auto& [path, message] : skips_) {
+        for (const HostEnd& skip : skips_) {
             HostSkip& s = view_->skips[view_->skip_count++];
-            std::snprintf(s.path, sizeof s.path, "%s", path.c_str());
-            std::snprintf(s.message, sizeof s.message, "%s", message.c_str());
+            std::snprintf(s.path, sizeof s.path, "%s", skip.library.c_str());
+            std::snprintf(s.message, sizeof s.message, "%s", skip.message.c_str());
+            s.stamp = skip.stamp;
         }
 
         Handle job(CreateJobObjectW(nullptr, nullptr));
@@ -347,7 +354,7 @@ class Host {
     bool windowed_;
     Handle mapping_;
     HostChannel* view_ = nullptr;
-    std::vector<std::pair<std::string, std::string>> skips_;
+    std::vector<HostEnd> skips_;
 };
 
 void tell(const std::string& message, bool windowed) {
@@ -383,11 +390,9 @@ namespace {
 
 int run_host(const std::vector<std::string>& words, bool windowed) {
     Host host(windowed);
-    // A panel window drawn headless is made again without a library that
-    // took the host down, so that its other gauges are drawn; its output is
-    // held until a run finishes, so that only that run's is shown.
-    const bool again = !windowed && has_word(words, "--panel-cfg") && !has_word(words, "--window");
-    if (!again) {
+    const bool window = windowed || has_word(words, "--window");
+    const bool panel = has_word(words, "--panel-cfg");
+    if (!window && !panel) {
         const HostEnd end = host.run(nullptr, nullptr);
         if (end.finished) {
             return end.status;
@@ -395,6 +400,25 @@ int run_host(const std::vector<std::string>& words, bool windowed) {
         tell(end.message, windowed);
         return EXIT_BAD_INPUT;
     }
+    // The live window survives its gauges: a library that took its host
+    // down is left out of a new host's window, shown there as a fault with
+    // what it did, until it is rebuilt.
+    if (window) {
+        for (;;) {
+            const HostEnd end = host.run(nullptr, nullptr);
+            if (end.finished) {
+                return end.status;
+            }
+            if (end.library.empty() || !host.skip(end)) {
+                tell(end.message, windowed);
+                return EXIT_BAD_INPUT;
+            }
+            tell(end.message + "; the window opens again without it", false);
+        }
+    }
+    // A panel window drawn headless is made again without a library that
+    // took the host down, so that its other gauges are drawn; its output is
+    // held until a run finishes, so that only that run's is shown.
     Handle out(output_file(L"out"));
     Handle err(output_file(L"err"));
     for (;;) {
@@ -406,14 +430,12 @@ int run_host(const std::vector<std::string>& words, bool windowed) {
             copy_out(err.get(), STD_ERROR_HANDLE);
             return end.status;
         }
-        if (end.library.empty() || host.skipped(end.library) ||
-            host.skips() >= std::size_t(HOST_SKIP_LIMIT)) {
+        if (end.library.empty() || !host.skip(end)) {
             copy_out(out.get(), STD_OUTPUT_HANDLE);
             copy_out(err.get(), STD_ERROR_HANDLE);
             tell(end.message, windowed);
             return EXIT_BAD_INPUT;
         }
-        host.skip(end.library, end.message);
     }
 }
 

@@ -17,7 +17,7 @@
 namespace gaugeview {
 
 inline constexpr std::uint32_t HOST_CHANNEL_MAGIC = 0x48535647; // "GVSH"
-inline constexpr std::uint32_t HOST_CHANNEL_VERSION = 1;
+inline constexpr std::uint32_t HOST_CHANNEL_VERSION = 2;
 
 // The gauge host's program, beside gaugeview.exe.
 inline constexpr const wchar_t* HOST_PROGRAM = L"gaugehost.exe";
@@ -32,12 +32,21 @@ inline constexpr std::size_t HOST_WORDS_BYTES = 1024;
 inline constexpr int HOST_SKIP_LIMIT = 64;
 inline constexpr std::size_t HOST_SKIP_BYTES = 2048;
 
+// A library file as it was: its size and last write time. A rebuilt
+// library is another.
+struct HostStamp {
+    std::uint64_t size;
+    std::uint64_t written;
+};
+
 // Libraries the host is not to load: gaugeview found in an earlier run of
-// the same panel window that each took its host down, and the host lists
-// each gauge of one as not drawn, with `message`.
+// the same command that each took its host down, and the host shows each
+// gauge of one as a fault, with `message`, for as long as the file is as
+// it was then (`stamp`).
 struct HostSkip {
     char path[HOST_PATH_BYTES];
     char message[HOST_SKIP_BYTES];
+    HostStamp stamp;
 };
 
 struct HostChannel {
@@ -58,6 +67,7 @@ struct HostChannel {
     volatile std::int32_t status;
     volatile std::uint32_t has_library; // `library` names the last one entered
     char library[HOST_PATH_BYTES];      // as the user gave it, UTF-8
+    HostStamp library_stamp;            // its file as it was loaded
     char role[HOST_ROLE_BYTES];         // "the update routine", ...
     // What the host's own last resort found before it ended the process
     // (a fault no handler could end, the stack gone), without the file.
@@ -65,8 +75,8 @@ struct HostChannel {
 };
 
 static_assert(offsetof(HostChannel, skips) == 16);
-static_assert(sizeof(HostSkip) == 3072);
-static_assert(offsetof(HostChannel, serial) == 16 + 64 * 3072);
+static_assert(sizeof(HostSkip) == 3088);
+static_assert(offsetof(HostChannel, serial) == 16 + 64 * 3088);
 static_assert(sizeof(HostChannel) % 4 == 0);
 
 } // namespace gaugeview

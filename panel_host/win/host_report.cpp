@@ -11,6 +11,7 @@
 
 #include "../engine/exit_status.h"
 #include "host_channel.h"
+#include "lib/tool_base/file_io.h"
 
 namespace gaugeview {
 
@@ -37,6 +38,18 @@ void host_stop(int status, const char* message) {
         host_last_words(message);
     }
     TerminateProcess(GetCurrentProcess(), UINT(status));
+}
+
+// The file's stamp now; zeros when it cannot be read.
+HostStamp stamp_of(const std::string& path) {
+    HostStamp stamp{0, 0};
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (GetFileAttributesExW(widen(path).c_str(), GetFileExInfoStandard, &data)) {
+        stamp.size = (std::uint64_t(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+        stamp.written = (std::uint64_t(data.ftLastWriteTime.dwHighDateTime) << 32) |
+                        data.ftLastWriteTime.dwLowDateTime;
+    }
+    return stamp;
 }
 
 } // namespace
@@ -89,6 +102,7 @@ void host_enter(const std::string& library, const std::string& role) {
     }
     if (library != entered || channel->has_library == 0) {
         copy_text(channel->library, HOST_PATH_BYTES, library.data(), library.size());
+        channel->library_stamp = stamp_of(library);
         entered = library;
         channel->has_library = 1;
     }
@@ -130,9 +144,11 @@ std::optional<std::string> host_skip(const std::string& path) {
         return std::nullopt;
     }
     const std::uint32_t count = channel->skip_count < HOST_SKIP_LIMIT ? channel->skip_count : 0;
+    const HostStamp now = stamp_of(path);
     for (std::uint32_t i = 0; i < count; ++i) {
         const HostSkip& skip = channel->skips[i];
-        if (strnlen(skip.path, HOST_PATH_BYTES) < HOST_PATH_BYTES && path == skip.path) {
+        if (strnlen(skip.path, HOST_PATH_BYTES) < HOST_PATH_BYTES && path == skip.path &&
+            std::memcmp(&skip.stamp, &now, sizeof now) == 0) {
             return std::string(skip.message, strnlen(skip.message, HOST_SKIP_BYTES));
         }
     }

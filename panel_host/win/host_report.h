@@ -33,7 +33,8 @@ void host_finished(int status);
 // host_finished, then the process's end, by std::exit.
 [[noreturn]] void host_exit(int status);
 
-// Why a library is not to be loaded in this run, when gaugeview says so.
+// Why a library is not to be loaded in this run, when gaugeview says so:
+// it took an earlier host down, and its file has not changed since.
 std::optional<std::string> host_skip(const std::string& path);
 
 } // namespace gaugeview

@@ -157,11 +157,6 @@ class FolderLibraries final : public GaugeLibraries {
         }
         const std::string path = shown(*found);
         note(path);
-        // A library that took the gauge host down in an earlier run of this
-        // window is not loaded again: its gauges are listed with what it did.
-        if (const auto why = host_skip(path)) {
-            throw GaugeFault(*why, "");
-        }
         auto it = open_.find(path);
         if (it == open_.end()) {
             it = open_.emplace(path, std::make_unique<GauLibrary>(path, private_)).first;

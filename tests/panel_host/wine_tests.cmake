@@ -27,10 +27,12 @@ endfunction()
 add_test(NAME gaugeview_wine_prefix COMMAND ${run} -- --help)
 set_tests_properties(gaugeview_wine_prefix PROPERTIES FIXTURES_SETUP gaugeview_wine TIMEOUT 300)
 
-# The program may use the addresses above 2 GiB (the PE header's flag).
+# The gauge host, which holds the pictures, may use the addresses above
+# 2 GiB (the PE header's flag).
+get_filename_component(gaugeview_dir ${GAUGEVIEW_EXE} DIRECTORY)
 add_test(NAME gaugeview_large_address_aware
          COMMAND sh -c "i686-w64-mingw32-objdump -p \"$1\" | grep -q 'large address aware'"
-                 -- ${GAUGEVIEW_EXE})
+                 -- ${gaugeview_dir}/gaugehost.exe)
 
 add_executable(test_panel_picture test_panel_picture.cpp)
 target_link_libraries(test_panel_picture PRIVATE panel_engine project_warnings)
