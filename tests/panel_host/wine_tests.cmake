@@ -359,3 +359,14 @@ add_test(NAME gaugeview_guard
     COMMAND ${PROJECT_SOURCE_DIR}/scripts/run-wine.sh ${prefix} ${guard}/guard_test.exe
             ${guard}/hostile_routines.dll)
 set_tests_properties(gaugeview_guard PROPERTIES FIXTURES_REQUIRED gaugeview_wine TIMEOUT 120)
+
+# Gauge libraries that attack the process running them (fixtures/
+# hostile_gauge.cpp: ending it, writing over its memory, threads and a
+# process of their own, an exception nothing catches, a return to nowhere):
+# each through a frame, --info, a scenario and a panel window, and eight at
+# once, in a Wine prefix of the test's own. Each run is bounded to a minute.
+add_test(NAME gaugeview_hostile
+    COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/hostile_gauge_test.py
+            ${PROJECT_SOURCE_DIR} ${CMAKE_BINARY_DIR}/wine-prefixes/hostile ${GAUGEVIEW_EXE}
+            ${GAUGEVIEW_FIXTURES_DIR} ${DIST_DIR} ${CMAKE_CURRENT_BINARY_DIR}/hostile)
+set_tests_properties(gaugeview_hostile PROPERTIES TIMEOUT 900 LABELS "wine;hostile")
