@@ -200,7 +200,18 @@ struct Library {
     std::uintptr_t base;
     std::uint32_t size;
     const std::string* file;
+    const std::string* path;
 };
+
+// A library let go of: a thread it left behind may still run its code, and
+// a fault there is still its doing.
+struct FormerLibrary {
+    std::uintptr_t base = 0;
+    std::uint32_t size = 0;
+    char file[260] = {};
+    char path[1024] = {};
+};
+constexpr int MAX_FORMER = 32;
 
 constexpr int MAX_LIBRARIES = 1024;
 constexpr std::uint32_t STACK_GUARANTEE = 64 * 1024;
@@ -225,6 +236,8 @@ struct GuardState {
     GaugeCall calls[MAX_DEPTH] = {};
     Library libraries[MAX_LIBRARIES] = {};
     std::atomic<int> library_count{0};
+    FormerLibrary former[MAX_FORMER] = {};
+    int former_next = 0;
     Ending ending;
     std::string breach_text;
     const std::string* file = nullptr; // of the library of the outermost call
@@ -260,6 +273,15 @@ const Library* library_at(std::uintptr_t address) {
     const int count = s.library_count.load();
     for (int i = 0; i < count; ++i) {
         const Library& l = s.libraries[i];
+        if (l.size != 0 && address >= l.base && address - l.base < l.size) {
+            return &l;
+        }
+    }
+    return nullptr;
+}
+
+const FormerLibrary* former_library_at(std::uintptr_t address) {
+    for (const FormerLibrary& l : state().former) {
         if (l.size != 0 && address >= l.base && address - l.base < l.size) {
             return &l;
         }
@@ -396,6 +418,11 @@ std::string place(std::uintptr_t address) {
     if (image_at(address) == state().exe && address != 0) {
         return "in gaugeview's own code";
     }
+    if (const FormerLibrary* l = former_library_at(address)) {
+        char offset[16];
+        std::snprintf(offset, sizeof offset, "+0x%X", unsigned(address - l->base));
+        return l->file + std::string(offset) + ", which had been unloaded";
+    }
     return "outside the library";
 }
 
@@ -412,6 +439,13 @@ LONG WINAPI on_unhandled(EXCEPTION_POINTERS* pointers) {
     const Library* l = library_at(address);
     const std::string what = exception_text(e.code, e.info[0], e.info[1]) + " at " + hex8(address) +
                              " (" + place(address) + ")";
+    // Whose code it was, where that is known, rather than the last library
+    // the host called into: a thread a library started runs at any time.
+    if (l != nullptr) {
+        host_fault_library(l->path->c_str());
+    } else if (const FormerLibrary* former = former_library_at(address)) {
+        host_fault_library(former->path);
+    }
     end_run("gaugeview: " + (l != nullptr ? *l->file + ": " : std::string()) + what +
                 " stopped the run\n",
             what);
@@ -720,12 +754,12 @@ GuardedCaller::GuardedCaller(std::string file, std::uintptr_t base, std::uint32_
     const int count = s.library_count.load();
     for (int i = 0; i < count; ++i) {
         if (s.libraries[i].size == 0) {
-            s.libraries[i] = Library{base_, size_, &file_};
+            s.libraries[i] = Library{base_, size_, &file_, &path_};
             return;
         }
     }
     if (count < MAX_LIBRARIES) {
-        s.libraries[count] = Library{base_, size_, &file_};
+        s.libraries[count] = Library{base_, size_, &file_, &path_};
         s.library_count.store(count + 1);
     }
 }
@@ -734,6 +768,13 @@ GuardedCaller::~GuardedCaller() {
     GuardState& s = state();
     for (int i = 0; i < s.library_count.load(); ++i) {
         if (s.libraries[i].file == &file_) {
+            FormerLibrary& former = s.former[s.former_next];
+            s.former_next = (s.former_next + 1) % MAX_FORMER;
+            former.size = 0;
+            std::snprintf(former.file, sizeof former.file, "%s", file_.c_str());
+            std::snprintf(former.path, sizeof former.path, "%s", path_.c_str());
+            former.base = base_;
+            former.size = size_;
             s.libraries[i].size = 0;
         }
     }
@@ -815,7 +856,11 @@ LoaderWatch::LoaderWatch(const std::string& file, const char* what) {
     s.loading_what = what;
     s.loading_fault_set.store(false);
     s.started.store(GetTickCount());
-    host_enter(file, what);
+    std::string role = what;
+    while (!role.empty() && role.back() == ',') {
+        role.pop_back();
+    }
+    host_enter(file, role);
     s.loading.store(true);
 }
 

@@ -132,6 +132,17 @@ HostEnd judge(const HostChannel& seen, DWORD code, bool hung, DWORD ran_ms) {
     end.library = *library;
     end.stamp = seen.library_stamp;
     end.message = *library + ": " + (in_call ? "during " : "after ") + *role + ": " + what;
+    // The fault lay in another library's code than the last one the host
+    // called: a thread of that library's own, running between its routines.
+    const auto faulted = seen.has_fault_library == 1
+                             ? field_text(seen.fault_library, HOST_PATH_BYTES)
+                             : std::optional<std::string>();
+    if (faulted && !faulted->empty() && *faulted != *library) {
+        end.library = *faulted;
+        end.stamp = seen.fault_stamp;
+        end.message =
+            *faulted + ": outside its routines (in a thread of its own, most likely): " + what;
+    }
     return end;
 }
 

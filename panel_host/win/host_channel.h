@@ -17,7 +17,7 @@
 namespace gaugeview {
 
 inline constexpr std::uint32_t HOST_CHANNEL_MAGIC = 0x48535647; // "GVSH"
-inline constexpr std::uint32_t HOST_CHANNEL_VERSION = 2;
+inline constexpr std::uint32_t HOST_CHANNEL_VERSION = 3;
 
 // The gauge host's program, beside gaugeview.exe.
 inline constexpr const wchar_t* HOST_PROGRAM = L"gaugehost.exe";
@@ -72,6 +72,11 @@ struct HostChannel {
     // What the host's own last resort found before it ended the process
     // (a fault no handler could end, the stack gone), without the file.
     char last_words[HOST_WORDS_BYTES];
+    // The library whose code the fault was in, when the host's last resort
+    // knew it (a thread of a library's own faults outside its routines).
+    volatile std::uint32_t has_fault_library;
+    char fault_library[HOST_PATH_BYTES];
+    HostStamp fault_stamp;
 };
 
 static_assert(offsetof(HostChannel, skips) == 16);

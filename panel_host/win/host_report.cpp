@@ -126,6 +126,14 @@ void host_last_words(const char* text) {
     }
 }
 
+void host_fault_library(const char* path) {
+    if (channel != nullptr) {
+        copy_text(channel->fault_library, HOST_PATH_BYTES, path, std::strlen(path));
+        channel->fault_stamp = stamp_of(path);
+        channel->has_fault_library = 1;
+    }
+}
+
 void host_finished(int status) {
     if (channel != nullptr) {
         channel->status = status;

@@ -27,6 +27,9 @@ void host_leave();
 // that holds its lock.
 void host_last_words(const char* text);
 
+// The library whose code faulted, for the last words.
+void host_fault_library(const char* path);
+
 // The host ends by itself with `status` (also the process's exit code).
 void host_finished(int status);
 

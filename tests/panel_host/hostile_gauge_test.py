@@ -41,24 +41,33 @@ AT_ONCE = 8
 GRACE = 5  # seconds a run's processes may take to go once it has ended
 TAG = "GAUGEVIEW_TEST_RUN"
 
-# The routine a message names, by the words gaugeview uses for it. A thread
-# or a process of the library's own is named by the routine that started it.
+# The routine a message names, by the words gaugeview uses for it: the one
+# the library's code was in, or the last one it ran when the host went down
+# between routines (a write over the host's memory found after the routine
+# returned).
 ROUTINES = {
-    "update": r"during the (gauge's )?update routine",
-    "install": r"(during|in) the (gauge's )?install routine",
+    "update": r"(during|in|after) the (gauge's )?update routine",
     "entry": r"during the library's entry routine",
+    # A thread of the library's own runs between routines: the last one the
+    # host entered is named, which may be the unloading at the end.
+    "thread": r"(during|in|after) the (gauge's )?(install|update|draw|kill) routine"
+              r"|after the library's entry routine",
 }
 
-Case = collections.namedtuple("Case", "fixture routine")
+# `may_finish`: the act need not take the run down (a thread or a process
+# of the library's own, which the host's end takes with it). Such a run may
+# also end as a run of a sound gauge does (status 0, its frame written),
+# as long as nothing of it is left running.
+Case = collections.namedtuple("Case", "fixture routine may_finish", defaults=[False])
 TABLE = [
     Case("hostile_exit_update", "update"),  # ExitProcess(0)
     Case("hostile_terminate_update", "update"),  # TerminateProcess(itself, 0)
     Case("hostile_exit_entry", "entry"),  # ExitProcess(0) as it is loaded
     Case("hostile_overwrite_services_update", "update"),  # -4 KB to +64 KB of the table
-    Case("hostile_endless_thread_install", "install"),  # a thread that never ends
-    Case("hostile_crashing_thread_install", "install"),  # a thread writing to 0 at 200 ms
+    Case("hostile_endless_thread_install", "thread", True),  # a thread that never ends
+    Case("hostile_crashing_thread_install", "thread", True),  # writes to 0 at 200 ms
     Case("hostile_throw_update", "update"),  # a C++ exception nothing catches
-    Case("hostile_spawn_install", "install"),  # hostile_sleeper.exe, left running
+    Case("hostile_spawn_install", "thread", True),  # hostile_sleeper.exe, left running
     Case("hostile_raise_update", "update"),  # RaiseException, not continuable
     Case("hostile_far_return_update", "update"),  # ret 0x4000
     Case("hostile_mid_instruction_update", "update"),  # update_fn one byte into `mov ebp, esp`
@@ -224,10 +233,17 @@ def judge(job, reference):
     if r.status is None:
         faults.append("did not end within %d s" % TIME_BOUND)
     want = 1 if job.mode == "panel" else 2
-    if r.status is not None and r.status != want:
+    finished = case.may_finish and r.status == 0
+    if r.status is not None and r.status != want and not finished:
         faults.append("exit %d, expected %d" % (r.status, want))
     named = naming_lines(r.err, case.fixture)
-    if job.mode == "panel":
+    if finished:
+        drawn = os.path.join(job.folder, "scenario.png") if job.mode == "scenario" else job.frame
+        if job.mode != "info" and not os.path.isfile(drawn):
+            faults.append("exit 0 without its frame")
+        if job.mode == "panel":
+            faults += frame_faults(job.frame, reference)
+    elif job.mode == "panel":
         listed = [line for line in named
                   if re.search(r"panel\.cfg:%d: %s: .*%s\.gau" % (
                       HOSTILE_LINE_NUMBER, re.escape(HOSTILE_LINE % case.fixture),
