@@ -3,7 +3,7 @@
 
 Headless: a 1600 by 1200 panel window of 1, 10, 50 and 200 radar altimeters
 previewed with --panel-cfg (the time of the run, best of three, and the
-peak memory of the process). Live: an 800 by 600 panel window of 1 and 50
+peak memory of its processes, the gauge host's included). Live: an 800 by 600 panel window of 1 and 50
 radar altimeters under Xvfb while the altitude key is held down (every
 needle moves every pass): the new pictures a second that reach the screen
 (counted by build/host/bench/screen_frames/screen_frames, which reads the
@@ -72,20 +72,47 @@ def wine_env(display=None):
     return env
 
 
+def host_peak_kib(tag):
+    """The largest peak resident size (KiB) of the processes whose
+    environment holds `tag`: gaugeview.exe and the gauge host it starts,
+    which /usr/bin/time does not see, as it is not gaugeview's to wait for."""
+    peak = 0
+    for pid in os.listdir("/proc"):
+        if not pid.isdigit():
+            continue
+        try:
+            with open("/proc/%s/environ" % pid, "rb") as f:
+                if tag.encode() not in f.read():
+                    continue
+            with open("/proc/%s/status" % pid) as f:
+                for line in f:
+                    if line.startswith("VmHWM:"):
+                        peak = max(peak, int(line.split()[1]))
+        except OSError:
+            continue
+    return peak
+
+
 def headless(exe, dist, cfg, out):
     """Seconds and peak MiB of one --panel-cfg run (best of three)."""
     best = None
-    for _ in range(3):
+    for round_number in range(3):
+        env = wine_env()
+        env["PANEL_BENCH_RUN"] = tag = "panel-bench-%d-%d" % (os.getpid(), round_number)
         # Into a file, not a pipe: Wine's own processes keep a pipe open.
         with tempfile.TemporaryFile("w+") as err:
-            result = subprocess.run(["/usr/bin/time", "-f", "%e %M", RUN_WINE, PREFIX, exe,
-                                     "--panel-cfg", cfg, "--gauges", dist, "--out", out],
-                                    stdout=subprocess.DEVNULL, stderr=err, env=wine_env(),
-                                    timeout=600)
+            run_it = subprocess.Popen(["/usr/bin/time", "-f", "%e %M", RUN_WINE, PREFIX, exe,
+                                       "--panel-cfg", cfg, "--gauges", dist, "--out", out],
+                                      stdout=subprocess.DEVNULL, stderr=err, env=env)
+            peak = 0
+            while run_it.poll() is None:
+                peak = max(peak, host_peak_kib(tag))
+                time.sleep(0.01)
             err.seek(0)
             lines = err.read().strip().splitlines()
         seconds, kib = lines[-1].split()
-        run = (result.returncode, float(seconds), int(kib) / 1024.0, lines[:-1])
+        kib = max(int(kib), peak)
+        run = (run_it.returncode, float(seconds), kib / 1024.0, lines[:-1])
         if best is None or run[1] < best[1]:
             best = run
     return best
