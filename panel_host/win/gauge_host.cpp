@@ -314,10 +314,11 @@ class Host {
         }
         Handle process_handle(process.hProcess);
         Handle thread(process.hThread);
-        if (!AssignProcessToJobObject(job.get(), process.hProcess)) {
-            TerminateProcess(process.hProcess, 2);
-            cannot_start("no job for it");
-        }
+        // Windows before 8 puts no job inside another: gaugeview started
+        // from a program that runs it in a job of its own then runs the host
+        // without one. Its threads still end with it; only a process a
+        // library starts could outlive it there.
+        AssignProcessToJobObject(job.get(), process.hProcess);
         ResumeThread(process.hThread);
 
         // Waits, watching for a call that never ends; the serial tells one
