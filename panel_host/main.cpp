@@ -56,6 +56,7 @@ struct Arguments {
     bool window = false;
     std::optional<int> rate;
     std::optional<std::string> pictures;
+    std::optional<double> call_limit;
 };
 
 [[noreturn]] void usage_error(const std::string& problem);
@@ -97,7 +98,7 @@ std::string usage() {
            "  Without a scenario: installs the gauge, runs one update and writes one\n"
            "  frame (to --out, or <library name>.png in the current folder).\n"
            "options:\n" +
-           option_lines(options()) + CALL_LIMIT_LINE + HELP_LINE +
+           option_lines(options()) + HELP_LINE +
            "or: gaugeview --panel-cfg <panel.cfg> [scenario] [options]  (--panel-cfg /?)\n"
            "Double-clicked, or with a file dropped on its icon, it opens the live window.\n" +
            MORE_LINES;
@@ -338,6 +339,9 @@ Scenario headless_scenario(const Arguments& args) {
 }
 
 int run(const Arguments& args) {
+    if (args.call_limit) {
+        set_call_limit(*args.call_limit);
+    }
     refuse_device_names(args);
     // The library first: a library and a scenario given the other way round
     // then reads as the text file that is no library.
@@ -376,33 +380,6 @@ int run(const Arguments& args) {
         report_scenario(scenario, result, stdout, stderr);
     }
     return result.failures == 0 ? EXIT_ALL_HELD : EXIT_EXPECTATION_FAILED;
-}
-
-// --call-limit holds for every mode, so it is taken out of the command line
-// before the mode's own options are read.
-void take_call_limit(std::vector<std::string>& words) {
-    bool seen = false;
-    for (std::size_t i = 0; i < words.size(); ++i) {
-        if (words[i] != "--call-limit") {
-            continue;
-        }
-        if (seen) {
-            usage_error("--call-limit is given twice");
-        }
-        seen = true;
-        if (i + 1 >= words.size()) {
-            usage_error("--call-limit needs a value, <seconds>");
-        }
-        const std::string& v = words[i + 1];
-        char* end = nullptr;
-        const double seconds = std::strtod(v.c_str(), &end);
-        if (v.empty() || *end != '\0' || !(seconds >= 0.1 && seconds <= 3600)) {
-            usage_error("--call-limit wants a number of seconds from 0.1 to 3600, not '" + v + "'");
-        }
-        set_call_limit(seconds);
-        words.erase(words.begin() + std::ptrdiff_t(i), words.begin() + std::ptrdiff_t(i) + 2);
-        --i;
-    }
 }
 
 // gaugeview.exe was started as a window program (double-clicked, or a
@@ -447,7 +424,6 @@ int host_main(std::vector<std::string> words) {
     // Before any library is loaded: its faults end the run with a message.
     start_guard();
     try {
-        take_call_limit(words);
         if (host_windowed()) {
             windowed = true;
             if (words.empty()) {

@@ -13,6 +13,12 @@
 
 namespace gaugeview {
 
+// How long one call into a library's code may run before it is ended as a
+// fault of the gauge (--call-limit), in seconds: the default and the range.
+inline constexpr double DEFAULT_CALL_LIMIT = 2.0;
+inline constexpr double LEAST_CALL_LIMIT = 0.1;
+inline constexpr double MOST_CALL_LIMIT = 3600.0;
+
 // One call into the library: a stdcall routine taking up to two 32-bit
 // words, returning nothing, a 32-bit word (in EAX) or a double (in ST0).
 struct GaugeCall {

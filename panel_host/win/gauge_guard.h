@@ -27,8 +27,6 @@
 
 namespace gaugeview {
 
-inline constexpr double DEFAULT_CALL_LIMIT = 2.0; // seconds
-
 // Installs the exception handler, starts the watchdog and makes a run end
 // with status 2 and a message, never with a crash dialog or a debugger, on
 // an exception nothing handles. Call once, first thing.

@@ -23,6 +23,7 @@
 #include "../engine/scenario_runner.h"
 #include "../engine/shared_options.h"
 #include "gau_library.h"
+#include "gauge_guard.h"
 #include "host_report.h"
 #include "lib/tool_base/file_io.h"
 #include "live_window.h"
@@ -45,6 +46,7 @@ struct Arguments {
     std::optional<std::string> animate;
     int animate_every = 1;
     std::optional<std::string> pictures;
+    std::optional<double> call_limit;
 };
 
 // The options of --panel-cfg; the rows it shares with a run of one gauge
@@ -84,7 +86,7 @@ std::string usage() {
            "  and its gauges, each installed, updated once and drawn at its place; or\n"
            "  plays a scenario on the whole window (gaugeNN before a line: that gauge).\n"
            "options:\n" +
-           option_lines(options()) + CALL_LIMIT_LINE + HELP_LINE + MORE_LINES;
+           option_lines(options()) + HELP_LINE + MORE_LINES;
 }
 
 bool ends_with_gau(const std::string& name) {
@@ -239,6 +241,9 @@ PanelWindow read_window(const std::string& cfg, const std::string& section) {
 }
 
 int run(const Arguments& a) {
+    if (a.call_limit) {
+        set_call_limit(*a.call_limit);
+    }
     if (a.window) {
         // Everything that is bad input is refused here: the window opens
         // whatever its gauges do, listing those it cannot draw.

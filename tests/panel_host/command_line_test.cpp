@@ -22,6 +22,7 @@ struct Arguments {
     int animate_every = 1;
     std::optional<int> rate;
     std::optional<std::string> pictures;
+    std::optional<double> call_limit;
 };
 
 std::vector<Option<Arguments>> options() {
@@ -37,14 +38,17 @@ std::vector<Option<Arguments>> options() {
 
 TEST(CommandLine, OptionsSetTheirFieldsAndOperandsAreKeptInOrder) {
     Arguments a;
-    const ReadWords read = read_options(
-        options(), {"one", "--zoom", "3", "--trace", "two", "--out", "-", "--rate", "1000"}, a);
+    const ReadWords read = read_options(options(),
+                                        {"one", "--zoom", "3", "--trace", "two", "--out", "-",
+                                         "--rate", "1000", "--call-limit", "0.5"},
+                                        a);
     EXPECT_FALSE(read.help);
     EXPECT_EQ(read.operands, (std::vector<std::string>{"one", "two"}));
     EXPECT_EQ(a.zoom, 3);
     EXPECT_TRUE(a.trace);
     EXPECT_EQ(a.out, "-"); // a value is taken as it is, even one that looks like an option
     EXPECT_EQ(a.rate, 1000);
+    EXPECT_EQ(a.call_limit, 0.5);
 }
 
 TEST(CommandLine, HelpWordsStopTheReading) {
@@ -69,6 +73,15 @@ TEST(CommandLine, WordsItCannotTakeAreNamedInTheMessage) {
         {{"--zoom", ""}, "--zoom wants a number from 1 to 16, not ''"},
         {{"--rate", "0"}, "--rate wants a number of passes a second from 1 to 1000, not '0'"},
         {{"--animate-every", "0"}, "--animate-every wants a number from 1 up, not '0'"},
+        {{"--call-limit", "0.09"},
+         "--call-limit wants a number of seconds from 0.1 to 3600, not '0.09'"},
+        {{"--call-limit", "3600.5"},
+         "--call-limit wants a number of seconds from 0.1 to 3600, not '3600.5'"},
+        {{"--call-limit", "2s"},
+         "--call-limit wants a number of seconds from 0.1 to 3600, not '2s'"},
+        {{"--call-limit", "nan"},
+         "--call-limit wants a number of seconds from 0.1 to 3600, not 'nan'"},
+        {{"--call-limit", "1", "--call-limit", "2"}, "--call-limit is given twice"},
         {{"--animate", "a.png"},
          "--animate writes a GIF: give a file name ending in .gif, not 'a.png'"},
     };
@@ -93,6 +106,10 @@ TEST(CommandLine, UsageLinesComeFromTheRows) {
     EXPECT_NE(lines.find("(made when\n                         missing)\n"), std::string::npos);
     EXPECT_NE(lines.find("\n                         the passes as one looping GIF\n"),
               std::string::npos);
+    // Ranges and defaults come from the constants that set them.
+    EXPECT_NE(lines.find("(1 to 16)"), std::string::npos);
+    EXPECT_NE(lines.find("(1 to 1000, default 18)"), std::string::npos);
+    EXPECT_NE(lines.find("(0.1 to 3600, default 2)"), std::string::npos);
 }
 
 } // namespace
