@@ -309,10 +309,12 @@ class Window:
                                         stdout=self.out, stderr=self.err, cwd=cwd)
         self.read = 0  # how much of the log the expectations have used
 
-    def wait_open(self, title):
-        """Waits for the window to open and finds its places on the screen."""
+    def wait_open(self, title, passing_over=False):
+        """Waits for the window to open and finds its places on the screen;
+        `passing_over`, windows of other titles opened first are passed over."""
         x = self.x
-        line = self.wait_log(r'window: opened "(.*)": ' + PLACE, WINDOW_TIMEOUT)
+        opened = re.escape(title) if passing_over else ".*"
+        line = self.wait_log(rf'window: opened "({opened})": ' + PLACE, WINDOW_TIMEOUT)
         check(line.group(1) == title,
               f"the window says it is titled {line.group(1)!r}, expected {title!r}")
         self.take_places(line, 2)
@@ -1799,6 +1801,9 @@ def case_drop_files(c):
 # host again that leaves it out until its file is rewritten.
 
 HOSTILE = "hostile_exit_update"
+HOSTILE_NAME = "hostile gauge"  # its gauge's name
+EMPTY_TITLE = "gaugeview - nothing loaded"
+EMPTY_GREY = (96, 96, 96)
 # The panel: flap lights before the hostile line, the radar altimeter after
 # it; no width and height for the hostile gauge: its outline takes the
 # size of its label.
@@ -1945,6 +1950,49 @@ def case_host_down_panel(c):
           f"the host was started again more than once:\n{errors}")
     check(re.search(rf"^{re.escape(cfg)}:4: {HOSTILE_LINE}: {host_ended(library)}$", errors,
                     re.M), f"closing did not list the gauge not drawn:\n{errors}")
+    w.check_nothing_left()
+
+
+def case_host_down_gauge(c):
+    """A gauge's own window on a library that ends its host at the first
+    pass opens again empty, its notice (red) saying why the library was
+    refused; closing it ends the run with the empty window's status, 0, and
+    nothing of the run is left running."""
+    os.makedirs(c.work, exist_ok=True)
+    library = os.path.join(c.work, HOSTILE + ".gau")
+    shutil.copyfile(c.fixture(HOSTILE + ".gau"), library)
+    w = hostile_window(c, "host_down_gauge", [library])
+    # The first host opens the gauge's window before its first pass.
+    w.wait_open(EMPTY_TITLE, passing_over=True)
+    w.wait_log(rf"window: open refused: {host_ended(library)}\n")
+    shown = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "."], env=c.x.env(),
+                           capture_output=True, text=True, timeout=30).stdout.split()
+    titles = [subprocess.run(["xdotool", "getwindowname", i], env=c.x.env(),
+                             capture_output=True, text=True, timeout=30).stdout.strip()
+              for i in shown]
+    check(HOSTILE_NAME not in titles, f"the first host's window still shows: {titles}")
+    said = host_ended(library) + "; the window opens again without it"
+    check(re.search(rf"^gaugeview: {said}$", w.errors(), re.M),
+          f"the error output does not say /{said}/:\n{w.errors()}")
+    check_host_running(w)
+    check(w.area == (320, 240), f"the empty window's frame is {w.area}")
+    deadline = time.time() + STEP_TIMEOUT
+    while True:
+        shot = w.screenshot()
+        frame = w.gauge_area(shot)
+        grey = count_colour(frame, EMPTY_GREY) == frame.width * frame.height
+        rx, ry = w.origin[0] + w.readout[0], w.origin[1] + w.readout[1]
+        red = count_colour(shot.crop((rx, ry, rx + 380, ry + 400)), ALERT_TEXT)
+        if grey and red > 100:
+            break
+        if time.time() > deadline:
+            shot.save(os.path.join(c.work, "mismatch-got.png"))
+            raise Failure(f"the empty window: its frame all {EMPTY_GREY}: {grey}; {red} pixels "
+                          f"of the notice's red in the readout (mismatch-got.png)")
+        time.sleep(0.2)
+    w.close(0)
+    check(w.errors().count("the window opens again") == 1,
+          f"the host was started again more than once:\n{w.errors()}")
     w.check_nothing_left()
 
 
