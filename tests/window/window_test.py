@@ -1806,7 +1806,10 @@ EMPTY_TITLE = "gaugeview - nothing loaded"
 EMPTY_GREY = (96, 96, 96)
 # The panel: flap lights before the hostile line, the radar altimeter after
 # it; no width and height for the hostile gauge: its outline takes the
-# size of its label.
+# size of its label, a sound library under its name its own. The
+# background is the example panel's made 800 by 800, so that the window,
+# opened as high as the frame, also holds the readout's block of that
+# library's gauge once it is drawn: the reload lays nothing out anew.
 HOSTILE_AT = (40, 40)
 HOSTILE_LINE = f"gauge01={HOSTILE}, {HOSTILE_AT[0]}, {HOSTILE_AT[1]}"  # line 4
 HOSTILE_PANEL = f"""[Window00]
@@ -1830,6 +1833,10 @@ def hostile_panel(c, name, library):
     the hostile gauge's name: (panel.cfg, its window's title, the Gauges
     folder, the library's path there)."""
     cfg = demo_background_cfg(c, name, HOSTILE_PANEL)
+    background = os.path.join(os.path.dirname(cfg), "panel.bmp")
+    tall = Image.new("RGB", (800, 800), (40, 60, 40))
+    tall.paste(Image.open(background).convert("RGB"), (0, 0))
+    tall.save(background)
     gauges = os.path.join(c.work, name, "Gauges")
     os.makedirs(gauges)
     for gauge in ("Vexlo.gau", "ferrow_LE_lights.gau"):
@@ -1993,6 +2000,45 @@ def case_host_down_gauge(c):
     w.close(0)
     check(w.errors().count("the window opens again") == 1,
           f"the host was started again more than once:\n{w.errors()}")
+    w.check_nothing_left()
+
+
+def case_host_down_rebuilt(c):
+    """The library left out is rebuilt (a sound gauge library written over
+    it): the panel window's live reload loads it, in the same host, and
+    draws it in place of its fault outline; rebuilt hostile again, it takes
+    that host down, and the window opens once more without it."""
+    cfg, title, gauges, library = hostile_panel(c, "hostile", c.fixture(HOSTILE + ".gau"))
+    good_cfg, _, good_gauges, _ = hostile_panel(c, "good", c.fixture("fixture_good.gau"))
+    with open(c.fixture("fixture_good.gau"), "rb") as f:
+        good = f.read()
+    with open(c.fixture(HOSTILE + ".gau"), "rb") as f:
+        hostile = f.read()
+    ref_fault = panel_frame(c, cfg, gauges, expect=1)
+    ref_good = panel_frame(c, good_cfg, good_gauges, expect=0)
+    check(count_differences(ref_fault, ref_good) > 0, "the two panels' frames are the same")
+    w = hostile_window(c, "rebuilt", ["--panel-cfg", cfg, "--gauges", gauges])
+    box = opened_again_without(w, cfg, title, library)
+    wait_fault_outline(w, box)
+    w.wait_gauge_area(ref_fault)
+    hosts = gauge_hosts(w)
+    check(hosts, f"no gauge host among the run's processes: {w.processes()}")
+
+    copy_build(good, library)
+    w.wait_log(rf'window: reloaded "{re.escape(title)}": frame 800 by 800, 3 of 3 gauges drawn')
+    w.wait_gauge_area(ref_good)  # the fixture's picture where the outline was
+    w.run_passes(5)
+    check(gauge_hosts(w) == hosts, f"the gauge hosts were {hosts} before the reload, are "
+                                   f"{gauge_hosts(w)}")
+
+    since = w.mark()
+    copy_build(hostile, library)
+    box = opened_again_without(w, cfg, title, library, since)
+    wait_fault_outline(w, box)
+    w.wait_gauge_area(ref_fault)
+    check(w.errors().count("the window opens again") == 2,
+          f"the error output does not say twice that the window opens again:\n{w.errors()}")
+    w.close(1)
     w.check_nothing_left()
 
 
