@@ -251,13 +251,13 @@ Scenario read_scenario_file(const std::string& path) {
 // afresh on a restart so that the gauge's own state starts over. The checks a
 // headless run makes before anything runs are made here first, on a copy of
 // the library that is let go again before the window opens.
-int run_empty_window(const std::string& open_first);
-
 int run_window(const Arguments& args, PanelHost::Options options) {
     // The library took an earlier host of this window down: the window
-    // opens without it, saying why, until it is rebuilt and opened again.
+    // opens without it, saying why, until it is rebuilt and opened again;
+    // the run's status is that of the fault unless another file is opened.
     if (host_skip(args.library)) {
-        return run_empty_window(args.library);
+        return run_live_window(std::make_unique<LiveEmpty>(LiveLog(stdout), EXIT_BAD_INPUT), 1,
+                               PANEL_PASSES_PER_SECOND, {std::nullopt, false, "", args.library});
     }
     {
         std::optional<GauLibrary> library;

@@ -10,7 +10,10 @@ namespace gaugeview {
 
 class LiveEmpty final : public LiveView {
   public:
-    explicit LiveEmpty(LiveLog log) : LiveView(log), frame_(320, 240, rgb(96, 96, 96)) {}
+    // `status`: the run's exit status while nothing is loaded: 0, or 2 for
+    // a window opened empty in place of a gauge that faulted.
+    explicit LiveEmpty(LiveLog log, int status = 0)
+        : LiveView(log), frame_(320, 240, rgb(96, 96, 96)), status_(status) {}
 
     void load() override {}
     void unload() override {}
@@ -34,10 +37,11 @@ class LiveEmpty final : public LiveView {
     std::vector<std::string> about_lines() const override { return {}; }
     std::vector<std::vector<ReadoutLine>> gauge_blocks() const override { return {}; }
     void log_changes() override {}
-    int exit_status() const override { return 0; }
+    int exit_status() const override { return status_; }
 
   private:
     Picture frame_;
+    int status_;
 };
 
 } // namespace gaugeview

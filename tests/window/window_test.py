@@ -1963,7 +1963,7 @@ def case_host_down_panel(c):
 def case_host_down_gauge(c):
     """A gauge's own window on a library that ends its host at the first
     pass opens again empty, its notice (red) saying why the library was
-    refused; closing it ends the run with the empty window's status, 0, and
+    refused; closing it ends the run with the fault's status, 2, and
     nothing of the run is left running."""
     os.makedirs(c.work, exist_ok=True)
     library = os.path.join(c.work, HOSTILE + ".gau")
@@ -1997,7 +1997,7 @@ def case_host_down_gauge(c):
             raise Failure(f"the empty window: its frame all {EMPTY_GREY}: {grey}; {red} pixels "
                           f"of the notice's red in the readout (mismatch-got.png)")
         time.sleep(0.2)
-    w.close(0)
+    w.close(2)
     check(w.errors().count("the window opens again") == 1,
           f"the host was started again more than once:\n{w.errors()}")
     w.check_nothing_left()
