@@ -360,6 +360,12 @@ add_test(NAME gaugeview_guard
             ${guard}/hostile_routines.dll)
 set_tests_properties(gaugeview_guard PROPERTIES FIXTURES_REQUIRED gaugeview_wine TIMEOUT 120)
 
+# How gaugeview judges a gauge host's end from its notes (guard/
+# host_verdict_test.cpp), notes written over included.
+add_test(NAME gaugeview_host_verdict
+    COMMAND ${PROJECT_SOURCE_DIR}/scripts/run-wine.sh ${prefix} ${guard}/host_verdict_test.exe)
+set_tests_properties(gaugeview_host_verdict PROPERTIES FIXTURES_REQUIRED gaugeview_wine TIMEOUT 120)
+
 # Gauge libraries that attack the process running them (fixtures/
 # hostile_gauge.cpp: ending it, writing over its memory, threads and a
 # process of their own, an exception nothing catches, a return to nowhere):
