@@ -3,17 +3,24 @@
 run through gaugeview (a frame) and gauinfo, both under Wine, and each run
 classified:
 
-  refused   a clean refusal: the tool's refusal status (gaugeview 2, gauinfo
-            1), the mutant named, no crash report
-  accepted  exit 0 (the mutant is still a gauge the tool takes)
-  crash     any other status, or a crash report in what it printed
+  refused   a clean refusal: the tool's refusal status (gaugeview 2, or 1
+            for a panel window, which draws the others; gauinfo 1), the
+            mutant named, no crash report
+  accepted  exit 0 (the mutant is still a gauge the tool takes), with the
+            frame written where the mode writes one
+  crash     any other status, exit 0 without the frame, or a crash report
+            in what it printed
   hang      no end within the time bound
+
+gaugeview runs each mutant in every mode (--modes picks some): a frame,
+--info, a scenario with a click and a frame, and a panel window holding it.
 
 and, for each pair of runs on one mutant, whether gaugeview and gauinfo agree
 (both take it or both refuse it). Prints the counts; exit 0 always (it
 measures, it does not judge).
 
     scripts/mutation-run.py [--count N] [--seed S] [--jobs J] [--bound SECONDS]
+                            [--modes frame,info,scenario,panel]
                             [--exes FOLDER]...   (default build/windows)
 
 Each mutant's classes are written to <work>/results-<folder name>.txt. Each
@@ -94,7 +101,7 @@ def mutate(rng, lib):
     return bytes(data)
 
 
-def classify(result, refusal, name):
+def classify(result, refusal, name, frame=None):
     status, out, err, _ = result
     text = out + err
     if status is None:
@@ -102,10 +109,49 @@ def classify(result, refusal, name):
     if CRASH_TEXT.search(text.decode("latin-1")):
         return "crash"
     if status == 0:
-        return "accepted"
+        return "accepted" if frame is None or os.path.isfile(frame) else "crash"
     if status == refusal and name.encode() in text:
         return "refused"
     return "crash"
+
+
+MODES = ("frame", "info", "scenario", "panel")
+SCENARIO = "update\nclick 10 10\nupdate\ndraw scenario.png\n"
+
+
+def write_background(path, width=800, height=600):
+    """The panel windows' background, one for all: a plain 24-bit bitmap as
+    large as the largest gauge."""
+    row = (width * 3 + 3) & ~3
+    with open(path, "wb") as f:
+        f.write(struct.pack("<2sIHHI", b"BM", 54 + row * height, 0, 0, 54))
+        f.write(struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, row * height, 2835, 2835,
+                            0, 0))
+        f.write(bytes([90, 80, 70] * width + [0] * (row - width * 3)) * height)
+
+
+def gaugeview_runs(gaugeview, prefix, path, modes):
+    """(mode, command, refusal status, the frame it must write) of each mode,
+    for the mutant at `path` in a folder of its own."""
+    folder = os.path.dirname(path)
+    stem = os.path.basename(path)[:-4]
+    table = {
+        "frame": ([path, "--out", os.path.join(folder, "frame.png")], 2,
+                  os.path.join(folder, "frame.png")),
+        "info": ([path, "--info"], 2, None),
+        "scenario": ([path, os.path.join(folder, "clicks.txt"), "--out-dir", folder], 2,
+                     os.path.join(folder, "scenario.png")),
+        "panel": (["--panel-cfg", os.path.join(folder, "panel.cfg"), "--gauges", folder, "--out",
+                   os.path.join(folder, "window.png")], 1, os.path.join(folder, "window.png")),
+    }
+    if "scenario" in modes:
+        with open(os.path.join(folder, "clicks.txt"), "w") as f:
+            f.write(SCENARIO)
+    if "panel" in modes:
+        with open(os.path.join(folder, "panel.cfg"), "w") as f:
+            f.write("[Window00]\nfile=..\\background.bmp\ngauge00=%s, 0, 0\n" % stem)
+    return [(mode,) + ([RUN_WINE, prefix, gaugeview] + table[mode][0],) + table[mode][1:]
+            for mode in modes]
 
 
 def main():
@@ -115,19 +161,27 @@ def main():
     parser.add_argument("--jobs", type=int, default=8)
     parser.add_argument("--bound", type=float, default=20.0)
     parser.add_argument("--exes", action="append")
+    parser.add_argument("--modes", default=",".join(MODES))
     parser.add_argument("--work", default=os.path.join(REPO, "build", "mutation-run"))
     args = parser.parse_args()
     folders = args.exes or [os.path.join(REPO, "build", "windows")]
+    modes = [m for m in args.modes.split(",") if m]
+    if not modes or any(m not in MODES for m in modes):
+        parser.error("--modes takes some of " + ",".join(MODES))
+    tools = ["gaugeview " + m for m in modes] + ["gauinfo"]
 
     shutil.rmtree(os.path.join(args.work, "mutants"), ignore_errors=True)
     os.makedirs(os.path.join(args.work, "mutants"))
     prefix = os.path.join(args.work, "prefix")
+    write_background(os.path.join(args.work, "mutants", "background.bmp"))
     rng = random.Random(args.seed)
     bases = [Base(name) for name in LIBRARIES]
     mutants = []
     for i in range(args.count):
         lib = bases[i % len(bases)]
-        path = os.path.join(args.work, "mutants", "m%05d_%s.gau" % (i, lib.name))
+        name = "m%05d_%s" % (i, lib.name)
+        os.makedirs(os.path.join(args.work, "mutants", name))
+        path = os.path.join(args.work, "mutants", name, name + ".gau")
         with open(path, "wb") as f:
             f.write(mutate(rng, lib))
         mutants.append(path)
@@ -137,36 +191,43 @@ def main():
         gauinfo = os.path.join(folder, "tools", "gauinfo", "gauinfo.exe")
         run([RUN_WINE, prefix, gauinfo, "--help"], bound=120)  # makes the prefix once
 
-        def both(path):
+        def every(path):
             name = os.path.basename(path)
-            frame = path[:-4] + ".png"
-            view = run([RUN_WINE, prefix, gaugeview, path, "--out", frame], bound=args.bound)
+            classes = []
+            for _, command, refusal, frame in gaugeview_runs(gaugeview, prefix, path, modes):
+                if frame is not None and os.path.exists(frame):
+                    os.remove(frame)
+                classes.append(classify(run(command, bound=args.bound), refusal, name, frame))
             info = run([RUN_WINE, prefix, gauinfo, path], bound=args.bound)
-            return (classify(view, 2, name), classify(info, 1, name))
+            return tuple(classes) + (classify(info, 1, name),)
 
         start = time.monotonic()
         with concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:
-            results = list(pool.map(both, mutants))
+            results = list(pool.map(every, mutants))
         seconds = time.monotonic() - start
         label = os.path.basename(os.path.normpath(folder))
         with open(os.path.join(args.work, "results-%s.txt" % label), "w") as f:
-            for path, (view, info) in zip(mutants, results):
-                f.write("%s gaugeview %s gauinfo %s\n" % (os.path.basename(path), view, info))
+            for path, classes in zip(mutants, results):
+                f.write("%s %s\n" % (os.path.basename(path), " ".join(
+                    "%s=%s" % (tool.replace(" ", "-"), c) for tool, c in zip(tools, classes))))
         subprocess.run(["wineserver", "-k"], env=dict(os.environ, WINEPREFIX=prefix),
                        stderr=subprocess.DEVNULL)
-        for tool, index in (("gaugeview", 0), ("gauinfo", 1)):
+        shown = os.path.relpath(folder, REPO) if folder.startswith(REPO) else folder
+        for index, tool in enumerate(tools):
             counts = collections.Counter(r[index] for r in results)
-            print("%-40s %-9s refused %5d  accepted %5d  crash %5d  hang %5d" %
-                  (os.path.relpath(folder, REPO) if folder.startswith(REPO) else folder, tool,
-                   counts["refused"], counts["accepted"], counts["crash"], counts["hang"]))
-        agree = sum(1 for v, i in results if (v == "accepted") == (i == "accepted"))
-        both_accept = sum(1 for v, i in results if v == i == "accepted")
-        print("%-40s agree on %d of %d mutants (%d accepted by both); %.0f s" %
-              ("", agree, len(results), both_accept, seconds))
+            print("%-40s %-18s refused %5d  accepted %5d  crash %5d  hang %5d" %
+                  (shown, tool, counts["refused"], counts["accepted"], counts["crash"],
+                   counts["hang"]))
+        # A frame of gaugeview against gauinfo: whether each takes the mutant.
+        view = 0 if "frame" not in modes else modes.index("frame")
+        agree = sum(1 for r in results if (r[view] == "accepted") == (r[-1] == "accepted"))
+        both_accept = sum(1 for r in results if r[view] == r[-1] == "accepted")
+        print("%-40s %s and gauinfo agree on %d of %d mutants (%d accepted by both); %.0f s" %
+              ("", tools[view], agree, len(results), both_accept, seconds))
         for kind in ("gaugeview accepts, gauinfo refuses", "gauinfo accepts, gaugeview refuses"):
-            picked = [m for m, (v, i) in zip(mutants, results)
-                      if (v == "accepted") != (i == "accepted") and
-                      ((v == "accepted") == kind.startswith("gaugeview"))]
+            picked = [m for m, r in zip(mutants, results)
+                      if (r[view] == "accepted") != (r[-1] == "accepted") and
+                      ((r[view] == "accepted") == kind.startswith("gaugeview"))]
             if picked:
                 print("    %s: %d, e.g. %s" % (kind, len(picked), os.path.basename(picked[0])))
     return 0
