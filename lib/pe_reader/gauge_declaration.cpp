@@ -608,44 +608,16 @@ LibraryDeclaration read_declaration(const PeImage& image) {
 
 // ------------------------------------------------------------------ FileView
 
-namespace {
-
-// The section holding [rva, rva + size) once loaded, or null.
-const Section* section_of(const PeImage& image, std::uint32_t rva, std::uint32_t size) {
-    const Section* s = image.section_at(rva);
-    if (s == nullptr ||
-        std::uint64_t(rva) + size > std::uint64_t(s->virtual_address) + s->memory_bytes())
-        return nullptr;
-    return s;
-}
-
-} // namespace
-
 bool FileView::inside(std::uint32_t va, std::uint32_t size) const {
     return va >= image_.image_base &&
            std::uint64_t(va - image_.image_base) + size <= image_.size_of_image;
 }
 
+// The whole image can be read once loaded, headers, sections, the rest of
+// their pages and any gap alike, so the records are read as the loader
+// maps them: the panel, reading the loaded image, sees the same bytes.
 bool FileView::read(std::uint32_t va, void* out, std::uint32_t size) const {
-    const std::uint32_t rva = va - image_.image_base;
-    const auto& bytes = image_.bytes();
-    auto* to = static_cast<std::uint8_t*>(out);
-    // The headers' page is mapped too (read-only), as the file holds it.
-    if (std::uint64_t(rva) + size <=
-        std::min<std::uint64_t>(image_.size_of_headers, bytes.size())) {
-        std::copy_n(bytes.begin() + rva, size, to);
-        return true;
-    }
-    const Section* s = section_of(image_, rva, size);
-    if (s == nullptr)
-        return false;
-    // Past the section's file data, up to its size in memory, the loader
-    // gives zeros.
-    for (std::uint32_t i = 0; i < size; ++i) {
-        const std::uint32_t in_section = rva + i - s->virtual_address;
-        to[i] = in_section < s->file_bytes() ? bytes[std::size_t(s->raw_offset) + in_section] : 0;
-    }
-    return true;
+    return inside(va, size) && image_.read_loaded(va - image_.image_base, out, size);
 }
 
 bool FileView::code(std::uint32_t va) const {
@@ -661,11 +633,20 @@ bool FileView::code(std::uint32_t va) const {
     return s != nullptr && s->executable() && rva - s->virtual_address < size;
 }
 
+// Within one writable section's contents: its virtual size (its raw size
+// when it gives none), where the panel's view of the loaded image ends it.
 bool FileView::writable(std::uint32_t va, std::uint32_t size) const {
     if (!inside(va, size))
         return false;
-    const Section* s = section_of(image_, va - image_.image_base, size);
-    return s != nullptr && (s->characteristics & format::SECTION_WRITE) != 0;
+    const std::uint32_t rva = va - image_.image_base;
+    for (const Section& s : image_.sections) {
+        const std::uint64_t end =
+            std::uint64_t(s.virtual_address) + (s.virtual_size != 0 ? s.virtual_size : s.raw_size);
+        if ((s.characteristics & format::SECTION_WRITE) != 0 && rva >= s.virtual_address &&
+            rva < end && size <= end - rva)
+            return true;
+    }
+    return false;
 }
 
 std::optional<std::vector<std::uint8_t>> FileView::bitmap(std::uint32_t id) const {

@@ -52,7 +52,10 @@ class LibraryView {
     virtual const PeImage* file() const { return nullptr; }
 };
 
-// The view of a library's file, its records where the loader would put them.
+// The view of a library's file, its records where the loader would put them:
+// every byte of the image reads as the loaded image holds it
+// (PeImage::read_loaded), and what is writable or code ends where the panel's
+// view of the loaded image ends it, at each section's virtual size.
 class FileView final : public LibraryView {
   public:
     explicit FileView(const PeImage& image) : image_(image) {}
