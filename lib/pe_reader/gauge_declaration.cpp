@@ -494,6 +494,47 @@ struct TlsDirectory {
     std::uint32_t characteristics;
 };
 
+// The largest image a library may ask for, far more than any gauge needs.
+// Past it the loader may or may not find that much free address space in a
+// 32-bit process (it fails from a few hundred MiB on, as the process's free
+// space goes), and past 4 GiB less a page it refuses the image outright.
+constexpr std::uint64_t MAX_IMAGE_BYTES = 256u * 1024u * 1024u;
+
+// How the image is laid out in memory, as the loader maps it. It maps whole
+// pages: with a section alignment of a page or more the alignment is a whole
+// number of pages and every section starts on a page. With a smaller one the
+// image is mapped as the file lies, which takes the same file alignment and
+// each section's data at its own address. An alignment of 0 it lets pass.
+std::optional<std::string> layout_problem(const PeImage& image) {
+    const std::uint32_t page = LOADER_PAGE_BYTES;
+    const std::uint32_t alignment = image.section_alignment;
+    if (alignment >= page && alignment % page != 0) {
+        return "its section alignment " + hex(alignment) + " is no whole number of " + hex(page) +
+               "-byte pages";
+    }
+    const bool as_in_file = alignment != 0 && alignment < page;
+    if (as_in_file && image.file_alignment != alignment) {
+        return "its section alignment " + hex(alignment) + " is smaller than a page (" + hex(page) +
+               " bytes) but its file alignment is " + hex(image.file_alignment) + ", not the same";
+    }
+    for (const Section& s : image.sections) {
+        if (as_in_file && s.raw_size != 0 && s.raw_offset != s.virtual_address) {
+            return "its section " + s.name + " lies at file offset " + hex(s.raw_offset) +
+                   " but at RVA " + hex(s.virtual_address) + "; with a section alignment (" +
+                   hex(alignment) + ") below a page the two must be the same";
+        }
+        if (!as_in_file && s.virtual_address % page != 0) {
+            return "its section " + s.name + " starts at RVA " + hex(s.virtual_address) +
+                   ", not on a " + hex(page) + "-byte page";
+        }
+    }
+    if (image.size_of_image > MAX_IMAGE_BYTES) {
+        return "its image takes " + hex(image.size_of_image) + " bytes of memory, more than " +
+               std::to_string(MAX_IMAGE_BYTES >> 20) + " MiB";
+    }
+    return std::nullopt;
+}
+
 // The loader follows a thread-local storage directory as it loads the
 // library: it writes the slot index and runs every callback listed.
 std::optional<std::string> tls_problem(const PeImage& image) {
@@ -542,6 +583,9 @@ std::optional<std::string> loader_problem(const PeImage& image) {
     }
     if ((image.characteristics & FILE_DLL) == 0) {
         return std::string("it is a program, not a library");
+    }
+    if (const auto problem = layout_problem(image)) {
+        return problem;
     }
     for (const Section& s : image.sections) {
         if ((s.characteristics & format::SECTION_READ) == 0) {

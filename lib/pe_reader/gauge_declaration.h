@@ -124,9 +124,10 @@ struct ExportedRecords {
 };
 
 // What in a PE file's structure the Windows loader would trip over, which
-// the reader itself lets pass: parts of the image outside it, a machine or
-// kind of file that is no 32-bit library. Checked before the library is
-// loaded, and by read_declaration.
+// the reader itself lets pass: a section alignment or section address it
+// does not map, an image too large to map, parts of the image outside it, a
+// machine or kind of file that is no 32-bit library. Checked before the
+// library is loaded, and by read_declaration.
 std::optional<std::string> loader_problem(const PeImage& image);
 
 // Reads and checks the declaration of a gauge library; a PeError names the

@@ -272,6 +272,20 @@ def entry_point_in_data(lib):
     struct.pack_into("<I", lib.data, entry, lib.section(".data").VirtualAddress)
 
 
+def section_alignment_0x1100(lib):
+    struct.pack_into("<I", lib.data, lib.pe.OPTIONAL_HEADER.get_file_offset() + 32, 0x1100)
+
+
+def section_off_its_page(lib):
+    """.rdata moved 0x100 bytes down, off its page but clear of .data."""
+    s = lib.section(".rdata")
+    struct.pack_into("<I", lib.data, s.get_file_offset() + 12, s.VirtualAddress - 0x100)
+
+
+def image_of_a_gigabyte(lib):
+    struct.pack_into("<I", lib.data, lib.pe.OPTIONAL_HEADER.get_file_offset() + 56, 1 << 30)
+
+
 def records_past_virtual_size(lib):
     """.data ends before its elements, which the panel writes into."""
     s = lib.section(".data")
@@ -414,6 +428,9 @@ TABLE = [
     Row("tls_index_in_headers", "Vexlo", tls_index_in_headers, REFUSED),
     Row("data_section_unreadable", "ferrow_LE_lights", data_section_unreadable, REFUSED),
     Row("section_over_headers", "Vexlo", section_over_headers, REFUSED),
+    Row("section_alignment_0x1100", "ferrow_LE_lights", section_alignment_0x1100, REFUSED),
+    Row("section_off_its_page", "Vexlo", section_off_its_page, REFUSED),
+    Row("image_of_a_gigabyte", "Ostrel_PedestalLights", image_of_a_gigabyte, REFUSED),
     Row("records_past_virtual_size", "ferrow_LE_lights", records_past_virtual_size, REFUSED),
     Row("name_past_virtual_size_unterminated", "Ostrel_PedestalLights",
         name_past_virtual_size_unterminated, REFUSED),
