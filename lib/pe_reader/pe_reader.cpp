@@ -579,7 +579,8 @@ void read_sections(PeImage& img, const ByteReader& b, std::uint64_t st, std::uin
     }
 }
 
-// The loader runs the entry point as it loads the library: it must be code.
+// The loader runs the entry point as it loads the library: it must be code,
+// and code the file holds (past that the loader gives zeros).
 void check_entry_point(const PeImage& img, const ByteReader& b) {
     if (img.entry_point_rva == 0)
         return;
@@ -587,6 +588,10 @@ void check_entry_point(const PeImage& img, const ByteReader& b) {
     if (s == nullptr || !s->executable())
         b.fail("the entry point at RVA " + hex(img.entry_point_rva) +
                " lies outside the library's code");
+    if (img.entry_point_rva - s->virtual_address >= s->loaded_file_bytes())
+        b.fail("the entry point at RVA " + hex(img.entry_point_rva) +
+               " lies past the code the file holds for section " + s->name +
+               " (the loader gives zeros there)");
 }
 
 } // namespace

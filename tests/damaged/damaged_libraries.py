@@ -286,6 +286,11 @@ def image_of_a_gigabyte(lib):
     struct.pack_into("<I", lib.data, lib.pe.OPTIONAL_HEADER.get_file_offset() + 56, 1 << 30)
 
 
+def entry_code_not_in_file(lib):
+    """.text holds no raw data: the loader gives zeros where the entry routine is."""
+    struct.pack_into("<I", lib.data, lib.section(".text").get_file_offset() + 16, 0)
+
+
 def records_past_virtual_size(lib):
     """.data ends before its elements, which the panel writes into."""
     s = lib.section(".data")
@@ -431,6 +436,7 @@ TABLE = [
     Row("section_alignment_0x1100", "ferrow_LE_lights", section_alignment_0x1100, REFUSED),
     Row("section_off_its_page", "Vexlo", section_off_its_page, REFUSED),
     Row("image_of_a_gigabyte", "Ostrel_PedestalLights", image_of_a_gigabyte, REFUSED),
+    Row("entry_code_not_in_file", "Vexlo", entry_code_not_in_file, REFUSED),
     Row("records_past_virtual_size", "ferrow_LE_lights", records_past_virtual_size, REFUSED),
     Row("name_past_virtual_size_unterminated", "Ostrel_PedestalLights",
         name_past_virtual_size_unterminated, REFUSED),

@@ -255,6 +255,9 @@ const Damage damages[] = {
                DATA_RVA);
      },
      "the entry point at RVA 0x2000 lies outside the library's code"},
+    {"entry point where the file holds no code",
+     [](Image& f) { put32(f.bytes, f.section(0) + offsetof(pf::SectionHeader, SizeOfRawData), 0); },
+     "the entry point at RVA 0x1000 lies past the code the file holds for section .text"},
     {"section name of control bytes",
      [](Image& f) {
          put_text(f.bytes, f.section(1), "\x1b[2J\\\xff");
