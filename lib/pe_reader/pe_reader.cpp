@@ -596,6 +596,12 @@ void check_entry_point(const PeImage& img, const ByteReader& b) {
 
 } // namespace
 
+namespace {
+
+std::optional<VersionInfo> read_version(const PeImage& img);
+
+} // namespace
+
 PeImage PeImage::parse(std::vector<std::uint8_t> bytes, const std::string& path) {
     PeImage img;
     img.bytes_ = std::move(bytes);
@@ -623,6 +629,7 @@ PeImage PeImage::parse(std::vector<std::uint8_t> bytes, const std::string& path)
         ResourceWalker(img, res.rva, res.size, img.resources_).walk();
     }
     parse_relocations(img, directory(f::DIRECTORY_BASE_RELOCATION));
+    img.version_ = read_version(img);
     return img;
 }
 
@@ -761,13 +768,13 @@ class VersionParser {
     const std::string& path_;
 };
 
-} // namespace
-
-std::optional<VersionInfo> PeImage::version() const {
-    std::optional<std::vector<std::uint8_t>> data = resource(RT_VERSION_TYPE, 1);
+std::optional<VersionInfo> read_version(const PeImage& img) {
+    std::optional<std::vector<std::uint8_t>> data = img.resource(RT_VERSION_TYPE, 1);
     if (!data)
         return std::nullopt;
-    return VersionParser(*data, path_).parse();
+    return VersionParser(*data, img.path()).parse();
 }
+
+} // namespace
 
 } // namespace pe

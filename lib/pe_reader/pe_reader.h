@@ -6,8 +6,8 @@
 // names the file and what is wrong, never a crash.
 //
 // parse()/load() check the headers, sections, export, import, relocation and
-// resource directories at once; the version resource is decoded (and checked)
-// when version() is called.
+// resource directories and the version resource at once, so that every tool
+// that reads a library refuses the same damage.
 #pragma once
 
 #include <algorithm>
@@ -122,9 +122,9 @@ class PeImage {
     std::vector<std::uint32_t> resource_ids(std::uint32_t type) const;
     // The bytes of a resource (first language), or nothing if absent.
     std::optional<std::vector<std::uint8_t>> resource(std::uint32_t type, std::uint32_t id) const;
-    // The parsed version resource (type 16, id 1), or nothing if absent.
-    // A malformed version resource is a PeError.
-    std::optional<VersionInfo> version() const;
+    // The version resource (type 16, id 1), or nothing if absent; parse()
+    // refuses a malformed one.
+    const std::optional<VersionInfo>& version() const { return version_; }
     // Every leaf of the resource tree, in directory order.
     const std::vector<Resource>& resources() const { return resources_; }
     // Where the resource directory lies (both 0 when there is none).
@@ -160,6 +160,7 @@ class PeImage {
     std::uint32_t resource_rva_ = 0;
     std::uint32_t resource_size_ = 0;
     std::vector<Resource> resources_;
+    std::optional<VersionInfo> version_;
 };
 
 inline constexpr std::uint16_t MACHINE_I386 = 0x14C;

@@ -316,6 +316,18 @@ def children_in_section_padding(lib):
     lib.set_u32(lib.root() + ELEMENT_CHILDREN, lib.base + s.VirtualAddress + 0xF00)
 
 
+def version_signature(lib):
+    """The version resource's fixed file information with a wrong signature."""
+    for kind in lib.pe.DIRECTORY_ENTRY_RESOURCE.entries:
+        if kind.id == 16:
+            data = kind.directory.entries[0].directory.entries[0].data.struct
+            at = lib.offset(data.OffsetToData)
+            signature = lib.data.index(struct.pack("<I", 0xFEEF04BD), at, at + data.Size)
+            struct.pack_into("<I", lib.data, signature, 0x12345678)
+            return
+    raise LookupError("no version resource")
+
+
 # ------------------------------------------------------------------ code faults
 # The gauge's own code, overwritten where the panel calls it: the routine
 # faults, breaks the calling convention, or never returns.
@@ -441,6 +453,7 @@ TABLE = [
     Row("name_past_virtual_size_unterminated", "Ostrel_PedestalLights",
         name_past_virtual_size_unterminated, REFUSED),
     Row("children_in_section_padding", "Vexlo", children_in_section_padding, ACCEPTED),
+    Row("version_signature", "Vexlo", version_signature, REFUSED),
     Row("update_int3", "Vexlo", code_at(update_routine, INT3), CODE_FAULT),
     Row("update_ud2", "ferrow_LE_lights", code_at(update_routine, UD2), CODE_FAULT),
     Row("update_divides_by_zero", "Vexlo", code_at(update_routine, DIVIDE_BY_ZERO), CODE_FAULT),

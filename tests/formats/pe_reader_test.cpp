@@ -462,7 +462,8 @@ TEST(PeReader, NamedResourcesAreListedButHaveNoNumericId) {
     EXPECT_EQ(img.resources()[0].type, 2u);
 }
 
-// Version resources are decoded on demand; their damage also gives a PeError.
+// The version resource is decoded as the image is read, so that every tool
+// that reads a library refuses its damage alike: a PeError from parse().
 struct VersionDamage {
     const char* name;
     std::function<Bytes()> build;
@@ -557,9 +558,8 @@ TEST_P(PeVersionDamage, GivesAClearError) {
     ASSERT_LE(tree.bytes.size(), 0x200u);
     for (std::size_t i = 0; i < tree.bytes.size(); ++i)
         f.bytes[f.rsrc_raw + i] = tree.bytes[i];
-    pe::PeImage img = parse(f.bytes);
     try {
-        img.version();
+        parse(f.bytes);
         FAIL() << "no error for: " << GetParam().name;
     } catch (const pe::PeError& e) {
         std::string what = e.what();
