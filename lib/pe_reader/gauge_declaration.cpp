@@ -670,11 +670,14 @@ bool FileView::code(std::uint32_t va) const {
     const std::uint32_t rva = va - image_.image_base;
     const Section* s = image_.section_at(rva);
     // Code ends where the section's contents end (its virtual size), as the
-    // panel sees it in the loaded image, not where its page does.
+    // panel sees it in the loaded image, not where its page does; and where
+    // the bytes the loader maps from the file end, past which a routine would
+    // be zeros.
     const std::uint32_t size = s == nullptr           ? 0
                                : s->virtual_size != 0 ? s->virtual_size
                                                       : s->raw_size;
-    return s != nullptr && s->executable() && rva - s->virtual_address < size;
+    return s != nullptr && s->executable() && rva - s->virtual_address < size &&
+           rva - s->virtual_address < s->loaded_file_bytes();
 }
 
 // Within one writable section's contents: its virtual size (its raw size

@@ -159,4 +159,19 @@ TEST(FileView, WritesEndAtTheVirtualSize) {
     EXPECT_EQ(word, 0x12345678u);
 }
 
+// A routine must start in code the file holds: past the bytes the loader
+// maps from it, within the section's virtual size, it would run zeros.
+TEST(FileView, CodeEndsWhereTheFileHoldsIt) {
+    Image f = standard_image();
+    const std::uint32_t size = 0x400;
+    put32(f.bytes, f.section(0) + VIRTUAL_SIZE, size);
+    const pe::PeImage whole = parse(f.bytes);
+    EXPECT_TRUE(pe::FileView(whole).code(IMAGE_BASE + TEXT_RVA + 0x1F0));
+    EXPECT_FALSE(pe::FileView(whole).code(IMAGE_BASE + TEXT_RVA + 0x200)) << "past the raw data";
+    put32(f.bytes, f.section(0) + offsetof(pf::SectionHeader, SizeOfRawData), 0x10);
+    const pe::PeImage cut = parse(f.bytes);
+    EXPECT_TRUE(pe::FileView(cut).code(IMAGE_BASE + TEXT_RVA + 0x1F0)) << "mapped in 512 bytes";
+    EXPECT_FALSE(pe::FileView(cut).code(IMAGE_BASE + TEXT_RVA + size)) << "past the virtual size";
+}
+
 } // namespace
