@@ -494,6 +494,47 @@ struct TlsDirectory {
     std::uint32_t characteristics;
 };
 
+// The largest image a library may ask for, far more than any gauge needs.
+// Past it the loader may or may not find that much free address space in a
+// 32-bit process (it fails from a few hundred MiB on, as the process's free
+// space goes), and past 4 GiB less a page it refuses the image outright.
+constexpr std::uint64_t MAX_IMAGE_BYTES = 256u * 1024u * 1024u;
+
+// How the image is laid out in memory, as the loader maps it. It maps whole
+// pages: with a section alignment of a page or more the alignment is a whole
+// number of pages and every section starts on a page. With a smaller one the
+// image is mapped as the file lies, which takes the same file alignment and
+// each section's data at its own address. An alignment of 0 it lets pass.
+std::optional<std::string> layout_problem(const PeImage& image) {
+    const std::uint32_t page = LOADER_PAGE_BYTES;
+    const std::uint32_t alignment = image.section_alignment;
+    if (alignment >= page && alignment % page != 0) {
+        return "its section alignment " + hex(alignment) + " is no whole number of " + hex(page) +
+               "-byte pages";
+    }
+    const bool as_in_file = alignment != 0 && alignment < page;
+    if (as_in_file && image.file_alignment != alignment) {
+        return "its section alignment " + hex(alignment) + " is smaller than a page (" + hex(page) +
+               " bytes) but its file alignment is " + hex(image.file_alignment) + ", not the same";
+    }
+    for (const Section& s : image.sections) {
+        if (as_in_file && s.raw_size != 0 && s.raw_offset != s.virtual_address) {
+            return "its section " + s.name + " lies at file offset " + hex(s.raw_offset) +
+                   " but at RVA " + hex(s.virtual_address) + "; with a section alignment (" +
+                   hex(alignment) + ") below a page the two must be the same";
+        }
+        if (!as_in_file && s.virtual_address % page != 0) {
+            return "its section " + s.name + " starts at RVA " + hex(s.virtual_address) +
+                   ", not on a " + hex(page) + "-byte page";
+        }
+    }
+    if (image.size_of_image > MAX_IMAGE_BYTES) {
+        return "its image takes " + hex(image.size_of_image) + " bytes of memory, more than " +
+               std::to_string(MAX_IMAGE_BYTES >> 20) + " MiB";
+    }
+    return std::nullopt;
+}
+
 // The loader follows a thread-local storage directory as it loads the
 // library: it writes the slot index and runs every callback listed.
 std::optional<std::string> tls_problem(const PeImage& image) {
@@ -542,6 +583,9 @@ std::optional<std::string> loader_problem(const PeImage& image) {
     }
     if ((image.characteristics & FILE_DLL) == 0) {
         return std::string("it is a program, not a library");
+    }
+    if (const auto problem = layout_problem(image)) {
+        return problem;
     }
     for (const Section& s : image.sections) {
         if ((s.characteristics & format::SECTION_READ) == 0) {
@@ -608,44 +652,16 @@ LibraryDeclaration read_declaration(const PeImage& image) {
 
 // ------------------------------------------------------------------ FileView
 
-namespace {
-
-// The section holding [rva, rva + size) once loaded, or null.
-const Section* section_of(const PeImage& image, std::uint32_t rva, std::uint32_t size) {
-    const Section* s = image.section_at(rva);
-    if (s == nullptr ||
-        std::uint64_t(rva) + size > std::uint64_t(s->virtual_address) + s->memory_bytes())
-        return nullptr;
-    return s;
-}
-
-} // namespace
-
 bool FileView::inside(std::uint32_t va, std::uint32_t size) const {
     return va >= image_.image_base &&
            std::uint64_t(va - image_.image_base) + size <= image_.size_of_image;
 }
 
+// The whole image can be read once loaded, headers, sections, the rest of
+// their pages and any gap alike, so the records are read as the loader
+// maps them: the panel, reading the loaded image, sees the same bytes.
 bool FileView::read(std::uint32_t va, void* out, std::uint32_t size) const {
-    const std::uint32_t rva = va - image_.image_base;
-    const auto& bytes = image_.bytes();
-    auto* to = static_cast<std::uint8_t*>(out);
-    // The headers' page is mapped too (read-only), as the file holds it.
-    if (std::uint64_t(rva) + size <=
-        std::min<std::uint64_t>(image_.size_of_headers, bytes.size())) {
-        std::copy_n(bytes.begin() + rva, size, to);
-        return true;
-    }
-    const Section* s = section_of(image_, rva, size);
-    if (s == nullptr)
-        return false;
-    // Past the section's file data, up to its size in memory, the loader
-    // gives zeros.
-    for (std::uint32_t i = 0; i < size; ++i) {
-        const std::uint32_t in_section = rva + i - s->virtual_address;
-        to[i] = in_section < s->file_bytes() ? bytes[std::size_t(s->raw_offset) + in_section] : 0;
-    }
-    return true;
+    return inside(va, size) && image_.read_loaded(va - image_.image_base, out, size);
 }
 
 bool FileView::code(std::uint32_t va) const {
@@ -654,18 +670,30 @@ bool FileView::code(std::uint32_t va) const {
     const std::uint32_t rva = va - image_.image_base;
     const Section* s = image_.section_at(rva);
     // Code ends where the section's contents end (its virtual size), as the
-    // panel sees it in the loaded image, not where its page does.
+    // panel sees it in the loaded image, not where its page does; and where
+    // the bytes the loader maps from the file end, past which a routine would
+    // be zeros.
     const std::uint32_t size = s == nullptr           ? 0
                                : s->virtual_size != 0 ? s->virtual_size
                                                       : s->raw_size;
-    return s != nullptr && s->executable() && rva - s->virtual_address < size;
+    return s != nullptr && s->executable() && rva - s->virtual_address < size &&
+           rva - s->virtual_address < s->loaded_file_bytes();
 }
 
+// Within one writable section's contents: its virtual size (its raw size
+// when it gives none), where the panel's view of the loaded image ends it.
 bool FileView::writable(std::uint32_t va, std::uint32_t size) const {
     if (!inside(va, size))
         return false;
-    const Section* s = section_of(image_, va - image_.image_base, size);
-    return s != nullptr && (s->characteristics & format::SECTION_WRITE) != 0;
+    const std::uint32_t rva = va - image_.image_base;
+    for (const Section& s : image_.sections) {
+        const std::uint64_t end =
+            std::uint64_t(s.virtual_address) + (s.virtual_size != 0 ? s.virtual_size : s.raw_size);
+        if ((s.characteristics & format::SECTION_WRITE) != 0 && rva >= s.virtual_address &&
+            rva < end && size <= end - rva)
+            return true;
+    }
+    return false;
 }
 
 std::optional<std::vector<std::uint8_t>> FileView::bitmap(std::uint32_t id) const {

@@ -52,7 +52,10 @@ class LibraryView {
     virtual const PeImage* file() const { return nullptr; }
 };
 
-// The view of a library's file, its records where the loader would put them.
+// The view of a library's file, its records where the loader would put them:
+// every byte of the image reads as the loaded image holds it
+// (PeImage::read_loaded), and what is writable or code ends where the panel's
+// view of the loaded image ends it, at each section's virtual size.
 class FileView final : public LibraryView {
   public:
     explicit FileView(const PeImage& image) : image_(image) {}
@@ -121,9 +124,10 @@ struct ExportedRecords {
 };
 
 // What in a PE file's structure the Windows loader would trip over, which
-// the reader itself lets pass: parts of the image outside it, a machine or
-// kind of file that is no 32-bit library. Checked before the library is
-// loaded, and by read_declaration.
+// the reader itself lets pass: a section alignment or section address it
+// does not map, an image too large to map, parts of the image outside it, a
+// machine or kind of file that is no 32-bit library. Checked before the
+// library is loaded, and by read_declaration.
 std::optional<std::string> loader_problem(const PeImage& image);
 
 // Reads and checks the declaration of a gauge library; a PeError names the

@@ -115,6 +115,31 @@ std::optional<std::string> VersionInfo::string(const std::string& key) const {
     return std::nullopt;
 }
 
+std::uint32_t Section::loaded_file_bytes() const {
+    const std::uint64_t step = LOADER_SECTOR_BYTES, page = LOADER_PAGE_BYTES;
+    const std::uint64_t mapped = (std::uint64_t(raw_size) + step - 1) / step * step;
+    const std::uint64_t extent = virtual_size != 0 ? virtual_size : raw_size;
+    return static_cast<std::uint32_t>(std::min(mapped, (extent + page - 1) / page * page));
+}
+
+bool PeImage::read_loaded(std::uint32_t rva, void* out, std::uint32_t size) const {
+    if (std::uint64_t(rva) + size > size_of_image)
+        return false;
+    auto* to = static_cast<std::uint8_t*>(out);
+    for (std::uint32_t i = 0; i < size; ++i) {
+        const std::uint32_t at = rva + i;
+        std::uint64_t from = at < size_of_headers ? at : bytes_.size(); // past the file: a zero
+        for (const Section& s : sections) {
+            if (at >= s.virtual_address && at - s.virtual_address < s.loaded_file_bytes()) {
+                from = std::uint64_t(s.raw_offset) + (at - s.virtual_address);
+                break;
+            }
+        }
+        to[i] = from < bytes_.size() ? bytes_[std::size_t(from)] : 0;
+    }
+    return true;
+}
+
 const Section* PeImage::section_at(std::uint32_t rva) const {
     for (const Section& s : sections) {
         if (rva >= s.virtual_address && rva - std::uint64_t(s.virtual_address) < s.memory_bytes())
@@ -554,7 +579,8 @@ void read_sections(PeImage& img, const ByteReader& b, std::uint64_t st, std::uin
     }
 }
 
-// The loader runs the entry point as it loads the library: it must be code.
+// The loader runs the entry point as it loads the library: it must be code,
+// and code the file holds (past that the loader gives zeros).
 void check_entry_point(const PeImage& img, const ByteReader& b) {
     if (img.entry_point_rva == 0)
         return;
@@ -562,7 +588,17 @@ void check_entry_point(const PeImage& img, const ByteReader& b) {
     if (s == nullptr || !s->executable())
         b.fail("the entry point at RVA " + hex(img.entry_point_rva) +
                " lies outside the library's code");
+    if (img.entry_point_rva - s->virtual_address >= s->loaded_file_bytes())
+        b.fail("the entry point at RVA " + hex(img.entry_point_rva) +
+               " lies past the code the file holds for section " + s->name +
+               " (the loader gives zeros there)");
 }
+
+} // namespace
+
+namespace {
+
+std::optional<VersionInfo> read_version(const PeImage& img);
 
 } // namespace
 
@@ -593,6 +629,7 @@ PeImage PeImage::parse(std::vector<std::uint8_t> bytes, const std::string& path)
         ResourceWalker(img, res.rva, res.size, img.resources_).walk();
     }
     parse_relocations(img, directory(f::DIRECTORY_BASE_RELOCATION));
+    img.version_ = read_version(img);
     return img;
 }
 
@@ -731,13 +768,13 @@ class VersionParser {
     const std::string& path_;
 };
 
-} // namespace
-
-std::optional<VersionInfo> PeImage::version() const {
-    std::optional<std::vector<std::uint8_t>> data = resource(RT_VERSION_TYPE, 1);
+std::optional<VersionInfo> read_version(const PeImage& img) {
+    std::optional<std::vector<std::uint8_t>> data = img.resource(RT_VERSION_TYPE, 1);
     if (!data)
         return std::nullopt;
-    return VersionParser(*data, path_).parse();
+    return VersionParser(*data, img.path()).parse();
 }
+
+} // namespace
 
 } // namespace pe

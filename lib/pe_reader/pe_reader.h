@@ -6,8 +6,8 @@
 // names the file and what is wrong, never a crash.
 //
 // parse()/load() check the headers, sections, export, import, relocation and
-// resource directories at once; the version resource is decoded (and checked)
-// when version() is called.
+// resource directories and the version resource at once, so that every tool
+// that reads a library refuses the same damage.
 #pragma once
 
 #include <algorithm>
@@ -53,6 +53,11 @@ struct Section {
     }
     // Bytes of address space the section takes once loaded.
     std::uint32_t memory_bytes() const { return std::max(virtual_size, raw_size); }
+    // Bytes of the file the loader maps at the section's start: its raw data
+    // rounded up to 512 bytes, but no further than the pages its size in
+    // memory (or its raw size, when it gives none) takes. Past the virtual
+    // size they are still the file's bytes; past them the loader gives zeros.
+    std::uint32_t loaded_file_bytes() const;
 };
 
 struct VersionInfo {
@@ -117,9 +122,9 @@ class PeImage {
     std::vector<std::uint32_t> resource_ids(std::uint32_t type) const;
     // The bytes of a resource (first language), or nothing if absent.
     std::optional<std::vector<std::uint8_t>> resource(std::uint32_t type, std::uint32_t id) const;
-    // The parsed version resource (type 16, id 1), or nothing if absent.
-    // A malformed version resource is a PeError.
-    std::optional<VersionInfo> version() const;
+    // The version resource (type 16, id 1), or nothing if absent; parse()
+    // refuses a malformed one.
+    const std::optional<VersionInfo>& version() const { return version_; }
     // Every leaf of the resource tree, in directory order.
     const std::vector<Resource>& resources() const { return resources_; }
     // Where the resource directory lies (both 0 when there is none).
@@ -140,6 +145,10 @@ class PeImage {
         const std::vector<std::uint8_t> b = read(rva, sizeof(T));
         return formats::load<T>(b.data());
     }
+    // [rva, rva + size) as the loader maps the image: the headers (up to their
+    // size), each section's loaded_file_bytes(), and zeros everywhere else
+    // within the image's size. False when the range runs past that size.
+    bool read_loaded(std::uint32_t rva, void* out, std::uint32_t size) const;
     // A zero-terminated 8-bit string at `rva`, at most `max_length` bytes before the zero.
     std::string read_string(std::uint32_t rva, std::uint32_t max_length = 4096) const;
     // The export of this name, or null.
@@ -151,11 +160,17 @@ class PeImage {
     std::uint32_t resource_rva_ = 0;
     std::uint32_t resource_size_ = 0;
     std::vector<Resource> resources_;
+    std::optional<VersionInfo> version_;
 };
 
 inline constexpr std::uint16_t MACHINE_I386 = 0x14C;
 inline constexpr std::uint16_t FILE_DLL = 0x2000;
 inline constexpr std::uint16_t OPTIONAL_MAGIC_PE32 = format::PE32_MAGIC;
+
+// The Windows loader maps an image in pages, and a section's file data in
+// steps of 512 bytes.
+inline constexpr std::uint32_t LOADER_PAGE_BYTES = 0x1000;
+inline constexpr std::uint32_t LOADER_SECTOR_BYTES = 512;
 
 inline constexpr std::uint32_t RT_BITMAP_TYPE = 2;
 inline constexpr std::uint32_t RT_VERSION_TYPE = 16;

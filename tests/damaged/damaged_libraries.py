@@ -272,6 +272,62 @@ def entry_point_in_data(lib):
     struct.pack_into("<I", lib.data, entry, lib.section(".data").VirtualAddress)
 
 
+def section_alignment_0x1100(lib):
+    struct.pack_into("<I", lib.data, lib.pe.OPTIONAL_HEADER.get_file_offset() + 32, 0x1100)
+
+
+def section_off_its_page(lib):
+    """.rdata moved 0x100 bytes down, off its page but clear of .data."""
+    s = lib.section(".rdata")
+    struct.pack_into("<I", lib.data, s.get_file_offset() + 12, s.VirtualAddress - 0x100)
+
+
+def image_of_a_gigabyte(lib):
+    struct.pack_into("<I", lib.data, lib.pe.OPTIONAL_HEADER.get_file_offset() + 56, 1 << 30)
+
+
+def entry_code_not_in_file(lib):
+    """.text holds no raw data: the loader gives zeros where the entry routine is."""
+    struct.pack_into("<I", lib.data, lib.section(".text").get_file_offset() + 16, 0)
+
+
+def records_past_virtual_size(lib):
+    """.data ends before its elements, which the panel writes into."""
+    s = lib.section(".data")
+    last = lib.elements()[-1]
+    struct.pack_into("<I", lib.data, s.get_file_offset() + 8, last - s.VirtualAddress)
+
+
+def name_past_virtual_size_unterminated(lib):
+    """.rdata cut to 4 bytes, and its raw data past the name's first four
+    filled with letters: the loader maps the raw data past the virtual
+    size, so the name has no end within the 256 bytes allowed."""
+    s = lib.section(".rdata")
+    name = lib.offset(lib.rva(lib.u32(lib.header() + HEADER_NAME)))
+    end = s.PointerToRawData + s.SizeOfRawData
+    lib.data[name + 4:end] = b"A" * (end - name - 4)
+    struct.pack_into("<I", lib.data, s.get_file_offset() + 8, 4)
+
+
+def children_in_section_padding(lib):
+    """The root's children array moved past .data's raw data, into the rest
+    of its page, where the loaded image holds zeros: an empty array."""
+    s = lib.section(".data")
+    lib.set_u32(lib.root() + ELEMENT_CHILDREN, lib.base + s.VirtualAddress + 0xF00)
+
+
+def version_signature(lib):
+    """The version resource's fixed file information with a wrong signature."""
+    for kind in lib.pe.DIRECTORY_ENTRY_RESOURCE.entries:
+        if kind.id == 16:
+            data = kind.directory.entries[0].directory.entries[0].data.struct
+            at = lib.offset(data.OffsetToData)
+            signature = lib.data.index(struct.pack("<I", 0xFEEF04BD), at, at + data.Size)
+            struct.pack_into("<I", lib.data, signature, 0x12345678)
+            return
+    raise LookupError("no version resource")
+
+
 # ------------------------------------------------------------------ code faults
 # The gauge's own code, overwritten where the panel calls it: the routine
 # faults, breaks the calling convention, or never returns.
@@ -390,6 +446,15 @@ TABLE = [
     Row("tls_index_in_headers", "Vexlo", tls_index_in_headers, REFUSED),
     Row("data_section_unreadable", "ferrow_LE_lights", data_section_unreadable, REFUSED),
     Row("section_over_headers", "Vexlo", section_over_headers, REFUSED),
+    Row("section_alignment_0x1100", "ferrow_LE_lights", section_alignment_0x1100, REFUSED),
+    Row("section_off_its_page", "Vexlo", section_off_its_page, REFUSED),
+    Row("image_of_a_gigabyte", "Ostrel_PedestalLights", image_of_a_gigabyte, REFUSED),
+    Row("entry_code_not_in_file", "Vexlo", entry_code_not_in_file, REFUSED),
+    Row("records_past_virtual_size", "ferrow_LE_lights", records_past_virtual_size, REFUSED),
+    Row("name_past_virtual_size_unterminated", "Ostrel_PedestalLights",
+        name_past_virtual_size_unterminated, REFUSED),
+    Row("children_in_section_padding", "Vexlo", children_in_section_padding, ACCEPTED),
+    Row("version_signature", "Vexlo", version_signature, REFUSED),
     Row("update_int3", "Vexlo", code_at(update_routine, INT3), CODE_FAULT),
     Row("update_ud2", "ferrow_LE_lights", code_at(update_routine, UD2), CODE_FAULT),
     Row("update_divides_by_zero", "Vexlo", code_at(update_routine, DIVIDE_BY_ZERO), CODE_FAULT),

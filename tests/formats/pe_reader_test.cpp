@@ -87,6 +87,70 @@ TEST(PeReader, ReadsDataThroughRvas) {
     EXPECT_THROW(img.read_u32(0x9000), pe::PeError);
 }
 
+// What the loader maps where: a section's raw data up to 512-byte steps (past
+// its virtual size too), zeros for the rest of its pages and past the
+// headers' size, nothing past the image's size.
+struct LoadedByte {
+    const char* name;
+    std::function<void(Image&)> change;
+    std::uint32_t rva;
+    int byte; // -1: the read is refused
+};
+void PrintTo(const LoadedByte& c, std::ostream* os) {
+    *os << c.name;
+}
+
+constexpr std::uint32_t RAW_SIZE = offsetof(pf::SectionHeader, SizeOfRawData);
+constexpr std::uint32_t SIZE_OF_HEADERS = offsetof(pf::OptionalHeader32, SizeOfHeaders);
+
+const LoadedByte loaded_bytes[] = {
+    {"code", [](Image&) {}, TEXT_RVA, 0xC3},
+    {"raw data past the virtual size is the file's",
+     [](Image& f) { f.bytes[0x200 + 0x100] = 0xAB; }, TEXT_RVA + 0x100, 0xAB},
+    {"raw size rounded up to 512 bytes",
+     [](Image& f) {
+         put32(f.bytes, f.section(0) + RAW_SIZE, 0x10);
+         f.bytes[0x200 + 0x1F0] = 0xAB;
+     },
+     TEXT_RVA + 0x1F0, 0xAB},
+    // The file goes on with .data's first byte, 0x0F.
+    {"nothing of the file past that step",
+     [](Image& f) { put32(f.bytes, f.section(0) + RAW_SIZE, 0x10); }, TEXT_RVA + 0x200, 0},
+    {"the rest of the section's page", [](Image&) {}, DATA_RVA + DATA_SIZE + 0x10, 0},
+    {"the headers", [](Image& f) { f.bytes[0x1F0] = 0xEE; }, 0x1F0, 0xEE},
+    {"past the headers' size",
+     [](Image& f) {
+         f.bytes[0x1F0] = 0xEE;
+         put32(f.bytes, f.optional_header + SIZE_OF_HEADERS, 0x100);
+     },
+     0x1F0, 0},
+    {"past the image's size", [](Image&) {}, 0x10000, -1},
+};
+
+class PeLoadedByte : public testing::TestWithParam<LoadedByte> {};
+
+TEST_P(PeLoadedByte, IsWhatTheLoaderMaps) {
+    Image f = standard_image();
+    GetParam().change(f);
+    const pe::PeImage img = parse(f.bytes);
+    std::uint8_t b = 0x5A;
+    const bool read = img.read_loaded(GetParam().rva, &b, 1);
+    if (GetParam().byte < 0) {
+        EXPECT_FALSE(read);
+    } else {
+        ASSERT_TRUE(read);
+        EXPECT_EQ(b, GetParam().byte);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PeLoadedByte, testing::ValuesIn(loaded_bytes),
+                         [](const testing::TestParamInfo<LoadedByte>& info) {
+                             std::string n;
+                             for (const char* c = info.param.name; *c; ++c)
+                                 n += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+                             return n;
+                         });
+
 TEST(PeReader, ExportInCodeAndImportedLibrariesAreReported) {
     Image f = standard_image();
     put32(f.bytes, f.data_raw + EXPORT_FUNCTIONS, TEXT_RVA + 4);
@@ -191,6 +255,9 @@ const Damage damages[] = {
                DATA_RVA);
      },
      "the entry point at RVA 0x2000 lies outside the library's code"},
+    {"entry point where the file holds no code",
+     [](Image& f) { put32(f.bytes, f.section(0) + offsetof(pf::SectionHeader, SizeOfRawData), 0); },
+     "the entry point at RVA 0x1000 lies past the code the file holds for section .text"},
     {"section name of control bytes",
      [](Image& f) {
          put_text(f.bytes, f.section(1), "\x1b[2J\\\xff");
@@ -395,7 +462,8 @@ TEST(PeReader, NamedResourcesAreListedButHaveNoNumericId) {
     EXPECT_EQ(img.resources()[0].type, 2u);
 }
 
-// Version resources are decoded on demand; their damage also gives a PeError.
+// The version resource is decoded as the image is read, so that every tool
+// that reads a library refuses its damage alike: a PeError from parse().
 struct VersionDamage {
     const char* name;
     std::function<Bytes()> build;
@@ -490,9 +558,8 @@ TEST_P(PeVersionDamage, GivesAClearError) {
     ASSERT_LE(tree.bytes.size(), 0x200u);
     for (std::size_t i = 0; i < tree.bytes.size(); ++i)
         f.bytes[f.rsrc_raw + i] = tree.bytes[i];
-    pe::PeImage img = parse(f.bytes);
     try {
-        img.version();
+        parse(f.bytes);
         FAIL() << "no error for: " << GetParam().name;
     } catch (const pe::PeError& e) {
         std::string what = e.what();
