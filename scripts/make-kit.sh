@@ -5,12 +5,15 @@
 # source is docs/kit/readme.txt.in) and the examples: the scenarios, a panel
 # picture and a small simulator tree (examples/FS98) holding the three
 # gauges in Gauges/ and the example panel window in Aircraft/Demo/panel/.
+# The readme's lists of the live window's menus and keys are those the host
+# build writes from the window's command table (tools/window_commands).
 # Reproducible as the release package is (scripts/package.sh).
-#   scripts/make-kit.sh [windows build folder] [dist folder]
+#   scripts/make-kit.sh [windows build folder] [dist folder] [host build folder]
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build/windows}
 dist=${2:-$root/dist}
+host=${3:-$root/build/host}
 . "$root/scripts/package.sh"
 release=$(version_of GAUGE_RELEASE_VERSION_TEXT)
 
@@ -112,8 +115,16 @@ while read -r placeholder file name form; do
 done >"$stage/limits.sed" <<END
 $limits
 END
+for list in window_menus.txt window_keys.txt; do
+    if [ ! -f "$host/$list" ]; then
+        echo "make-kit: $host/$list is missing: run ./build.sh first" >&2
+        exit 2
+    fi
+done
 make_readme "$root/docs/kit/readme.txt.in" "$stage/pkg/readme.txt" \
-    -e "s/@RELEASE_VERSION@/$release/g" -f "$stage/limits.sed"
+    -e "s/@RELEASE_VERSION@/$release/g" -f "$stage/limits.sed" \
+    -e '/^@WINDOW_MENUS@$/{' -e "r $host/window_menus.txt" -e 'd' -e '}' \
+    -e '/^@WINDOW_KEYS@$/{' -e "r $host/window_keys.txt" -e 'd' -e '}'
 
 zipfile=gaugeview-$release-windows.zip
 # shellcheck disable=SC2086 # the entries, one word each
