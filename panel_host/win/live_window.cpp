@@ -1,5 +1,6 @@
 // live_window.cpp - the live window: the Win32 window class, its sliders,
-// GDI painting and message dispatch. What runs in it, at what pace, and
+// GDI painting and message dispatch; its menus and keys are those of the
+// command table (window/command_menu). What runs in it, at what pace, and
 // what its readout and log say is the engine's LiveSession; this file turns
 // messages into its calls and paints what it gives. The frame, drawn by the
 // engine exactly as the headless frames are, lies at the client area's
@@ -23,14 +24,15 @@
 #include <string>
 #include <vector>
 
+#include "../engine/command_texts.h"
 #include "../engine/file_names.h"
 #include "../engine/live_session.h"
 #include "../engine/sim_variables.h"
 #include "../engine/window_layout.h"
 #include "frame/module_versions.h"
-#include "frame/panel_codes.h"
 #include "lib/tool_base/file_io.h"
 #include "live_opener.h"
+#include "window/command_menu.h"
 
 namespace gaugeview {
 
@@ -56,114 +58,20 @@ constexpr WORD CURSOR_ARROW = 32512;
 constexpr WORD CURSOR_UP_ARROW = 32516;
 constexpr WORD CURSOR_HAND = 32649;
 
-// The keys that step a variable: by the variable's key step, its Shift
-// step with Shift, its Ctrl step with Ctrl, `direction` giving the sign.
-struct VariableKey {
-    WPARAM key;
-    std::uint32_t token;
-    int direction;
-};
-// clang-format off
-constexpr VariableKey VARIABLE_KEYS[] = {
-    {VK_UP,    ALTITUDE_TOKEN,         +1}, {VK_DOWN, ALTITUDE_TOKEN,         -1},
-    {VK_PRIOR, GROUND_ELEVATION_TOKEN, +1}, {VK_NEXT, GROUND_ELEVATION_TOKEN, -1},
-    {VK_RIGHT, FLAP_TOKEN,             +1}, {VK_LEFT, FLAP_TOKEN,             -1},
-};
-// clang-format on
-constexpr const char* KEY_HELP[] = {
-    "keys: Up/Down altitude, PgUp/PgDn ground: 10 ft (Shift 100, Ctrl 1)",
-    "Right/Left flaps: 100 (Shift 1000, Ctrl 1); F5 reload, F1 keys",
-    "Space pause, N step a pass, R restart, O mouse areas, Esc close",
-    "+/- zoom, Ctrl+F fit to window, F2 readout, wheel scrolls",
-    "Ctrl+O/P/L open gauge/panel.cfg/scenario, Ctrl+S PNG, Ctrl+G GIF"};
-
-// The menu's commands; each also has its key (SHORTCUTS, or on_key).
-enum Command : UINT {
-    COMMAND_RELOAD = 100,
-    COMMAND_SAVE_FRAME,
-    COMMAND_EXIT,
-    COMMAND_OUTLINES,
-    COMMAND_KEYS,
-    COMMAND_ABOUT,
-    COMMAND_ZOOM_IN,
-    COMMAND_ZOOM_OUT,
-    COMMAND_FIT,
-    COMMAND_READOUT,
-    COMMAND_OPEN_GAUGE,
-    COMMAND_OPEN_PANEL,
-    COMMAND_OPEN_SCENARIO,
-    COMMAND_RECORD_GIF,
-};
-
-struct CommandKey {
-    UINT command;
-    WPARAM key;
-    bool ctrl;
-};
-// clang-format off
-constexpr CommandKey SHORTCUTS[] = {
-    {COMMAND_OPEN_GAUGE,    'O',         true},
-    {COMMAND_OPEN_PANEL,    'P',         true},
-    {COMMAND_OPEN_SCENARIO, 'L',         true},
-    {COMMAND_RELOAD,        VK_F5,       false},
-    {COMMAND_SAVE_FRAME,    'S',         true},
-    {COMMAND_RECORD_GIF,    'G',         true},
-    {COMMAND_EXIT,          VK_ESCAPE,   false},
-    {COMMAND_ZOOM_IN,       VK_ADD,      false},
-    {COMMAND_ZOOM_IN,       VK_OEM_PLUS, false},
-    {COMMAND_ZOOM_OUT,      VK_SUBTRACT, false},
-    {COMMAND_ZOOM_OUT,      VK_OEM_MINUS, false},
-    {COMMAND_FIT,           'F',         true},
-    {COMMAND_OUTLINES,      'O',         false},
-    {COMMAND_READOUT,       VK_F2,       false},
-    {COMMAND_KEYS,          VK_F1,       false},
-};
-// clang-format on
-
-constexpr const char* RECORD_GIF = "Record &GIF\tCtrl+G";
-constexpr const char* STOP_RECORDING_GIF = "Stop recording &GIF\tCtrl+G";
-
 // What each Open asks for: the dialog's title and its filters (pairs of a
 // name and its patterns, ended by an empty name).
 struct OpenDialog {
-    UINT command;
+    FileKind kind;
     const wchar_t* title;
     const wchar_t* filters;
 };
 constexpr OpenDialog OPEN_DIALOGS[] = {
-    {COMMAND_OPEN_GAUGE, L"Open gauge", L"Gauge libraries (*.gau)\0*.gau\0All files (*.*)\0*.*\0"},
-    {COMMAND_OPEN_PANEL, L"Open panel.cfg",
+    {FileKind::gauge_library, L"Open gauge",
+     L"Gauge libraries (*.gau)\0*.gau\0All files (*.*)\0*.*\0"},
+    {FileKind::panel_cfg, L"Open panel.cfg",
      L"Panel files (panel.cfg)\0*.cfg\0All files (*.*)\0*.*\0"},
-    {COMMAND_OPEN_SCENARIO, L"Open scenario", L"Scenarios (*.txt)\0*.txt\0All files (*.*)\0*.*\0"},
+    {FileKind::scenario, L"Open scenario", L"Scenarios (*.txt)\0*.txt\0All files (*.*)\0*.*\0"},
 };
-
-HMENU make_menu() {
-    HMENU file = CreatePopupMenu();
-    AppendMenuA(file, MF_STRING, COMMAND_OPEN_GAUGE, "&Open gauge...\tCtrl+O");
-    AppendMenuA(file, MF_STRING, COMMAND_OPEN_PANEL, "Open &panel.cfg...\tCtrl+P");
-    AppendMenuA(file, MF_STRING, COMMAND_OPEN_SCENARIO, "Open sce&nario...\tCtrl+L");
-    AppendMenuA(file, MF_SEPARATOR, 0, nullptr);
-    AppendMenuA(file, MF_STRING, COMMAND_RELOAD, "&Reload\tF5");
-    AppendMenuA(file, MF_STRING, COMMAND_SAVE_FRAME, "&Save frame as PNG\tCtrl+S");
-    AppendMenuA(file, MF_STRING, COMMAND_RECORD_GIF, RECORD_GIF);
-    AppendMenuA(file, MF_SEPARATOR, 0, nullptr);
-    AppendMenuA(file, MF_STRING, COMMAND_EXIT, "E&xit\tEsc");
-    HMENU view = CreatePopupMenu();
-    AppendMenuA(view, MF_STRING, COMMAND_ZOOM_IN, "Zoom &in\t+");
-    AppendMenuA(view, MF_STRING, COMMAND_ZOOM_OUT, "Zoom &out\t-");
-    AppendMenuA(view, MF_STRING, COMMAND_FIT, "&Fit to window\tCtrl+F");
-    AppendMenuA(view, MF_SEPARATOR, 0, nullptr);
-    AppendMenuA(view, MF_STRING, COMMAND_OUTLINES, "&Mouse-area outlines\tO");
-    AppendMenuA(view, MF_STRING | MF_CHECKED, COMMAND_READOUT, "&Readout\tF2");
-    HMENU help = CreatePopupMenu();
-    AppendMenuA(help, MF_STRING, COMMAND_KEYS, "&Keys\tF1");
-    AppendMenuA(help, MF_STRING, COMMAND_ABOUT, "&About");
-    HMENU bar = CreateMenu();
-    AppendMenuA(bar, MF_POPUP, UINT_PTR(file), "&File");
-    AppendMenuA(bar, MF_POPUP, UINT_PTR(view), "&View");
-    AppendMenuA(bar, MF_POPUP, UINT_PTR(help), "&Help");
-    return bar;
-}
 
 class SystemTime final : public TimeSource {
   public:
@@ -261,10 +169,10 @@ class OffscreenPaint {
     HGDIOBJ old_bitmap_;
 };
 
-class LiveWindow {
+class LiveWindow final : public CommandTarget {
   public:
     explicit LiveWindow(LiveSession& session) : session_(session) {}
-    ~LiveWindow() {
+    ~LiveWindow() override {
         session_.on_change({});
         if (measure_dc_ != nullptr) {
             DeleteDC(measure_dc_);
@@ -274,6 +182,28 @@ class LiveWindow {
     LiveWindow& operator=(const LiveWindow&) = delete;
     void create();
     void run_messages();
+
+    // The commands (engine/window_commands.h).
+    void open_by_dialog(FileKind kind) override;
+    void reload() override { session_.reload(); }
+    void save_frame() override { session_.save_frame(); }
+    void toggle_recording() override { session_.toggle_recording(); }
+    bool recording() const override { return session_.recording(); }
+    void close() override { PostMessageA(hwnd_, WM_CLOSE, 0, 0); }
+    void zoom_by(int step) override { session_.set_zoom(session_.zoom() + step); }
+    void fit_zoom() override;
+    void toggle_outlines() override;
+    bool outlines_shown() const override { return session_.outlines_shown(); }
+    void toggle_readout() override;
+    bool readout_shown() const override { return readout_on_; }
+    void show_keys() override;
+    void show_about() override;
+    void toggle_pause() override { session_.toggle_pause(); }
+    void step() override { session_.step(); }
+    void restart() override { session_.restart(); }
+    void nudge(const SimVariable& variable, double step) override {
+        session_.nudge(variable, step);
+    }
 
   private:
     // The readout's lines where they are painted (y in the readout, from
@@ -313,17 +243,11 @@ class LiveWindow {
     void scroll_readout(int position);
     int readout_top() const { return layout_.readout.y - readout_scroll_; }
     POINT gauge_point(int cx, int cy) const;
-    void zoom_by(int step);
-    void fit_zoom();
-    void toggle_readout();
-    void on_key(WPARAM key);
-    void on_command(UINT command);
     void on_mouse(UINT msg, LPARAM lp);
     void on_slider(HWND control, WPARAM wp);
     void on_close();
     void on_drop(HDROP drop);
-    void open_by_dialog(const OpenDialog& dialog);
-    void follow_recording();
+    void open_file(const OpenDialog& dialog);
     bool display_window_gone();
     void set_cursor();
     void repaint();
@@ -337,6 +261,7 @@ class LiveWindow {
     void paint_readout(HDC dc, RECT box, const std::vector<PlacedLine>& lines);
 
     LiveSession& session_;
+    CommandMenu menu_;
     HWND hwnd_ = nullptr;
     HINSTANCE instance_ = nullptr;
     HFONT font_ = nullptr;
@@ -362,8 +287,7 @@ class LiveWindow {
     int laid_out_w_ = 0, laid_out_h_ = 0, laid_out_zoom_ = 0; // the frame the layout is for
     bool keep_size_ = false; // a zoom that fits the window: it keeps its size
     bool opened_ = false;
-    bool place_changed_ = false;  // logged at the next tick
-    bool menu_recording_ = false; // as the File menu's Record GIF item reads
+    bool place_changed_ = false; // logged at the next tick
 };
 
 void LiveWindow::load_cursors() {
@@ -425,8 +349,8 @@ void LiveWindow::create() {
     const Size size = fitted_window_size();
     title_ = session_.view().title();
     hwnd_ = CreateWindowExA(0, "gaugeview_live", title_.c_str(), WINDOW_STYLE, CW_USEDEFAULT,
-                            CW_USEDEFAULT, size.width, size.height, nullptr, make_menu(), instance_,
-                            this);
+                            CW_USEDEFAULT, size.width, size.height, nullptr, menu_.make(*this),
+                            instance_, this);
     if (hwnd_ == nullptr) {
         throw HostError("cannot open a window (is there a display?)");
     }
@@ -676,7 +600,7 @@ void LiveWindow::repaint() {
     }
     std::vector<PlacedLine> lines = readout_layout();
     follow_view(lines);
-    follow_recording();
+    menu_.follow(hwnd_, *this); // a recording also stops by itself
     const int z = session_.zoom();
     const Box& view = layout_.frame_view;
     const RECT shown{view.x, view.y, view.right(), view.bottom()};
@@ -861,10 +785,6 @@ POINT LiveWindow::gauge_point(int cx, int cy) const {
     return {cx - view.x + scroll_x_, cy - view.y + scroll_y_};
 }
 
-void LiveWindow::zoom_by(int step) {
-    session_.set_zoom(session_.zoom() + step);
-}
-
 // The largest whole zoom at which the frame shows whole in the window as
 // it is: pixels stay whole, and the window keeps its size.
 void LiveWindow::fit_zoom() {
@@ -877,20 +797,14 @@ void LiveWindow::fit_zoom() {
 
 void LiveWindow::toggle_readout() {
     readout_on_ = !readout_on_;
-    CheckMenuItem(GetMenu(hwnd_), COMMAND_READOUT, readout_on_ ? MF_CHECKED : MF_UNCHECKED);
     session_.readout_toggled(readout_on_);
     fit_window();
 }
 
-// The File menu's Record GIF item says what Ctrl+G does now: a recording
-// also stops by itself (at its limit, when another file is opened).
-void LiveWindow::follow_recording() {
-    if (session_.recording() == menu_recording_) {
-        return;
-    }
-    menu_recording_ = session_.recording();
-    ModifyMenuA(GetMenu(hwnd_), COMMAND_RECORD_GIF, MF_BYCOMMAND | MF_STRING, COMMAND_RECORD_GIF,
-                menu_recording_ ? STOP_RECORDING_GIF : RECORD_GIF);
+void LiveWindow::toggle_outlines() {
+    session_.toggle_outlines();
+    InvalidateRect(hwnd_, nullptr, FALSE);
+    UpdateWindow(hwnd_);
 }
 
 LRESULT CALLBACK LiveWindow::window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
@@ -970,7 +884,8 @@ LRESULT LiveWindow::handle(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_ERASEBKGND:
         return 1;
     case WM_KEYDOWN:
-        on_key(wp);
+        CommandMenu::on_key(wp, *this);
+        menu_.follow(hwnd_, *this);
         return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:
@@ -994,7 +909,8 @@ LRESULT LiveWindow::handle(UINT msg, WPARAM wp, LPARAM lp) {
         return 0;
     case WM_COMMAND:
         if (lp == 0) {
-            on_command(LOWORD(wp));
+            CommandMenu::on_command(LOWORD(wp), *this);
+            menu_.follow(hwnd_, *this);
             return 0;
         }
         break;
@@ -1062,7 +978,15 @@ void LiveWindow::on_drop(HDROP drop) {
 
 // The system's open dialog, in the folder of the file open; a file chosen
 // is opened as the window opens any (LiveSession::open).
-void LiveWindow::open_by_dialog(const OpenDialog& dialog) {
+void LiveWindow::open_by_dialog(FileKind kind) {
+    for (const OpenDialog& dialog : OPEN_DIALOGS) {
+        if (dialog.kind == kind) {
+            open_file(dialog);
+        }
+    }
+}
+
+void LiveWindow::open_file(const OpenDialog& dialog) {
     std::vector<wchar_t> name(32768, L'\0');
     const std::wstring folder = widen(session_.open_folder());
     OPENFILENAMEW ofn{};
@@ -1093,110 +1017,19 @@ void LiveWindow::set_cursor() {
     SetCursor(shape == -1 ? arrow_ : shape == 1 ? up_arrow_ : shape == 2 ? down_arrow_ : hand_);
 }
 
-void LiveWindow::on_key(WPARAM key) {
-    const bool shift = GetKeyState(VK_SHIFT) < 0;
-    const bool ctrl = GetKeyState(VK_CONTROL) < 0;
-    for (const VariableKey& k : VARIABLE_KEYS) {
-        if (k.key == key) {
-            const SimVariable& v = *sim_variable(k.token);
-            session_.nudge(v, k.direction * (ctrl    ? v.ctrl_step
-                                             : shift ? v.shift_step
-                                                     : v.key_step));
-            return;
-        }
-    }
-    for (const CommandKey& k : SHORTCUTS) {
-        if (k.key == key && k.ctrl == ctrl) {
-            on_command(k.command);
-            return;
-        }
-    }
-    switch (key) {
-    case VK_SPACE:
-    case 'P':
-        session_.toggle_pause();
-        break;
-    case 'N':
-    case VK_OEM_PERIOD:
-        session_.step();
-        break;
-    case 'R':
-        session_.restart();
-        break;
-    default:
-        break;
-    }
+void LiveWindow::show_keys() {
+    MessageBoxW(hwnd_, widen(keys_text(session_.pictures_folder())).c_str(), L"gaugeview keys",
+                MB_OK);
 }
 
-void LiveWindow::on_command(UINT command) {
-    switch (command) {
-    case COMMAND_RELOAD:
-        session_.reload();
-        break;
-    case COMMAND_SAVE_FRAME:
-        session_.save_frame();
-        break;
-    case COMMAND_RECORD_GIF:
-        session_.toggle_recording();
-        break;
-    case COMMAND_OPEN_GAUGE:
-    case COMMAND_OPEN_PANEL:
-    case COMMAND_OPEN_SCENARIO:
-        for (const OpenDialog& dialog : OPEN_DIALOGS) {
-            if (dialog.command == command) {
-                open_by_dialog(dialog);
-            }
-        }
-        break;
-    case COMMAND_EXIT:
-        PostMessageA(hwnd_, WM_CLOSE, 0, 0);
-        break;
-    case COMMAND_OUTLINES:
-        CheckMenuItem(GetMenu(hwnd_), COMMAND_OUTLINES,
-                      session_.toggle_outlines() ? MF_CHECKED : MF_UNCHECKED);
-        InvalidateRect(hwnd_, nullptr, FALSE);
-        UpdateWindow(hwnd_);
-        break;
-    case COMMAND_ZOOM_IN:
-    case COMMAND_ZOOM_OUT:
-        zoom_by(command == COMMAND_ZOOM_IN ? 1 : -1);
-        break;
-    case COMMAND_FIT:
-        fit_zoom();
-        break;
-    case COMMAND_READOUT:
-        toggle_readout();
-        break;
-    case COMMAND_KEYS: {
-        const std::string text = "Up / Down: altitude 10 ft (Shift 100 ft, Ctrl 1 ft)\n"
-                                 "Page Up / Page Down: ground 10 ft (Shift 100 ft, Ctrl 1 ft)\n"
-                                 "Right / Left: flaps 100 (Shift 1000, Ctrl 1)\n"
-                                 "Space or P: pause and run;  N or .: one pass;  R: restart\n"
-                                 "O: mouse-area outlines;  F5: reload;  Esc: close\n"
-                                 "+ / -: zoom;  Ctrl+F: fit to window;  F2: readout\n\n"
-                                 "Ctrl+O: open a gauge library\n"
-                                 "Ctrl+P: open a panel.cfg\n"
-                                 "Ctrl+L: open a scenario (it plays on the gauge open)\n"
-                                 "or drop a .gau, a panel.cfg or a scenario on the window\n\n"
-                                 "Ctrl+S: save the frame as shown (frame-NNN.png)\n"
-                                 "Ctrl+G: start and stop recording a GIF (recording-NNN.gif)\n"
-                                 "both into " +
-                                 session_.pictures_folder() + "\n\nF1: this list";
-        MessageBoxW(hwnd_, widen(text).c_str(), L"gaugeview keys", MB_OK);
-        break;
-    }
-    case COMMAND_ABOUT:
-        MessageBoxA(hwnd_,
-                    "gaugeview " GAUGE_RELEASE_VERSION_TEXT
-                    ", the stand-in panel system of the gauge release " GAUGE_RELEASE_VERSION_TEXT
-                    "\n\nGauges of the release:\nVexlo.gau " VEXLO_VERSION_TEXT
-                    "\nferrow_LE_lights.gau " FLAP_LIGHTS_VERSION_TEXT
-                    "\nOstrel_PedestalLights.gau " PEDESTAL_LIGHTS_VERSION_TEXT,
-                    "About gaugeview", MB_OK);
-        break;
-    default:
-        break;
-    }
+void LiveWindow::show_about() {
+    MessageBoxA(hwnd_,
+                "gaugeview " GAUGE_RELEASE_VERSION_TEXT
+                ", the stand-in panel system of the gauge release " GAUGE_RELEASE_VERSION_TEXT
+                "\n\nGauges of the release:\nVexlo.gau " VEXLO_VERSION_TEXT
+                "\nferrow_LE_lights.gau " FLAP_LIGHTS_VERSION_TEXT
+                "\nOstrel_PedestalLights.gau " PEDESTAL_LIGHTS_VERSION_TEXT,
+                "About gaugeview", MB_OK);
 }
 
 // ------------------------------------------------------------ painting
@@ -1377,9 +1210,7 @@ std::vector<LiveWindow::PlacedLine> LiveWindow::readout_layout() const {
         }
         put(readout.mouse);
         y += line_height_ / 2;
-        for (const char* help : KEY_HELP) {
-            put(help);
-        }
+        put(key_help());
     }
     return lines;
 }
