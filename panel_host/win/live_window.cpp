@@ -27,6 +27,7 @@
 #include "../engine/command_texts.h"
 #include "../engine/file_names.h"
 #include "../engine/live_session.h"
+#include "../engine/readout_text.h"
 #include "../engine/sim_variables.h"
 #include "../engine/window_layout.h"
 #include "frame/module_versions.h"
@@ -41,9 +42,6 @@ namespace {
 constexpr UINT TICK_MS = 5;
 constexpr UINT_PTR TIMER_ID = 1;
 
-constexpr int READOUT_WIDTH = 380;
-constexpr int MARGIN = 8;
-constexpr int SLIDER_HEIGHT = 26;
 constexpr COLORREF OUTLINE = RGB(255, 0, 255);
 constexpr COLORREF TEXT_COLOUR = RGB(0, 0, 0);
 constexpr COLORREF ALERT_COLOUR = RGB(170, 0, 0);
@@ -138,7 +136,6 @@ HCURSOR make_down_arrow() {
 struct Slider {
     const SimVariable* variable;
     HWND control = nullptr;
-    int y = 0; // top of its label line in the readout
 };
 
 // A memory device context of the given size, painted into and copied onto
@@ -206,15 +203,6 @@ class LiveWindow final : public CommandTarget {
     }
 
   private:
-    // The readout's lines where they are painted (y in the readout, from
-    // its top unscrolled).
-    struct PlacedLine {
-        int y;
-        std::string text;
-        bool alert;
-        bool head = false; // one of the head's rows, above the sliders
-        bool operator==(const PlacedLine&) const = default;
-    };
     static LRESULT CALLBACK window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
     LRESULT handle(UINT msg, WPARAM wp, LPARAM lp);
     void load_cursors();
@@ -224,8 +212,6 @@ class LiveWindow final : public CommandTarget {
     WindowPlace place() const;
     // Layout: what is laid out, the window fitted to it, and the parts
     // placed in the client area as it is.
-    void place_slider_rows();
-    int readout_height(const std::vector<PlacedLine>& lines) const;
     LayoutNeeds needs() const;
     RECT work_area() const;
     Size fitted_window_size() const;
@@ -255,9 +241,9 @@ class LiveWindow final : public CommandTarget {
     void paint();
     void paint_frame(HDC dc, RECT box);
     void paint_rest(HDC dc, RECT box);
-    std::vector<PlacedLine> readout_layout() const;
-    std::vector<std::string> wrapped(const std::string& text) const;
-    static int head_rows(const std::vector<PlacedLine>& lines);
+    // The readout's rows as it reads now.
+    std::vector<PlacedLine> lines() const { return text_->lay_out(session_.readout()); }
+    std::size_t fit(const std::string& text, int width) const;
     void paint_readout(HDC dc, RECT box, const std::vector<PlacedLine>& lines);
 
     LiveSession& session_;
@@ -266,10 +252,8 @@ class LiveWindow final : public CommandTarget {
     HINSTANCE instance_ = nullptr;
     HFONT font_ = nullptr;
     HCURSOR arrow_ = nullptr, up_arrow_ = nullptr, down_arrow_ = nullptr, hand_ = nullptr;
-    int line_height_ = 16;
-    HDC measure_dc_ = nullptr;            // the readout's font selected, for text widths
-    int head_rows_ = Readout::HEAD_LINES; // rows above the sliders
-    int gauge_lines_y_ = 0;               // where the gauges' lines start, below the sliders
+    HDC measure_dc_ = nullptr;        // the readout's font selected, for text widths
+    std::optional<ReadoutText> text_; // the readout laid out, in that font
     std::vector<Slider> sliders_;
     HWND frame_hbar_ = nullptr, frame_vbar_ = nullptr, readout_bar_ = nullptr;
     bool controls_made_ = false;
@@ -320,7 +304,8 @@ void LiveWindow::measure_font() {
     HGDIOBJ old = SelectObject(dc, font_);
     TEXTMETRICA tm;
     GetTextMetricsA(dc, &tm);
-    line_height_ = tm.tmHeight + 3;
+    text_.emplace(tm.tmHeight + 3,
+                  [this](const std::string& text, int width) { return fit(text, width); });
     SelectObject(dc, old);
     ReleaseDC(nullptr, dc);
     measure_dc_ = CreateCompatibleDC(nullptr);
@@ -341,10 +326,8 @@ void LiveWindow::create() {
     for (const SimVariable& v : sim_variables()) {
         sliders_.push_back({&v});
     }
-    place_slider_rows();
-    head_rows_ = head_rows(readout_layout());
-    place_slider_rows();
-    readout_height_ = readout_height(readout_layout());
+    text_->follow_head(lines()); // the sliders below the head as it reads
+    readout_height_ = text_->height(lines());
 
     const Size size = fitted_window_size();
     title_ = session_.view().title();
@@ -436,21 +419,6 @@ void LiveWindow::run_messages() {
 
 // ------------------------------------------------------------ layout
 
-// The sliders' places in the readout, below its head lines.
-void LiveWindow::place_slider_rows() {
-    int y = MARGIN + head_rows_ * line_height_ + MARGIN;
-    for (Slider& s : sliders_) {
-        s.y = y;
-        y += line_height_ + SLIDER_HEIGHT + 4;
-    }
-    gauge_lines_y_ = y + 4;
-}
-
-// The readout's height: down to its last line as it is now.
-int LiveWindow::readout_height(const std::vector<PlacedLine>& lines) const {
-    return std::max(gauge_lines_y_, lines.empty() ? 0 : lines.back().y + line_height_) + MARGIN;
-}
-
 LayoutNeeds LiveWindow::needs() const {
     const int z = session_.zoom();
     return {{session_.frame_width() * z, session_.frame_height() * z},
@@ -520,7 +488,7 @@ void LiveWindow::relayout() {
     RECT r;
     GetClientRect(hwnd_, &r);
     client_ = {r.right - r.left, r.bottom - r.top};
-    readout_height_ = readout_height(readout_layout());
+    readout_height_ = text_->height(lines());
     layout_ = lay_out(needs(), client_);
     laid_out_w_ = session_.frame_width();
     laid_out_h_ = session_.frame_height();
@@ -562,15 +530,15 @@ void LiveWindow::place_bars() {
 // view is hidden (it would lie over the frame or the bars).
 void LiveWindow::place_sliders() {
     const Box& view = layout_.readout;
-    const int width = std::max(0, std::min(READOUT_WIDTH, view.width) - 2 * MARGIN);
-    for (const Slider& s : sliders_) {
-        const int y = readout_top() + s.y + line_height_;
+    const int width = std::max(0, std::min(READOUT_WIDTH, view.width) - 2 * READOUT_MARGIN);
+    for (std::size_t i = 0; i < sliders_.size(); ++i) {
+        const int y = readout_top() + text_->slider_y(i) + text_->line_height();
         const bool shown =
             readout_on_ && width > 0 && y >= view.y && y + SLIDER_HEIGHT <= view.bottom();
         if (shown) {
-            MoveWindow(s.control, view.x + MARGIN, y, width, SLIDER_HEIGHT, TRUE);
+            MoveWindow(sliders_[i].control, view.x + READOUT_MARGIN, y, width, SLIDER_HEIGHT, TRUE);
         }
-        ShowWindow(s.control, shown ? SW_SHOWNA : SW_HIDE);
+        ShowWindow(sliders_[i].control, shown ? SW_SHOWNA : SW_HIDE);
     }
 }
 
@@ -598,7 +566,7 @@ void LiveWindow::repaint() {
     if (hwnd_ == nullptr) {
         return;
     }
-    std::vector<PlacedLine> lines = readout_layout();
+    std::vector<PlacedLine> lines = this->lines();
     follow_view(lines);
     menu_.follow(hwnd_, *this); // a recording also stops by itself
     const int z = session_.zoom();
@@ -619,10 +587,10 @@ void LiveWindow::repaint() {
     } else {
         for (std::size_t i = 0; i < lines.size(); ++i) {
             const int y = readout_top() + lines[i].y;
-            if (!(lines[i] == readout_shown_[i]) && y + line_height_ > readout.y &&
+            if (!(lines[i] == readout_shown_[i]) && y + text_->line_height() > readout.y &&
                 y < readout.bottom()) {
                 const RECT r{readout.x, std::max(y, readout.y), readout.right(),
-                             std::min(y + line_height_, readout.bottom())};
+                             std::min(y + text_->line_height(), readout.bottom())};
                 InvalidateRect(hwnd_, &r, FALSE);
             }
         }
@@ -641,7 +609,7 @@ void LiveWindow::fit_again(const std::vector<PlacedLine>& lines) {
     if (keep_size_) {
         relayout();
     } else {
-        readout_height_ = readout_height(lines);
+        readout_height_ = text_->height(lines);
         fit_window();
     }
 }
@@ -661,13 +629,11 @@ void LiveWindow::follow_view(const std::vector<PlacedLine>& lines) {
             scroll_y_ = zoomed_scroll(scroll_y_, view.height, laid_out_zoom_, z);
         }
         fit_again(lines);
-    } else if (head_rows(lines) != head_rows_) {
+    } else if (text_->follow_head(lines)) {
         // A head line grown past the column (a long message) takes another
         // row: the sliders move down.
-        head_rows_ = head_rows(lines);
-        place_slider_rows();
-        fit_again(readout_layout());
-    } else if (readout_height(lines) != readout_height_) {
+        fit_again(this->lines());
+    } else if (text_->height(lines) != readout_height_) {
         relayout();
     }
 }
@@ -679,7 +645,7 @@ void LiveWindow::on_scroll(HWND bar, WPARAM wp) {
     info.cbSize = sizeof info;
     info.fMask = SIF_ALL;
     GetScrollInfo(bar, SB_CTL, &info);
-    const int step = bar == readout_bar_ ? line_height_ : FRAME_SCROLL_STEP;
+    const int step = bar == readout_bar_ ? text_->line_height() : FRAME_SCROLL_STEP;
     int position = info.nPos;
     switch (LOWORD(wp)) {
     case SB_LINEUP:
@@ -736,7 +702,7 @@ void LiveWindow::on_wheel(WPARAM wp, LPARAM lp) {
             scroll_frame(scroll_x_, scroll_y_ + by);
         }
     } else {
-        scroll_readout(readout_scroll_ - delta * WHEEL_LINES * line_height_ / WHEEL_DELTA);
+        scroll_readout(readout_scroll_ - delta * WHEEL_LINES * text_->line_height() / WHEEL_DELTA);
     }
 }
 
@@ -1053,7 +1019,7 @@ void LiveWindow::paint() {
     if (boxes.empty()) {
         boxes.push_back(ps.rcPaint);
     }
-    const std::vector<PlacedLine> lines = readout_layout();
+    const std::vector<PlacedLine> lines = this->lines();
     for (const RECT& box : boxes) {
         paint_frame(dc, box);
         paint_readout(dc, box, lines);
@@ -1136,83 +1102,17 @@ void LiveWindow::paint_rest(HDC dc, RECT box) {
     DeleteObject(rest);
 }
 
-// A line wider than the readout's column goes on in rows below it, broken
-// at a space (after a comma where one is near), indented two more than it
-// is; a word wider than the column is broken where it must be.
-std::vector<std::string> LiveWindow::wrapped(const std::string& text) const {
-    const int width = READOUT_WIDTH - 2 * MARGIN;
-    std::vector<std::string> rows;
-    std::string rest = text;
-    const std::size_t indent = std::min(text.find_first_not_of(' '), text.size()) + 2;
-    while (measure_dc_ != nullptr) {
-        int fit = 0;
-        SIZE size;
-        if (!GetTextExtentExPointA(measure_dc_, rest.c_str(), int(rest.size()), width, &fit,
-                                   nullptr, &size) ||
-            std::size_t(fit) >= rest.size()) {
-            break;
-        }
-        const std::size_t first = rows.empty() ? 0 : indent; // the indent stays on its row
-        std::size_t cut = rest.rfind(", ", std::size_t(fit) - 1);
-        if (cut == std::string::npos || cut <= first || cut < std::size_t(fit) / 2) {
-            cut = rest.rfind(' ', std::size_t(fit));
-        } else {
-            cut += 1; // the comma stays on the row
-        }
-        if (cut == std::string::npos || cut <= first) {
-            cut = std::max<std::size_t>(std::size_t(fit), first + 1);
-        }
-        rows.push_back(rest.substr(0, cut));
-        const std::size_t next = std::min(rest.find_first_not_of(' ', cut), rest.size());
-        rest = std::string(indent, ' ') + rest.substr(next);
+// How many of the first characters of `text` the readout's font fits in
+// `width` pixels.
+std::size_t LiveWindow::fit(const std::string& text, int width) const {
+    int fit = 0;
+    SIZE size;
+    if (measure_dc_ == nullptr ||
+        !GetTextExtentExPointA(measure_dc_, text.c_str(), int(text.size()), width, &fit, nullptr,
+                               &size)) {
+        return text.size();
     }
-    rows.push_back(rest);
-    return rows;
-}
-
-int LiveWindow::head_rows(const std::vector<PlacedLine>& lines) {
-    const auto rows =
-        std::count_if(lines.begin(), lines.end(), [](const PlacedLine& line) { return line.head; });
-    return std::max(Readout::HEAD_LINES, int(rows));
-}
-
-std::vector<LiveWindow::PlacedLine> LiveWindow::readout_layout() const {
-    std::vector<PlacedLine> lines;
-    int y = MARGIN;
-    bool head = true;
-    auto put = [&](const std::string& line, bool alert = false) {
-        for (std::string& row : wrapped(line)) {
-            lines.push_back({y, std::move(row), alert, head});
-            y += line_height_;
-        }
-    };
-    const Readout readout = session_.readout();
-    for (const ReadoutLine& line : readout.head) {
-        put(line.text, line.alert);
-    }
-    head = false;
-    if (readout.controls) {
-        for (std::size_t i = 0; i < sliders_.size(); ++i) {
-            y = sliders_[i].y;
-            put(readout.slider_labels[i]);
-        }
-        y = gauge_lines_y_;
-        for (std::size_t n = 0; n < readout.gauges.size(); ++n) {
-            for (const ReadoutLine& line : readout.gauges[n]) {
-                put(line.text, line.alert);
-            }
-            if (n + 1 < readout.gauges.size()) {
-                y += line_height_ / 2;
-            }
-        }
-        for (const ReadoutLine& line : readout.not_drawn) {
-            put(line.text, line.alert);
-        }
-        put(readout.mouse);
-        y += line_height_ / 2;
-        put(key_help());
-    }
-    return lines;
+    return std::size_t(fit);
 }
 
 // The readout's part in `box` (client pixels), scrolled as its view shows it.
@@ -1235,11 +1135,12 @@ void LiveWindow::paint_readout(HDC dc, RECT box, const std::vector<PlacedLine>& 
     SetBkMode(memory, TRANSPARENT);
     for (const PlacedLine& line : lines) {
         const int y = readout_top() + line.y;
-        if (y + line_height_ <= y0 || y >= y1) {
+        if (y + text_->line_height() <= y0 || y >= y1) {
             continue;
         }
         SetTextColor(memory, line.alert ? ALERT_COLOUR : TEXT_COLOUR);
-        TextOutA(memory, view.x + MARGIN - x0, y - y0, line.text.c_str(), int(line.text.size()));
+        TextOutA(memory, view.x + READOUT_MARGIN - x0, y - y0, line.text.c_str(),
+                 int(line.text.size()));
     }
     SelectObject(memory, old_font);
 }
