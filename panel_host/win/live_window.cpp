@@ -14,12 +14,9 @@
 #include <windows.h>
 
 #include <commctrl.h>
-#include <commdlg.h>
-#include <shellapi.h>
 #include <shlobj.h>
 
 #include <algorithm>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,10 +27,15 @@
 #include "../engine/readout_text.h"
 #include "../engine/sim_variables.h"
 #include "../engine/window_layout.h"
-#include "frame/module_versions.h"
 #include "lib/tool_base/file_io.h"
 #include "live_opener.h"
 #include "window/command_menu.h"
+#include "window/dialogs.h"
+#include "window/file_drops.h"
+#include "window/offscreen_paint.h"
+#include "window/pointer_shapes.h"
+#include "window/scroll_bar.h"
+#include "window/window_placement.h"
 
 namespace gaugeview {
 
@@ -49,28 +51,6 @@ constexpr COLORREF READOUT_COLOUR = RGB(236, 236, 232);
 constexpr COLORREF BACKGROUND_COLOUR = RGB(128, 128, 128); // beside a frame smaller than its view
 constexpr int FRAME_SCROLL_STEP = 32; // pixels a scroll-bar arrow or wheel notch moves
 constexpr int WHEEL_LINES = 3;        // readout lines a wheel notch moves
-constexpr Size LEAST_CLIENT{240, 160};
-
-// Cursor resources of the system, by number.
-constexpr WORD CURSOR_ARROW = 32512;
-constexpr WORD CURSOR_UP_ARROW = 32516;
-constexpr WORD CURSOR_HAND = 32649;
-
-// What each Open asks for: the dialog's title and its filters (pairs of a
-// name and its patterns, ended by an empty name).
-struct OpenDialog {
-    FileKind kind;
-    const wchar_t* title;
-    const wchar_t* filters;
-};
-constexpr OpenDialog OPEN_DIALOGS[] = {
-    {FileKind::gauge_library, L"Open gauge",
-     L"Gauge libraries (*.gau)\0*.gau\0All files (*.*)\0*.*\0"},
-    {FileKind::panel_cfg, L"Open panel.cfg",
-     L"Panel files (panel.cfg)\0*.cfg\0All files (*.*)\0*.*\0"},
-    {FileKind::scenario, L"Open scenario", L"Scenarios (*.txt)\0*.txt\0All files (*.*)\0*.*\0"},
-};
-
 class SystemTime final : public TimeSource {
   public:
     SystemTime() {
@@ -88,82 +68,9 @@ class SystemTime final : public TimeSource {
     double period_ = 0.0;
 };
 
-// The pointer shapes: 1 (raise, arm) an up arrow, 2 (lower, disarm) a down
-// arrow of our own, any other number a hand, -1 and no area the arrow.
-HCURSOR make_down_arrow() {
-    // 32 by 32, one bit a pixel: AND 1 keeps the screen, XOR 1 paints white.
-    BYTE and_mask[128];
-    BYTE xor_mask[128];
-    std::fill(std::begin(and_mask), std::end(and_mask), BYTE(0xFF));
-    std::fill(std::begin(xor_mask), std::end(xor_mask), BYTE(0));
-    auto inside = [](int x, int y) {
-        if (y >= 2 && y <= 17) {
-            return x >= 13 && x <= 18; // the shaft
-        }
-        if (y >= 18 && y <= 29) {
-            const int half = 29 - y; // the head, narrowing to the tip
-            return x >= 15 - half && x <= 16 + half;
-        }
-        return false;
-    };
-    auto set = [](BYTE* mask, int x, int y, bool on) {
-        const int bit = y * 32 + x;
-        if (on) {
-            mask[bit / 8] |= BYTE(0x80 >> (bit % 8));
-        } else {
-            mask[bit / 8] &= BYTE(~(0x80 >> (bit % 8)));
-        }
-    };
-    for (int y = 0; y < 32; ++y) {
-        for (int x = 0; x < 32; ++x) {
-            bool edge = false;
-            for (int dy = -1; dy <= 1; ++dy) {
-                for (int dx = -1; dx <= 1; ++dx) {
-                    edge = edge || inside(x + dx, y + dy);
-                }
-            }
-            if (inside(x, y)) {
-                set(and_mask, x, y, false);
-                set(xor_mask, x, y, true); // white body
-            } else if (edge) {
-                set(and_mask, x, y, false); // black outline
-            }
-        }
-    }
-    return CreateCursor(GetModuleHandleA(nullptr), 15, 30, 32, 32, and_mask, xor_mask);
-}
-
 struct Slider {
     const SimVariable* variable;
     HWND control = nullptr;
-};
-
-// A memory device context of the given size, painted into and copied onto
-// the window at (x, y) when it goes.
-class OffscreenPaint {
-  public:
-    OffscreenPaint(HDC window, int x, int y, int width, int height)
-        : window_(window), x_(x), y_(y), width_(width), height_(height) {
-        dc_ = CreateCompatibleDC(window);
-        bitmap_ = CreateCompatibleBitmap(window, width, height);
-        old_bitmap_ = SelectObject(dc_, bitmap_);
-    }
-    ~OffscreenPaint() {
-        BitBlt(window_, x_, y_, width_, height_, dc_, 0, 0, SRCCOPY);
-        SelectObject(dc_, old_bitmap_);
-        DeleteObject(bitmap_);
-        DeleteDC(dc_);
-    }
-    OffscreenPaint(const OffscreenPaint&) = delete;
-    OffscreenPaint& operator=(const OffscreenPaint&) = delete;
-    HDC dc() const { return dc_; }
-
-  private:
-    HDC window_;
-    int x_, y_, width_, height_;
-    HDC dc_;
-    HBITMAP bitmap_;
-    HGDIOBJ old_bitmap_;
 };
 
 class LiveWindow final : public CommandTarget {
@@ -181,7 +88,9 @@ class LiveWindow final : public CommandTarget {
     void run_messages();
 
     // The commands (engine/window_commands.h).
-    void open_by_dialog(FileKind kind) override;
+    void open_by_dialog(FileKind kind) override {
+        gaugeview::open_by_dialog(hwnd_, session_, kind);
+    }
     void reload() override { session_.reload(); }
     void save_frame() override { session_.save_frame(); }
     void toggle_recording() override { session_.toggle_recording(); }
@@ -193,8 +102,8 @@ class LiveWindow final : public CommandTarget {
     bool outlines_shown() const override { return session_.outlines_shown(); }
     void toggle_readout() override;
     bool readout_shown() const override { return readout_on_; }
-    void show_keys() override;
-    void show_about() override;
+    void show_keys() override { gaugeview::show_keys(hwnd_, session_.pictures_folder()); }
+    void show_about() override { gaugeview::show_about(hwnd_); }
     void toggle_pause() override { session_.toggle_pause(); }
     void step() override { session_.step(); }
     void restart() override { session_.restart(); }
@@ -205,7 +114,6 @@ class LiveWindow final : public CommandTarget {
   private:
     static LRESULT CALLBACK window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
     LRESULT handle(UINT msg, WPARAM wp, LPARAM lp);
-    void load_cursors();
     void register_class();
     void measure_font();
     void create_controls();
@@ -213,10 +121,7 @@ class LiveWindow final : public CommandTarget {
     // Layout: what is laid out, the window fitted to it, and the parts
     // placed in the client area as it is.
     LayoutNeeds needs() const;
-    RECT work_area() const;
-    Size fitted_window_size() const;
-    void fit_window();
-    void keep_in_work_area();
+    void fit();
     void relayout();
     void place_bars();
     void place_sliders();
@@ -232,8 +137,6 @@ class LiveWindow final : public CommandTarget {
     void on_mouse(UINT msg, LPARAM lp);
     void on_slider(HWND control, WPARAM wp);
     void on_close();
-    void on_drop(HDROP drop);
-    void open_file(const OpenDialog& dialog);
     bool display_window_gone();
     void set_cursor();
     void repaint();
@@ -251,7 +154,7 @@ class LiveWindow final : public CommandTarget {
     HWND hwnd_ = nullptr;
     HINSTANCE instance_ = nullptr;
     HFONT font_ = nullptr;
-    HCURSOR arrow_ = nullptr, up_arrow_ = nullptr, down_arrow_ = nullptr, hand_ = nullptr;
+    PointerShapes pointers_;
     HDC measure_dc_ = nullptr;        // the readout's font selected, for text widths
     std::optional<ReadoutText> text_; // the readout laid out, in that font
     std::vector<Slider> sliders_;
@@ -273,18 +176,6 @@ class LiveWindow final : public CommandTarget {
     bool opened_ = false;
     bool place_changed_ = false; // logged at the next tick
 };
-
-void LiveWindow::load_cursors() {
-    arrow_ = LoadCursorA(nullptr, MAKEINTRESOURCEA(CURSOR_ARROW));
-    up_arrow_ = LoadCursorA(nullptr, MAKEINTRESOURCEA(CURSOR_UP_ARROW));
-    hand_ = LoadCursorA(nullptr, MAKEINTRESOURCEA(CURSOR_HAND));
-    down_arrow_ = make_down_arrow();
-    for (HCURSOR* cursor : {&up_arrow_, &hand_, &down_arrow_}) {
-        if (*cursor == nullptr) {
-            *cursor = arrow_;
-        }
-    }
-}
 
 void LiveWindow::register_class() {
     WNDCLASSEXA wc{};
@@ -314,13 +205,11 @@ void LiveWindow::measure_font() {
     }
 }
 
-constexpr DWORD WINDOW_STYLE = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
-
 void LiveWindow::create() {
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_BAR_CLASSES};
     InitCommonControlsEx(&controls);
     instance_ = GetModuleHandleA(nullptr);
-    load_cursors();
+    pointers_.load();
     register_class();
     measure_font();
     for (const SimVariable& v : sim_variables()) {
@@ -329,7 +218,7 @@ void LiveWindow::create() {
     text_->follow_head(lines()); // the sliders below the head as it reads
     readout_height_ = text_->height(lines());
 
-    const Size size = fitted_window_size();
+    const Size size = fitted_window_size(nullptr, needs());
     title_ = session_.view().title();
     hwnd_ = CreateWindowExA(0, "gaugeview_live", title_.c_str(), WINDOW_STYLE, CW_USEDEFAULT,
                             CW_USEDEFAULT, size.width, size.height, nullptr, menu_.make(*this),
@@ -338,9 +227,9 @@ void LiveWindow::create() {
         throw HostError("cannot open a window (is there a display?)");
     }
     create_controls();
-    keep_in_work_area();
+    keep_in_work_area(hwnd_);
     relayout();
-    DragAcceptFiles(hwnd_, TRUE);
+    accept_drops(hwnd_);
     session_.on_change([this] { repaint(); });
     ShowWindow(hwnd_, SW_SHOWNORMAL);
     UpdateWindow(hwnd_);
@@ -353,13 +242,9 @@ void LiveWindow::create() {
 }
 
 void LiveWindow::create_controls() {
-    auto bar = [this](DWORD direction) {
-        return CreateWindowExA(0, "SCROLLBAR", "", WS_CHILD | direction, 0, 0, 0, 0, hwnd_, nullptr,
-                               instance_, nullptr);
-    };
-    frame_hbar_ = bar(SBS_HORZ);
-    frame_vbar_ = bar(SBS_VERT);
-    readout_bar_ = bar(SBS_VERT);
+    frame_hbar_ = make_scroll_bar(hwnd_, instance_, false);
+    frame_vbar_ = make_scroll_bar(hwnd_, instance_, true);
+    readout_bar_ = make_scroll_bar(hwnd_, instance_, true);
     for (Slider& s : sliders_) {
         s.control = CreateWindowExA(0, TRACKBAR_CLASSA, "", WS_CHILD | TBS_HORZ, 0, 0, 0, 0, hwnd_,
                                     nullptr, instance_, nullptr);
@@ -427,57 +312,11 @@ LayoutNeeds LiveWindow::needs() const {
             GetSystemMetrics(SM_CXVSCROLL)};
 }
 
-// The work area of the window's monitor (of the main one before it opens):
-// the screen less the task bar.
-RECT LiveWindow::work_area() const {
-    RECT work{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-    MONITORINFO monitor{};
-    monitor.cbSize = sizeof monitor;
-    if (hwnd_ != nullptr &&
-        GetMonitorInfoA(MonitorFromWindow(hwnd_, MONITOR_DEFAULTTONEAREST), &monitor)) {
-        work = monitor.rcWork;
-    } else {
-        SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
-    }
-    return work;
-}
-
-// The window's size that shows all of it, or the work area's when that is
-// less (the parts then scroll).
-Size LiveWindow::fitted_window_size() const {
-    RECT frame{0, 0, 0, 0};
-    AdjustWindowRect(&frame, WINDOW_STYLE, TRUE);
-    const Size border{frame.right - frame.left, frame.bottom - frame.top};
-    const RECT work = work_area();
-    const Size most{std::max<int>(work.right - work.left - border.width, LEAST_CLIENT.width),
-                    std::max<int>(work.bottom - work.top - border.height, LEAST_CLIENT.height)};
-    const Size client = natural_client(needs(), most);
-    return {std::max(client.width, LEAST_CLIENT.width) + border.width,
-            std::max(client.height, LEAST_CLIENT.height) + border.height};
-}
-
 // After a zoom, the readout shown or hidden, or a frame of another size:
 // the window takes the size that fits it, unless it is maximised.
-void LiveWindow::fit_window() {
-    if (!IsZoomed(hwnd_) && !IsIconic(hwnd_)) {
-        const Size size = fitted_window_size();
-        SetWindowPos(hwnd_, nullptr, 0, 0, size.width, size.height,
-                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-        keep_in_work_area();
-    }
+void LiveWindow::fit() {
+    fit_window(hwnd_, needs());
     relayout();
-}
-
-// A window that reaches past the work area is moved into it.
-void LiveWindow::keep_in_work_area() {
-    const RECT work = work_area();
-    RECT r;
-    GetWindowRect(hwnd_, &r);
-    const int x = std::max<int>(std::min<int>(r.left, work.right - (r.right - r.left)), work.left);
-    const int y = std::max<int>(std::min<int>(r.top, work.bottom - (r.bottom - r.top)), work.top);
-    if (x != r.left || y != r.top) {
-        SetWindowPos(hwnd_, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    }
 }
 
 // The parts placed for the client area as it is now; everything repainted.
@@ -504,26 +343,13 @@ void LiveWindow::relayout() {
 }
 
 void LiveWindow::place_bars() {
-    auto put = [](HWND bar, const Box& box, int page, int range, int position) {
-        if (box.width <= 0 || box.height <= 0) {
-            ShowWindow(bar, SW_HIDE);
-            return;
-        }
-        SCROLLINFO info{};
-        info.cbSize = sizeof info;
-        info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
-        info.nMax = page + range - 1;
-        info.nPage = UINT(page);
-        info.nPos = position;
-        SetScrollInfo(bar, SB_CTL, &info, FALSE);
-        MoveWindow(bar, box.x, box.y, box.width, box.height, TRUE);
-        ShowWindow(bar, SW_SHOWNA);
-    };
     const Box& view = layout_.frame_view;
-    put(frame_hbar_, layout_.frame_hbar, view.width, layout_.frame_range.width, scroll_x_);
-    put(frame_vbar_, layout_.frame_vbar, view.height, layout_.frame_range.height, scroll_y_);
-    put(readout_bar_, layout_.readout_bar, layout_.readout.height, layout_.readout_range,
-        readout_scroll_);
+    place_scroll_bar(frame_hbar_, layout_.frame_hbar, view.width, layout_.frame_range.width,
+                     scroll_x_);
+    place_scroll_bar(frame_vbar_, layout_.frame_vbar, view.height, layout_.frame_range.height,
+                     scroll_y_);
+    place_scroll_bar(readout_bar_, layout_.readout_bar, layout_.readout.height,
+                     layout_.readout_range, readout_scroll_);
 }
 
 // The sliders where the readout's scroll puts them; one not wholly in its
@@ -610,7 +436,7 @@ void LiveWindow::fit_again(const std::vector<PlacedLine>& lines) {
         relayout();
     } else {
         readout_height_ = text_->height(lines);
-        fit_window();
+        fit();
     }
 }
 
@@ -641,41 +467,12 @@ void LiveWindow::follow_view(const std::vector<PlacedLine>& lines) {
 // ------------------------------------------------------------ scrolling
 
 void LiveWindow::on_scroll(HWND bar, WPARAM wp) {
-    SCROLLINFO info{};
-    info.cbSize = sizeof info;
-    info.fMask = SIF_ALL;
-    GetScrollInfo(bar, SB_CTL, &info);
-    const int step = bar == readout_bar_ ? text_->line_height() : FRAME_SCROLL_STEP;
-    int position = info.nPos;
-    switch (LOWORD(wp)) {
-    case SB_LINEUP:
-        position -= step;
-        break;
-    case SB_LINEDOWN:
-        position += step;
-        break;
-    case SB_PAGEUP:
-        position -= int(info.nPage);
-        break;
-    case SB_PAGEDOWN:
-        position += int(info.nPage);
-        break;
-    case SB_THUMBTRACK:
-    case SB_THUMBPOSITION:
-        position = info.nTrackPos;
-        break;
-    case SB_TOP:
-        position = 0;
-        break;
-    case SB_BOTTOM:
-        position = info.nMax;
-        break;
-    case SB_ENDSCROLL:
-        SetFocus(hwnd_); // the keys stay the window's, as after a slider's drag
-        return;
-    default:
+    const std::optional<int> scrolled =
+        scrolled_position(bar, wp, bar == readout_bar_ ? text_->line_height() : FRAME_SCROLL_STEP);
+    if (!scrolled) {
         return;
     }
+    const int position = *scrolled;
     if (bar == readout_bar_) {
         scroll_readout(position);
     } else if (bar == frame_hbar_) {
@@ -764,7 +561,7 @@ void LiveWindow::fit_zoom() {
 void LiveWindow::toggle_readout() {
     readout_on_ = !readout_on_;
     session_.readout_toggled(readout_on_);
-    fit_window();
+    fit();
 }
 
 void LiveWindow::toggle_outlines() {
@@ -831,13 +628,9 @@ LRESULT LiveWindow::handle(UINT msg, WPARAM wp, LPARAM lp) {
             relayout();
         }
         return 0;
-    case WM_GETMINMAXINFO: {
-        RECT least{0, 0, LEAST_CLIENT.width, LEAST_CLIENT.height};
-        AdjustWindowRect(&least, WINDOW_STYLE, TRUE);
-        auto* info = reinterpret_cast<MINMAXINFO*>(lp);
-        info->ptMinTrackSize = {least.right - least.left, least.bottom - least.top};
+    case WM_GETMINMAXINFO:
+        take_least_size(*reinterpret_cast<MINMAXINFO*>(lp));
         return 0;
-    }
     case WM_VSCROLL:
         on_scroll(reinterpret_cast<HWND>(lp), wp);
         return 0;
@@ -881,7 +674,7 @@ LRESULT LiveWindow::handle(UINT msg, WPARAM wp, LPARAM lp) {
         }
         break;
     case WM_DROPFILES:
-        on_drop(reinterpret_cast<HDROP>(wp));
+        open_dropped(reinterpret_cast<HDROP>(wp), session_);
         return 0;
     case WM_CLOSE:
         on_close();
@@ -925,77 +718,13 @@ void LiveWindow::on_close() {
     DestroyWindow(hwnd_);
 }
 
-// A file dropped on the window opens by its kind; of several, the first.
-void LiveWindow::on_drop(HDROP drop) {
-    const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
-    std::wstring name;
-    if (count > 0) {
-        name.resize(DragQueryFileW(drop, 0, nullptr, 0) + 1);
-        name.resize(DragQueryFileW(drop, 0, name.data(), UINT(name.size())));
-    }
-    DragFinish(drop);
-    if (count > 1) {
-        session_.log().say("%u files dropped: the first is opened", count);
-    }
-    if (!name.empty()) {
-        session_.open(narrow(name));
-    }
-}
-
-// The system's open dialog, in the folder of the file open; a file chosen
-// is opened as the window opens any (LiveSession::open).
-void LiveWindow::open_by_dialog(FileKind kind) {
-    for (const OpenDialog& dialog : OPEN_DIALOGS) {
-        if (dialog.kind == kind) {
-            open_file(dialog);
-        }
-    }
-}
-
-void LiveWindow::open_file(const OpenDialog& dialog) {
-    std::vector<wchar_t> name(32768, L'\0');
-    const std::wstring folder = widen(session_.open_folder());
-    OPENFILENAMEW ofn{};
-    ofn.lStructSize = sizeof ofn;
-    ofn.hwndOwner = hwnd_;
-    ofn.lpstrFilter = dialog.filters;
-    ofn.nFilterIndex = 1;
-    ofn.lpstrFile = name.data();
-    ofn.nMaxFile = DWORD(name.size());
-    ofn.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
-    ofn.lpstrTitle = dialog.title;
-    ofn.Flags =
-        OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
-    if (GetOpenFileNameW(&ofn)) {
-        session_.open(narrow(name.data()));
-    } else if (const DWORD error = CommDlgExtendedError(); error != 0) {
-        session_.log().say("open dialog failed: error 0x%lx", error);
-    }
-    SetFocus(hwnd_);
-}
-
 void LiveWindow::set_cursor() {
     POINT p;
     GetCursorPos(&p);
     ScreenToClient(hwnd_, &p);
     const POINT g = gauge_point(p.x, p.y);
     const int shape = session_.pointer(g.x, g.y);
-    SetCursor(shape == -1 ? arrow_ : shape == 1 ? up_arrow_ : shape == 2 ? down_arrow_ : hand_);
-}
-
-void LiveWindow::show_keys() {
-    MessageBoxW(hwnd_, widen(keys_text(session_.pictures_folder())).c_str(), L"gaugeview keys",
-                MB_OK);
-}
-
-void LiveWindow::show_about() {
-    MessageBoxA(hwnd_,
-                "gaugeview " GAUGE_RELEASE_VERSION_TEXT
-                ", the stand-in panel system of the gauge release " GAUGE_RELEASE_VERSION_TEXT
-                "\n\nGauges of the release:\nVexlo.gau " VEXLO_VERSION_TEXT
-                "\nferrow_LE_lights.gau " FLAP_LIGHTS_VERSION_TEXT
-                "\nOstrel_PedestalLights.gau " PEDESTAL_LIGHTS_VERSION_TEXT,
-                "About gaugeview", MB_OK);
+    SetCursor(pointers_.for_shape(shape));
 }
 
 // ------------------------------------------------------------ painting
