@@ -1,7 +1,7 @@
 // live_session.h - the live window's run, apart from the window itself: a
 // LiveView run at its pace (PaceClock), the mouse and keys given in client
 // pixels and variable steps, the readout to paint and the "window:" lines
-// of what changed. The window (win/live_window) only turns messages into
+// of what changed. The window (win/window/) only turns messages into
 // these calls and paints what they give.
 #pragma once
 
