@@ -22,6 +22,7 @@
 #include "engine/live_empty.h"
 #include "engine/live_gauge.h"
 #include "engine/panel_host.h"
+#include "engine/panel_pace.h"
 #include "engine/png_io.h"
 #include "engine/run_report.h"
 #include "engine/scenario.h"

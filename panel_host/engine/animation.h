@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "lib/tool_base/error.h"
-#include "pace_clock.h"
+#include "panel_pace.h"
 #include "picture.h"
 
 namespace gaugeview {

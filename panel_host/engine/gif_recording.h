@@ -8,6 +8,7 @@
 #include <string>
 
 #include "animation.h"
+#include "panel_pace.h"
 
 namespace gaugeview {
 

@@ -8,9 +8,6 @@
 
 namespace gaugeview {
 
-// The panel system's pace: update passes a second.
-inline constexpr int PANEL_PASSES_PER_SECOND = 18;
-
 class TimeSource {
   public:
     virtual ~TimeSource() = default;

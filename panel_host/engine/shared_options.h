@@ -10,7 +10,7 @@
 #include "file_names.h"
 #include "gauge_calls.h"
 #include "lib/tool_base/command_line.h"
-#include "pace_clock.h"
+#include "panel_pace.h"
 
 namespace gaugeview {
 

@@ -15,7 +15,7 @@
 #include "../engine/exit_status.h"
 #include "../engine/file_names.h"
 #include "../engine/live_panel.h"
-#include "../engine/pace_clock.h"
+#include "../engine/panel_pace.h"
 #include "../engine/panel_window.h"
 #include "../engine/png_io.h"
 #include "../engine/run_report.h"
