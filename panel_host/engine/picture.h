@@ -50,6 +50,10 @@ inline constexpr Pixel UNDRAWN = 0xFF000000;
 inline constexpr std::int64_t MAX_PICTURE_PIXELS = 33'554'432;
 inline constexpr std::int64_t MAX_PICTURE_SIDE = 16384;
 
+// The largest zoom a frame is drawn at, written or shown (--zoom, the live
+// window's zoom); the size limits above can bind it lower.
+inline constexpr int MOST_ZOOM = 16;
+
 class PictureError : public Error {
   public:
     using Error::Error;

@@ -11,6 +11,7 @@
 #include "gauge_calls.h"
 #include "lib/tool_base/command_line.h"
 #include "panel_pace.h"
+#include "picture.h"
 
 namespace gaugeview {
 
@@ -21,8 +22,6 @@ inline constexpr const char* MORE_LINES =
     "Keys, menus, scenario lines, exit statuses and limits: readme.txt beside\n"
     "gaugeview.exe (in the source tree: panel_host/README.md).\n";
 
-// The largest --zoom; the picture size limits can bind it lower.
-inline constexpr int MOST_ZOOM = 16;
 // The fastest --rate.
 inline constexpr int MOST_RATE = 1000;
 

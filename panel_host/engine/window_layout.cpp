@@ -6,7 +6,6 @@
 #include <cstdint>
 
 #include "picture.h"
-#include "shared_options.h"
 
 namespace gaugeview {
 

@@ -6,7 +6,7 @@
 
 #include <ostream>
 
-#include "engine/shared_options.h"
+#include "engine/picture.h"
 #include "engine/window_layout.h"
 
 namespace gaugeview {
