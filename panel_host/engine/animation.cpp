@@ -88,6 +88,16 @@ void Animation::add(int pass, const Pixel* pixels, int width, int height) {
     last_.assign(pixels, pixels + std::size_t(width) * height);
 }
 
+std::vector<GifFrame> Animation::gif_frames() const {
+    std::vector<GifFrame> frames;
+    frames.reserve(frames_.size());
+    for (std::size_t k = 0; k < frames_.size(); ++k) {
+        const AnimationFrame& f = frames_[k];
+        frames.push_back({f.x, f.y, f.width, f.height, f.pixels, frame_delay(int(k), every_)});
+    }
+    return frames;
+}
+
 PassRecorder::PassRecorder(int every, int zoom)
     : animation_(every), every_(every), zoom_(zoom < 1 ? 1 : zoom) {}
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "gif_file.h"
 #include "lib/tool_base/error.h"
 #include "panel_pace.h"
 #include "picture.h"
@@ -52,6 +53,9 @@ class Animation {
     int height() const { return height_; }
     int every() const { return every_; }
     const std::vector<AnimationFrame>& frames() const { return frames_; }
+    // The frames as the GIF writer takes them, each shown for its
+    // frame_delay(); they point into this animation's pixels.
+    std::vector<GifFrame> gif_frames() const;
 
   private:
     int every_;

@@ -1,4 +1,4 @@
-// gif_file.cpp - writing an animation as a GIF through giflib.
+// gif_file.cpp - writing frames as a GIF through giflib.
 
 #include "gif_file.h"
 
@@ -7,6 +7,7 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <string>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -45,25 +46,41 @@ ColourMap colour_map(const ColourTable& table) {
 // pixel again, as a GIF image holds at least one.
 struct Placed {
     int x = 0, y = 0, width = 1, height = 1;
-    const AnimationFrame* frame = nullptr;
+    const GifFrame* frame = nullptr;
     std::vector<Pixel> unchanged; // the one pixel of a frame without change
-    bool exact = true;            // the whole picture at this pass has at most 256 colours
-    const std::vector<Pixel>& pixels() const {
-        return unchanged.empty() ? frame->pixels : unchanged;
+    bool exact = true;            // the whole picture at this frame has at most 256 colours
+    std::span<const Pixel> pixels() const {
+        return unchanged.empty() ? frame->pixels : std::span<const Pixel>(unchanged);
     }
 };
 
+// Why frame `k` cannot be laid on a `width` by `height` picture, or nothing.
+std::optional<std::string> frame_problem(const GifFrame& f, std::size_t k, int width, int height) {
+    const std::string frame = "frame " + std::to_string(k + 1);
+    if (f.width < 0 || f.height < 0 || f.x < 0 || f.y < 0 || f.width > width - f.x ||
+        f.height > height - f.y) {
+        return frame + " does not lie in the " + std::to_string(width) + " by " +
+               std::to_string(height) + " picture";
+    }
+    if (f.pixels.size() != std::size_t(f.width) * f.height) {
+        return frame + " holds " + std::to_string(f.pixels.size()) + " pixels for a " +
+               std::to_string(f.width) + " by " + std::to_string(f.height) + " rectangle";
+    }
+    return std::nullopt;
+}
+
 // The frames placed, whether each picture is exact, and the colours of all
 // frames together (gathered up to one more than a table holds).
-std::vector<Placed> place_frames(const Animation& animation, std::vector<Pixel>& all) {
-    std::vector<Pixel> canvas(std::size_t(animation.width()) * animation.height());
+std::vector<Placed> place_frames(int width, int height, std::span<const GifFrame> frames,
+                                 std::vector<Pixel>& all) {
+    std::vector<Pixel> canvas(std::size_t(width) * height);
     std::unordered_map<Pixel, std::size_t> counts; // colours of the canvas, by pixels
     std::unordered_set<Pixel> seen;
     std::vector<Placed> placed;
-    for (const AnimationFrame& f : animation.frames()) {
+    for (const GifFrame& f : frames) {
         for (int y = 0; y < f.height; ++y) {
             for (int x = 0; x < f.width; ++x) {
-                Pixel& at = canvas[std::size_t(f.y + y) * animation.width() + f.x + x];
+                Pixel& at = canvas[std::size_t(f.y + y) * width + f.x + x];
                 if (!placed.empty()) {
                     const auto it = counts.find(at);
                     if (--it->second == 0) {
@@ -105,7 +122,7 @@ class Encoder {
         int error = 0;
         gif_ = EGifOpen(&bytes_, &Encoder::append, &error);
         if (gif_ == nullptr) {
-            throw AnimationError(std::string("cannot start a GIF: ") + GifErrorString(error));
+            throw GifError(std::string("cannot start a GIF: ") + GifErrorString(error));
         }
         EGifSetGifVersion(gif_, true);
     }
@@ -121,8 +138,8 @@ class Encoder {
     GifFileType* gif() { return gif_; }
     void check(int status, const char* doing) {
         if (status != GIF_OK) {
-            throw AnimationError(std::string("cannot write the GIF's ") + doing + ": " +
-                                 GifErrorString(gif_->Error));
+            throw GifError(std::string("cannot write the GIF's ") + doing + ": " +
+                           GifErrorString(gif_->Error));
         }
     }
     std::vector<std::uint8_t> finish() {
@@ -130,7 +147,7 @@ class Encoder {
         GifFileType* gif = gif_;
         gif_ = nullptr;
         if (EGifCloseFile(gif, &error) != GIF_OK) {
-            throw AnimationError(std::string("cannot finish the GIF: ") + GifErrorString(error));
+            throw GifError(std::string("cannot finish the GIF: ") + GifErrorString(error));
         }
         return std::move(bytes_);
     }
@@ -159,11 +176,11 @@ void put_loop(Encoder& e) {
     e.check(EGifPutExtensionTrailer(e.gif()), "loop extension");
 }
 
-void put_timing(Encoder& e, int frame, int every) {
+void put_timing(Encoder& e, int delay) {
     GraphicsControlBlock gcb{};
     gcb.DisposalMode = DISPOSE_DO_NOT;
     gcb.UserInputFlag = false;
-    gcb.DelayTime = frame_delay(frame, every);
+    gcb.DelayTime = delay;
     gcb.TransparentColor = NO_TRANSPARENT_COLOR;
     GifByteType extension[4];
     const std::size_t length = EGifGCBToExtension(&gcb, extension);
@@ -173,12 +190,21 @@ void put_timing(Encoder& e, int frame, int every) {
 
 } // namespace
 
-std::vector<std::uint8_t> encode_gif(const Animation& animation) {
-    if (animation.frames().empty()) {
-        throw AnimationError("no frame to animate");
+std::vector<std::uint8_t> encode_gif(int width, int height, std::span<const GifFrame> given) {
+    if (given.empty()) {
+        throw GifError("no frame to animate");
+    }
+    if (width < 1 || height < 1 || picture_size_problem(width, height)) {
+        throw GifError("a GIF cannot be " + std::to_string(width) + " by " +
+                       std::to_string(height) + " pixels");
+    }
+    for (std::size_t k = 0; k < given.size(); ++k) {
+        if (const auto problem = frame_problem(given[k], k, width, height)) {
+            throw GifError(*problem);
+        }
     }
     std::vector<Pixel> all;
-    const std::vector<Placed> frames = place_frames(animation, all);
+    const std::vector<Placed> frames = place_frames(width, height, given, all);
 
     // One exact table for all when it can be; else the frames with more than
     // 256 colours share a reduced one and the others get exact ones.
@@ -202,20 +228,19 @@ std::vector<std::uint8_t> encode_gif(const Animation& animation) {
 
     Encoder e;
     const ColourMap global_map = global ? colour_map(*global) : nullptr;
-    e.check(
-        EGifPutScreenDesc(e.gif(), animation.width(), animation.height(), 8, 0, global_map.get()),
-        "screen description");
+    e.check(EGifPutScreenDesc(e.gif(), width, height, 8, 0, global_map.get()),
+            "screen description");
     put_loop(e);
     std::vector<GifByteType> indices;
     for (std::size_t k = 0; k < frames.size(); ++k) {
         const Placed& p = frames[k];
-        put_timing(e, int(k), animation.every());
+        put_timing(e, p.frame->delay);
         std::optional<ColourTable> local;
         if (!one_table && p.exact) {
-            local = ColourTable::exact(p.pixels());
+            local = ColourTable::exact({p.pixels().begin(), p.pixels().end()});
         }
         ColourTable& table = local ? *local : *global;
-        const std::vector<Pixel>& pixels = p.pixels();
+        const std::span<const Pixel> pixels = p.pixels();
         indices.resize(pixels.size());
         for (std::size_t i = 0; i < indices.size(); ++i) {
             indices[i] = table.index(pixels[i]);
@@ -231,12 +256,12 @@ std::vector<std::uint8_t> encode_gif(const Animation& animation) {
     return e.finish();
 }
 
-void write_gif(const std::string& path, const Animation& animation) {
+void write_gif(const std::string& path, int width, int height, std::span<const GifFrame> frames) {
     std::vector<std::uint8_t> bytes;
     try {
-        bytes = encode_gif(animation);
-    } catch (const AnimationError& error) {
-        throw AnimationError(path + ": " + error.what());
+        bytes = encode_gif(width, height, frames);
+    } catch (const GifError& error) {
+        throw GifError(path + ": " + error.what());
     }
     write_file(path, bytes, "the animation");
 }

@@ -421,7 +421,8 @@ void LiveSession::finish_recording() {
             throw AnimationError("no pass was drawn while it recorded");
         }
         const std::string name = picture_name(pictures_, "recording", ".gif");
-        write_gif(name, recorded.animation());
+        const Animation& animation = recorded.animation();
+        write_gif(name, animation.width(), animation.height(), animation.gif_frames());
         log_.say("recorded %s (%d frames)", name.c_str(), frames);
         notify(formatted("recorded %d frames", frames) +
                    (recorded.full() ? " (stopped: " + *recorded.full() + ")" : "") + ": " + name,

@@ -16,7 +16,7 @@ bool write_animation(const PassRecorder& recorder, const std::string& path,
     }
     const int frames = int(animation.frames().size());
     std::fprintf(log, "animation: %d passes drawn, %d kept\n", recorder.passes(), frames);
-    write_gif(path, animation);
+    write_gif(path, animation.width(), animation.height(), animation.gif_frames());
     const int n = animation.every();
     const char* suffix = n % 100 / 10 == 1 ? "th"
                          : n % 10 == 1     ? "st"
