@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/panel_host.h"
+#include "engine/host/panel_host.h"
 #include "gauge_facts/picture_table.h"
 #include "lib/formats/dib_format.h"
 #include "radar_altimeter/vexlo_gauge.h"

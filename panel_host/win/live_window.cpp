@@ -7,8 +7,8 @@
 
 #include <shlobj.h>
 
-#include "../engine/file_names.h"
-#include "../engine/live_session.h"
+#include "../engine/base/file_names.h"
+#include "../engine/live/live_session.h"
 #include "lib/tool_base/file_io.h"
 #include "live_opener.h"
 #include "window/gauge_window.h"

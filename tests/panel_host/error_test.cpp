@@ -8,13 +8,13 @@
 #include <functional>
 #include <vector>
 
-#include "engine/animation.h"
-#include "engine/gif_file.h"
-#include "engine/module_check.h"
-#include "engine/panel_cfg.h"
-#include "engine/picture.h"
-#include "engine/png_io.h"
-#include "engine/scenario.h"
+#include "engine/host/module_check.h"
+#include "engine/panel/panel_cfg.h"
+#include "engine/pictures/gif_file.h"
+#include "engine/pictures/picture.h"
+#include "engine/pictures/png_io.h"
+#include "engine/scenario/animation.h"
+#include "engine/scenario/scenario.h"
 #include "lib/tool_base/error.h"
 #include "lib/tool_base/file_io.h"
 

@@ -14,9 +14,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/animation.h"
-#include "engine/colour_table.h"
-#include "engine/gif_file.h"
+#include "engine/pictures/colour_table.h"
+#include "engine/pictures/gif_file.h"
+#include "engine/scenario/animation.h"
 #include "tests/support/gif_decode.h"
 
 namespace gaugeview {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/readout_text.h"
-#include "engine/sim_variables.h"
+#include "engine/host/sim_variables.h"
+#include "engine/live/readout_text.h"
 
 namespace gaugeview {
 namespace {

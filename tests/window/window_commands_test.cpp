@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/command_texts.h"
-#include "engine/window_commands.h"
+#include "engine/live/command_texts.h"
+#include "engine/live/window_commands.h"
 #include "frame/panel_codes.h"
 
 namespace gaugeview {

@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <string>
 
-#include "engine/command_texts.h"
+#include "engine/live/command_texts.h"
 
 namespace {
 

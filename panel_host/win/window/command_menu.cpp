@@ -2,7 +2,7 @@
 
 #include "command_menu.h"
 
-#include "../../engine/command_texts.h"
+#include "../../engine/live/command_texts.h"
 
 namespace gaugeview {
 

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "../../engine/window_commands.h"
+#include "../../engine/live/window_commands.h"
 
 namespace gaugeview {
 

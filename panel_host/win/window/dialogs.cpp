@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "../../engine/command_texts.h"
+#include "../../engine/live/command_texts.h"
 #include "frame/module_versions.h"
 #include "lib/tool_base/file_io.h"
 

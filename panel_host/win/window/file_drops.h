@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-#include "../../engine/live_session.h"
+#include "../../engine/live/live_session.h"
 
 namespace gaugeview {
 

@@ -7,8 +7,8 @@
 
 #include <windows.h>
 
-#include "../../engine/live_session.h"
-#include "../../engine/window_layout.h"
+#include "../../engine/live/live_session.h"
+#include "../../engine/live/window_layout.h"
 #include "pointer_shapes.h"
 
 namespace gaugeview {

@@ -7,7 +7,7 @@
 
 #include <initializer_list>
 
-#include "../../engine/module_check.h"
+#include "../../engine/host/module_check.h"
 #include "file_drops.h"
 #include "window_placement.h"
 

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "../../engine/live_session.h"
-#include "../../engine/window_commands.h"
+#include "../../engine/live/live_session.h"
+#include "../../engine/live/window_commands.h"
 #include "command_menu.h"
 #include "dialogs.h"
 #include "frame_view.h"

@@ -7,7 +7,7 @@
 
 #include <optional>
 
-#include "../../engine/window_layout.h"
+#include "../../engine/live/window_layout.h"
 
 namespace gaugeview {
 

@@ -8,9 +8,9 @@
 
 #include <vector>
 
-#include "../../engine/live_session.h"
-#include "../../engine/readout_text.h"
-#include "../../engine/window_layout.h"
+#include "../../engine/live/live_session.h"
+#include "../../engine/live/readout_text.h"
+#include "../../engine/live/window_layout.h"
 
 namespace gaugeview {
 

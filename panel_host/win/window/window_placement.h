@@ -6,7 +6,7 @@
 
 #include <windows.h>
 
-#include "../../engine/window_layout.h"
+#include "../../engine/live/window_layout.h"
 
 namespace gaugeview {
 
