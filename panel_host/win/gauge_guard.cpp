@@ -1,5 +1,6 @@
-// gauge_guard.cpp - guarded calls into library code: the call thunk, the
-// exception handler, the watchdog and the checks of the calling convention.
+// gauge_guard.cpp - guarded calls into library code: the exception handler,
+// the watchdog and the checks of the calling convention around the call
+// thunk (guard_thunk.S).
 
 #include "gauge_guard.h"
 
@@ -10,191 +11,21 @@
 #include <cstdio>
 #include <cstring>
 
+#include "guard_frame.h"
 #include "host_report.h"
 
-namespace gaugeview {
-
-namespace {
-
-// What the thunk keeps about one call, in static memory the called routine's
-// stack cannot reach. Offsets are fixed: the thunk below uses them.
-#pragma pack(push, 4)
-struct GuardFrame {
-    const void* routine;        // 0
-    std::uint32_t arg_count;    // 4
-    std::uint32_t args[2];      // 8
-    std::uint32_t returns_real; // 16
-    std::uint32_t saved_esp;    // 20: before the arguments are pushed
-    std::uint32_t saved[4];     // 24: EBX, ESI, EDI, EBP before the call
-    std::uint32_t after_esp;    // 40
-    std::uint32_t after[4];     // 44: the same after it
-    std::uint32_t after_flags;  // 60
-    std::uint32_t eax;          // 64
-    std::uint32_t edx;          // 68
-    double real;                // 72: ST0, popped, for a value routine
-    std::uint32_t st0_status;   // 80: the x87 status word after fxam of ST0
-    std::uint32_t fpu_env[7];   // 84: control, status, tag words and more
-    std::uint16_t control_word; // 112: the x87 control word before the call
-    std::uint16_t unused;       // 114
-    std::uint32_t mxcsr;        // 116: MXCSR before the call
-    std::uint32_t after_mxcsr;  // 120
-    std::uint32_t returned;     // 124: 1 when the routine returned, 0 when ended
-    std::uint32_t return_to;    // 128: the thunk's own return address
-    std::uint32_t entry_esp;    // 132: the stack pointer as the thunk was entered
-    std::uint32_t caller[4];    // 136: the thunk caller's EBX, ESI, EDI, EBP
-};
-#pragma pack(pop)
-static_assert(offsetof(GuardFrame, saved_esp) == 20);
-static_assert(offsetof(GuardFrame, after_esp) == 40);
-static_assert(offsetof(GuardFrame, eax) == 64);
-static_assert(offsetof(GuardFrame, real) == 72);
-static_assert(offsetof(GuardFrame, fpu_env) == 84);
-static_assert(offsetof(GuardFrame, control_word) == 112);
-static_assert(offsetof(GuardFrame, returned) == 124);
-static_assert(offsetof(GuardFrame, return_to) == 128);
-static_assert(offsetof(GuardFrame, caller) == 136);
-static_assert(sizeof(GuardFrame) == 152);
-
-// Calls into the library nest (a gauge routine calls a service, which calls a
-// value routine back); deeper than this is a loop between them.
-constexpr int MAX_DEPTH = 16;
-
-} // namespace
-
-} // namespace gaugeview
-
 extern "C" {
-// frames[0] is the outermost call: a fault or a stopped call lands there.
-gaugeview::GuardFrame gv_frames[gaugeview::MAX_DEPTH];
-gaugeview::GuardFrame* gv_current_frame = nullptr;
-const void* gv_call_target = nullptr; // the routine being called, for the thunk's call
-void gv_call_thunk(gaugeview::GuardFrame* frame);
-void gv_call_landing();
-[[noreturn]] void gv_abandon_call();
+gaugeview::guard::GuardFrame gv_frames[gaugeview::guard::MAX_DEPTH];
+gaugeview::guard::GuardFrame* gv_current_frame = nullptr;
+const void* gv_call_target = nullptr;
 }
 
-// gv_call_thunk(frame), cdecl. It keeps its caller's registers and its own
-// return address in the frame, leaves 16 KiB of the stack unused between its
-// caller and the routine (so that a routine that removes too much from the
-// stack and then pushes writes there, not over the panel's own frames), and
-// clears the lowest 4 KiB of that gap. It gives EBX, ESI and EDI values of
-// its own (so that a routine that changes them is seen even where the old
-// value happened to be what it wrote), EBP a frame of zeros in the cleared
-// gap, and EAX, ECX and EDX zero: a routine entered part-way (a moved routine
-// pointer) that leaves through a frame it never made, or returns past its
-// own return address, or writes through a register it never set, then jumps
-// to or touches address 0 and faults in plain sight, where with the caller's
-// values it would run on in the panel's own code, beyond the guard's reach.
-// It notes the stack pointer and the registers in the frame, pushes the
-// arguments and calls. On return it takes the frame back from
-// gv_current_frame (the routine may have changed every register), notes what
-// the routine left, puts the stack pointer back, pops a value routine's
-// result and resets the x87 unit and MXCSR to what they were.
-// It returns through what the frame holds, never through what lies on the
-// stack. gv_call_landing: where an ended call resumes; it returns from the
-// outermost call's thunk.
-// gv_abandon_call: the same, jumped to from the panel's own code.
-__asm__(R"(
-    .intel_syntax noprefix
-    .text
-    .globl _gv_call_thunk
-_gv_call_thunk:
-    mov eax, [esp + 4]
-    mov edx, [esp]
-    mov [eax + 128], edx
-    mov [eax + 132], esp
-    mov [eax + 136], ebx
-    mov [eax + 140], esi
-    mov [eax + 144], edi
-    mov [eax + 148], ebp
-    mov ecx, 4
-1:  sub esp, 4096
-    mov dword ptr [esp], 0
-    dec ecx
-    jnz 1b
-    mov [eax + 20], esp
-    mov edx, eax
-    mov edi, esp
-    xor eax, eax
-    mov ecx, 1024
-    cld
-    rep stosd
-    mov eax, edx
-    fnstcw [eax + 112]
-    stmxcsr [eax + 116]
-    mov ebx, 0x6B1D3E2A
-    mov esi, 0x5C2F4A19
-    mov edi, 0x3D4E5F60
-    lea ebp, [esp + 2048]
-    mov [eax + 24], ebx
-    mov [eax + 28], esi
-    mov [eax + 32], edi
-    mov [eax + 36], ebp
-    mov dword ptr [eax + 124], 0
-    mov ecx, [eax + 4]
-    cmp ecx, 2
-    jb 2f
-    push dword ptr [eax + 12]
-2:  cmp ecx, 1
-    jb 3f
-    push dword ptr [eax + 8]
-3:  mov ecx, [eax]
-    mov [_gv_call_target], ecx
-    xor eax, eax
-    xor ecx, ecx
-    xor edx, edx
-    call dword ptr [_gv_call_target]
-    mov ecx, [_gv_current_frame]
-    mov [ecx + 64], eax
-    mov [ecx + 68], edx
-    mov [ecx + 40], esp
-    mov [ecx + 44], ebx
-    mov [ecx + 48], esi
-    mov [ecx + 52], edi
-    mov [ecx + 56], ebp
-    mov esp, [ecx + 20]
-    pushfd
-    pop dword ptr [ecx + 60]
-    cld
-    fnstenv [ecx + 84]
-    fldcw [ecx + 112]
-    stmxcsr [ecx + 120]
-    ldmxcsr [ecx + 116]
-    cmp dword ptr [ecx + 16], 0
-    je 4f
-    fxam
-    fnstsw ax
-    mov [ecx + 80], eax
-    fstp qword ptr [ecx + 72]
-4:  fninit
-    fldcw [ecx + 112]
-    mov dword ptr [ecx + 124], 1
-    jmp 5f
-
-    .globl _gv_abandon_call
-_gv_abandon_call:
-    .globl _gv_call_landing
-_gv_call_landing:
-    mov ecx, offset _gv_frames
-    mov esp, [ecx + 20]
-    cld
-    fninit
-    fldcw [ecx + 112]
-    ldmxcsr [ecx + 116]
-    mov dword ptr [ecx + 124], 0
-5:  mov ebx, [ecx + 136]
-    mov esi, [ecx + 140]
-    mov edi, [ecx + 144]
-    mov ebp, [ecx + 148]
-    mov esp, [ecx + 132]
-    add esp, 4
-    jmp dword ptr [ecx + 128]
-    .att_syntax prefix
-)");
-
 namespace gaugeview {
 
 namespace {
+
+using guard::GuardFrame;
+using guard::MAX_DEPTH;
 
 struct Library {
     std::uintptr_t base;
