@@ -4,92 +4,18 @@
 
 #include "gauge_guard.h"
 
-#include <windows.h>
-
-#include <atomic>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
 
-#include "guard_frame.h"
+#include "guard_state.h"
 #include "host_report.h"
-
-extern "C" {
-gaugeview::guard::GuardFrame gv_frames[gaugeview::guard::MAX_DEPTH];
-gaugeview::guard::GuardFrame* gv_current_frame = nullptr;
-const void* gv_call_target = nullptr;
-}
 
 namespace gaugeview {
 
+using namespace guard;
+
 namespace {
-
-using guard::GuardFrame;
-using guard::MAX_DEPTH;
-
-struct Library {
-    std::uintptr_t base;
-    std::uint32_t size;
-    const std::string* file;
-    const std::string* path;
-};
-
-// A library let go of: a thread it left behind may still run its code, and
-// a fault there is still its doing.
-struct FormerLibrary {
-    std::uintptr_t base = 0;
-    std::uint32_t size = 0;
-    char file[260] = {};
-    char path[1024] = {};
-};
-constexpr int MAX_FORMER = 32;
-
-constexpr int MAX_LIBRARIES = 1024;
-constexpr std::uint32_t STACK_GUARANTEE = 64 * 1024;
-
-// The ended call, as the handler or the watchdog found it.
-struct Ending {
-    bool timed_out = false;
-    bool breach = false; // a nested call broke the convention (`text` says how)
-    DWORD code = 0;
-    std::uintptr_t address = 0;
-    std::uintptr_t info[2] = {0, 0};
-    int depth = 0; // the frame of the call that went wrong
-};
-
-struct GuardState {
-    DWORD thread = 0;
-    HANDLE thread_handle = nullptr;
-    HMODULE exe = nullptr;
-    HMODULE system[3] = {}; // ntdll, kernelbase, kernel32: the loader's own code
-    int depth = 0;
-    // Copies: a call's own record may lie on a stack that an ended call left.
-    GaugeCall calls[MAX_DEPTH] = {};
-    Library libraries[MAX_LIBRARIES] = {};
-    std::atomic<int> library_count{0};
-    FormerLibrary former[MAX_FORMER] = {};
-    int former_next = 0;
-    Ending ending;
-    std::string breach_text;
-    const std::string* file = nullptr; // of the library of the outermost call
-    // Read by the watchdog.
-    std::atomic<std::uint32_t> sequence{0};
-    std::atomic<bool> active{false};
-    std::atomic<bool> ending_set{false};
-    std::atomic<DWORD> started{0}; // GetTickCount at the start of the outermost call
-    std::atomic<DWORD> limit_ms{DWORD(DEFAULT_CALL_LIMIT * 1000)};
-    // The loader watch.
-    std::atomic<bool> loading{false};
-    std::atomic<bool> loading_fault_set{false};
-    Ending loading_fault;
-    std::string loading_file;
-    const char* loading_what = "";
-};
-
-GuardState& state() {
-    static GuardState s;
-    return s;
-}
 
 bool started_guard = false;
 

@@ -5,7 +5,7 @@
 // The GUARD_FRAME_* offsets are the fields of GuardFrame, from guard_frame.h,
 // where static_asserts pin each one to its field; the frames themselves
 // (gv_frames, gv_current_frame, gv_call_target) are defined in
-// gauge_guard.cpp.
+// guard_state.cpp.
 //
 // gv_call_thunk(frame), cdecl. It keeps its caller's registers and its own
 // return address in the frame, leaves 16 KiB of the stack unused between its
