@@ -25,47 +25,6 @@ std::string hex4(std::uint32_t value) {
     return text;
 }
 
-const Library* library_at(std::uintptr_t address) {
-    GuardState& s = state();
-    const int count = s.library_count.load();
-    for (int i = 0; i < count; ++i) {
-        const Library& l = s.libraries[i];
-        if (l.size != 0 && address >= l.base && address - l.base < l.size) {
-            return &l;
-        }
-    }
-    return nullptr;
-}
-
-const FormerLibrary* former_library_at(std::uintptr_t address) {
-    for (const FormerLibrary& l : state().former) {
-        if (l.size != 0 && address >= l.base && address - l.base < l.size) {
-            return &l;
-        }
-    }
-    return nullptr;
-}
-
-// The module an address lies in: null for none (the heap, nothing mapped).
-HMODULE image_at(std::uintptr_t address) {
-    MEMORY_BASIC_INFORMATION m;
-    if (VirtualQuery(reinterpret_cast<const void*>(address), &m, sizeof m) == 0 ||
-        m.Type != MEM_IMAGE) {
-        return nullptr;
-    }
-    return static_cast<HMODULE>(m.AllocationBase);
-}
-
-// Code of Windows' own libraries handles its own exceptions; everything else
-// that faults during a guarded call is the library's doing.
-bool in_system_code(std::uintptr_t address) {
-    if (library_at(address) != nullptr) {
-        return false;
-    }
-    const HMODULE image = image_at(address);
-    return image != nullptr && image != state().exe;
-}
-
 bool is_fault(DWORD code) {
     switch (code) {
     case EXCEPTION_ACCESS_VIOLATION:
@@ -107,7 +66,6 @@ Ending ending_of(const EXCEPTION_RECORD& record, int depth) {
     return e;
 }
 
-std::string place(std::uintptr_t address);
 void write_error(const std::string& text);
 
 // The run ends here, status 2. A gauge host leaves the words to gaugeview,
@@ -163,24 +121,6 @@ LONG CALLBACK on_exception(EXCEPTION_POINTERS* pointers) {
     pointers->ContextRecord->Esp = gv_frames[0].saved_esp;
     pointers->ContextRecord->Eip = reinterpret_cast<DWORD>(&gv_call_landing);
     return EXCEPTION_CONTINUE_EXECUTION;
-}
-
-// Where an address lies, for messages.
-std::string place(std::uintptr_t address) {
-    if (const Library* l = library_at(address)) {
-        char offset[16];
-        std::snprintf(offset, sizeof offset, "+0x%X", unsigned(address - l->base));
-        return *l->file + offset;
-    }
-    if (image_at(address) == state().exe && address != 0) {
-        return "in gaugeview's own code";
-    }
-    if (const FormerLibrary* l = former_library_at(address)) {
-        char offset[16];
-        std::snprintf(offset, sizeof offset, "+0x%X", unsigned(address - l->base));
-        return l->file + std::string(offset) + ", which had been unloaded";
-    }
-    return "outside the library";
 }
 
 void write_error(const std::string& text) {
@@ -507,34 +447,11 @@ GuardedCaller::GuardedCaller(std::string file, std::uintptr_t base, std::uint32_
                              std::string path)
     : file_(std::move(file)), path_(path.empty() ? file_ : std::move(path)), base_(base),
       size_(size) {
-    GuardState& s = state();
-    const int count = s.library_count.load();
-    for (int i = 0; i < count; ++i) {
-        if (s.libraries[i].size == 0) {
-            s.libraries[i] = Library{base_, size_, &file_, &path_};
-            return;
-        }
-    }
-    if (count < MAX_LIBRARIES) {
-        s.libraries[count] = Library{base_, size_, &file_, &path_};
-        s.library_count.store(count + 1);
-    }
+    add_library(Library{base_, size_, &file_, &path_});
 }
 
 GuardedCaller::~GuardedCaller() {
-    GuardState& s = state();
-    for (int i = 0; i < s.library_count.load(); ++i) {
-        if (s.libraries[i].file == &file_) {
-            FormerLibrary& former = s.former[s.former_next];
-            s.former_next = (s.former_next + 1) % MAX_FORMER;
-            former.size = 0;
-            std::snprintf(former.file, sizeof former.file, "%s", file_.c_str());
-            std::snprintf(former.path, sizeof former.path, "%s", path_.c_str());
-            former.base = base_;
-            former.size = size_;
-            s.libraries[i].size = 0;
-        }
-    }
+    drop_library(Library{base_, size_, &file_, &path_});
 }
 
 CallResult GuardedCaller::call(const GaugeCall& call) const {

@@ -1,6 +1,7 @@
 // guard_state.h - what the guard's parts share (gauge_guard.h is its public
 // side): the one GuardState, the records of the libraries whose code may
-// run and the ended call. Only the guard's own files include it.
+// run, the ended call, and the few routines one part gives the others,
+// listed by the file that holds them. Only the guard's own files include it.
 #pragma once
 
 #include <windows.h>
@@ -75,5 +76,19 @@ struct GuardState {
 
 // guard_state.cpp: the one state (the thunk's frames are there too).
 GuardState& state();
+
+// guard_registry.cpp: the libraries whose code may run, and those let go of.
+// A library is known by the address of its `file` (its caller's own).
+void add_library(const Library& library);
+void drop_library(const Library& library);
+const Library* library_at(std::uintptr_t address);
+const FormerLibrary* former_library_at(std::uintptr_t address);
+// The module an address lies in: null for none (the heap, nothing mapped).
+HMODULE image_at(std::uintptr_t address);
+// Code of Windows' own libraries handles its own exceptions; everything else
+// that faults during a guarded call is the library's doing.
+bool in_system_code(std::uintptr_t address);
+// Where an address lies, for messages.
+std::string place(std::uintptr_t address);
 
 } // namespace gaugeview::guard
