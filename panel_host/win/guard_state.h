@@ -91,4 +91,8 @@ bool in_system_code(std::uintptr_t address);
 // Where an address lies, for messages.
 std::string place(std::uintptr_t address);
 
+// guard_convention.cpp: what a returned routine left that it must not
+// have; empty when nothing.
+std::string convention_breach(const GuardFrame& f, const GaugeCall& call);
+
 } // namespace gaugeview::guard
