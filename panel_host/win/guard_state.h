@@ -91,6 +91,17 @@ bool in_system_code(std::uintptr_t address);
 // Where an address lies, for messages.
 std::string place(std::uintptr_t address);
 
+// guard_handler.cpp: faults of the library's code, and the run's end.
+LONG CALLBACK on_exception(EXCEPTION_POINTERS* pointers);
+LONG WINAPI on_unhandled(EXCEPTION_POINTERS* pointers);
+// After a stack overflow the guard pages below the stack are spent: they
+// are set again, so that the next overflow is caught as this one was.
+void rearm_stack_guard();
+// The run ends here, status 2. A gauge host leaves the words to gaugeview,
+// which names the library in front of them; otherwise `message` goes to the
+// error output as it stands.
+[[noreturn]] void end_run(const std::string& message, const std::string& words);
+
 // guard_convention.cpp: what a returned routine left that it must not
 // have; empty when nothing.
 std::string convention_breach(const GuardFrame& f, const GaugeCall& call);
