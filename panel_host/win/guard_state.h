@@ -102,6 +102,11 @@ void rearm_stack_guard();
 // error output as it stands.
 [[noreturn]] void end_run(const std::string& message, const std::string& words);
 
+// guard_watchdog.cpp: the call limit and the thread that keeps it.
+DWORD WINAPI watchdog(void* ready);
+// The limit in seconds, as messages give it ("2", "0.5").
+std::string limit_text();
+
 // guard_convention.cpp: what a returned routine left that it must not
 // have; empty when nothing.
 std::string convention_breach(const GuardFrame& f, const GaugeCall& call);
