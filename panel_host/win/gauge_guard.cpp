@@ -152,32 +152,4 @@ CallResult GuardedCaller::call(const GaugeCall& call) const {
     return CallResult{f.eax, f.real};
 }
 
-LoaderWatch::LoaderWatch(const std::string& file, const char* what) {
-    GuardState& s = state();
-    s.loading_file = file;
-    s.loading_what = what;
-    s.loading_fault_set.store(false);
-    s.started.store(GetTickCount());
-    std::string role = what;
-    while (!role.empty() && role.back() == ',') {
-        role.pop_back();
-    }
-    host_enter(file, role);
-    s.loading.store(true);
-}
-
-LoaderWatch::~LoaderWatch() {
-    state().loading.store(false);
-    host_leave();
-}
-
-std::string LoaderWatch::fault() const {
-    GuardState& s = state();
-    if (!s.loading_fault_set.load()) {
-        return {};
-    }
-    const Ending& e = s.loading_fault;
-    return exception_text(e.code, e.info[0], e.info[1]) + " at " + hex8(e.address);
-}
-
 } // namespace gaugeview
