@@ -9,6 +9,7 @@
 #include <new>
 #include <type_traits>
 
+#include "engine/host/host_text.h"
 #include "engine/pictures/png_io.h"
 #include "engine/scenario/animation.h"
 #include "lib/tool_base/file_io.h"
@@ -17,6 +18,8 @@ namespace gaugeview {
 
 namespace {
 
+using host_text::hex;
+
 std::string number_text(double value) {
     char text[40];
     std::snprintf(text, sizeof text, "%.17g", value);
@@ -24,12 +27,6 @@ std::string number_text(double value) {
     char shorter[40];
     std::snprintf(shorter, sizeof shorter, "%.6g", value);
     return std::strtod(shorter, nullptr) == value ? shorter : text;
-}
-
-std::string hex(std::uint32_t value) {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%X", value);
-    return text;
 }
 
 struct Ramp {
