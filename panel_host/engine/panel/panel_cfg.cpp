@@ -160,117 +160,161 @@ PanelGaugeLine parse_gauge_line(std::string_view key, std::string_view value, in
     return g;
 }
 
-} // namespace
+// ------------------------------------------------------------ lines
 
-PanelWindow parse_panel_window(std::string_view text, const std::string& cfg_file,
-                               const std::string& section) {
-    PanelWindow window;
-    window.cfg_file = cfg_file;
-    window.section = section;
-    bool inside = false;
-    bool in_titles = false; // in [Window Titles]
-    bool found = false;
-    int line = 0;
-    int beyond_two_digits = 0; // lines of numbers above 99
+// The text without a UTF-8 byte-order mark at its start.
+std::string_view without_byte_order_mark(std::string_view text) {
     constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
     if (text.substr(0, BYTE_ORDER_MARK.size()) == BYTE_ORDER_MARK) {
         text.remove_prefix(BYTE_ORDER_MARK.size());
     }
-    while (!text.empty()) {
-        // Lines end in CR LF, LF or a CR alone.
-        const auto end = text.find_first_of("\r\n");
-        std::string_view raw = text.substr(0, end);
-        std::size_t skip = end == std::string_view::npos ? text.size() : end + 1;
-        if (end != std::string_view::npos && text[end] == '\r' && end + 1 < text.size() &&
-            text[end + 1] == '\n') {
-            ++skip;
+    return text;
+}
+
+// Takes the next line off the text, without its end. Lines end in CR LF,
+// LF or a CR alone.
+std::string_view take_line(std::string_view& text) {
+    const auto end = text.find_first_of("\r\n");
+    const std::string_view raw = text.substr(0, end);
+    std::size_t skip = end == std::string_view::npos ? text.size() : end + 1;
+    if (end != std::string_view::npos && text[end] == '\r' && end + 1 < text.size() &&
+        text[end + 1] == '\n') {
+        ++skip;
+    }
+    text.remove_prefix(skip);
+    return raw;
+}
+
+// A line as read: comments run from // or ; to the end of the line, and
+// outer spaces do not count.
+std::string_view without_comment(std::string_view raw) {
+    const auto comment = std::min(raw.find("//"), raw.find(';'));
+    return trim(raw.substr(0, comment));
+}
+
+// ------------------------------------------------------------ the section
+
+// Where a reading of the panel.cfg stands: the line, the section it is in,
+// the window read so far.
+struct SectionReading {
+    PanelWindow window;
+    int line = 0;
+    bool inside = false;    // in the window's section
+    bool in_titles = false; // in [Window Titles]
+    bool found = false;
+    int beyond_two_digits = 0; // lines of numbers above 99
+};
+
+// A [name] line: the section the lines after it belong to.
+void enter_section(SectionReading& r, std::string_view s) {
+    const auto close = s.find(']');
+    const std::string_view name =
+        trim(s.substr(1, close == std::string_view::npos ? s.npos : close - 1));
+    r.inside = same_name(name, r.window.section);
+    r.in_titles = same_name(name, "Window Titles");
+    if (r.inside && !r.found) {
+        r.found = true;
+        r.window.section_line = r.line;
+    }
+}
+
+// A line of [Window Titles]: the window's title where its key is the
+// section's name.
+void read_title(SectionReading& r, std::string_view key, std::string_view value) {
+    if (same_name(key, r.window.section) && !value.empty()) {
+        r.window.title = std::string(value);
+    }
+}
+
+// ------------------------------------------------------------ gauge numbers
+
+// A gaugeNN number that the simulator may read otherwise than it is
+// written: above 99 (warned of once, at the first such line), or not of two
+// digits.
+void warn_of_numbering(SectionReading& r, std::string_view key, std::size_t digits, int number,
+                       const std::string& where) {
+    if (number > 99) {
+        if (r.beyond_two_digits++ == 0) {
+            r.window.warnings.push_back(
+                where + ": warning: " + shown_text(key) +
+                ": gauge numbers above 99 (this line's and those of the lines of such "
+                "numbers after it) are beyond the two digits the simulator numbers its "
+                "gauges with; gaugeview draws them, the simulator may not");
         }
-        text.remove_prefix(skip);
-        ++line;
-        // Comments run from // or ; to the end of the line.
-        const auto comment = std::min(raw.find("//"), raw.find(';'));
-        const std::string_view s = trim(raw.substr(0, comment));
-        if (s.empty()) {
-            continue;
-        }
-        if (s.front() == '[') {
-            const auto close = s.find(']');
-            const std::string_view name =
-                trim(s.substr(1, close == std::string_view::npos ? s.npos : close - 1));
-            inside = same_name(name, section);
-            in_titles = same_name(name, "Window Titles");
-            if (inside && !found) {
-                found = true;
-                window.section_line = line;
-            }
-            continue;
-        }
-        const auto equals = s.find('=');
-        if ((!inside && !in_titles) || equals == std::string_view::npos) {
-            continue; // not a key line: the simulator passes over it
-        }
-        const std::string_view key = trim(s.substr(0, equals));
-        const std::string_view value = trim(s.substr(equals + 1));
-        if (in_titles) {
-            if (same_name(key, section) && !value.empty()) {
-                window.title = std::string(value);
-            }
-            continue;
-        }
-        const std::string where = cfg_file + ":" + std::to_string(line);
-        if (same_name(key, "file")) {
-            window.background = std::string(value);
-            window.background_line = line;
-        } else if (const auto digits = gauge_digits(key)) {
-            if (digits->size() > MAX_NUMBER_DIGITS) {
-                window.warnings.push_back(
-                    where + ": warning: " + shown_text(key) + ": a gauge number of more than " +
-                    std::to_string(MAX_NUMBER_DIGITS) +
-                    " digits; the line is not read (the simulator numbers a window's gauges "
-                    "with two digits, gauge00, gauge01, ...)");
-                continue;
-            }
-            if (window.gauges.size() >= MAX_WINDOW_GAUGES) {
-                throw PanelCfgError(where + ": " + shown_text(key) + ": more than " +
-                                    std::to_string(MAX_WINDOW_GAUGES) + " gauges in [" + section +
-                                    "]; gaugeview draws at most " +
-                                    std::to_string(MAX_WINDOW_GAUGES) + " in one window");
-            }
-            int number = 0;
-            std::from_chars(digits->data(), digits->data() + digits->size(), number);
-            if (number > 99) {
-                if (beyond_two_digits++ == 0) {
-                    window.warnings.push_back(
-                        where + ": warning: " + shown_text(key) +
-                        ": gauge numbers above 99 (this line's and those of the lines of such "
-                        "numbers after it) are beyond the two digits the simulator numbers its "
-                        "gauges with; gaugeview draws them, the simulator may not");
-                }
-            } else if (digits->size() != NUMBER_DIGITS) {
-                window.warnings.push_back(where + ": warning: " + shown_text(key) +
-                                          ": gauge numbers are written with two digits: did you "
-                                          "mean " +
-                                          two_digit_key(number) + "?");
-            }
-            PanelGaugeLine g = parse_gauge_line(key, value, number, line, where);
-            for (const PanelGaugeLine& other : window.gauges) {
-                if (other.number == g.number) {
-                    throw PanelCfgError(where + ": " + g.key + " gives gauge number " +
-                                        std::to_string(g.number) + " again (line " +
-                                        std::to_string(other.line) + " gave it first)");
-                }
-            }
-            window.gauges.push_back(std::move(g));
+    } else if (digits != NUMBER_DIGITS) {
+        r.window.warnings.push_back(where + ": warning: " + shown_text(key) +
+                                    ": gauge numbers are written with two digits: did you "
+                                    "mean " +
+                                    two_digit_key(number) + "?");
+    }
+}
+
+// A gaugeNN line of the window's section: warned of and passed over with
+// too many digits, else read into the window's gauges, at most
+// MAX_WINDOW_GAUGES of them and each number once.
+void read_gauge(SectionReading& r, std::string_view key, std::string_view digits,
+                std::string_view value, const std::string& where) {
+    if (digits.size() > MAX_NUMBER_DIGITS) {
+        r.window.warnings.push_back(
+            where + ": warning: " + shown_text(key) + ": a gauge number of more than " +
+            std::to_string(MAX_NUMBER_DIGITS) +
+            " digits; the line is not read (the simulator numbers a window's gauges "
+            "with two digits, gauge00, gauge01, ...)");
+        return;
+    }
+    if (r.window.gauges.size() >= MAX_WINDOW_GAUGES) {
+        throw PanelCfgError(where + ": " + shown_text(key) + ": more than " +
+                            std::to_string(MAX_WINDOW_GAUGES) + " gauges in [" + r.window.section +
+                            "]; gaugeview draws at most " + std::to_string(MAX_WINDOW_GAUGES) +
+                            " in one window");
+    }
+    int number = 0;
+    std::from_chars(digits.data(), digits.data() + digits.size(), number);
+    warn_of_numbering(r, key, digits.size(), number, where);
+    PanelGaugeLine g = parse_gauge_line(key, value, number, r.line, where);
+    for (const PanelGaugeLine& other : r.window.gauges) {
+        if (other.number == g.number) {
+            throw PanelCfgError(where + ": " + g.key + " gives gauge number " +
+                                std::to_string(g.number) + " again (line " +
+                                std::to_string(other.line) + " gave it first)");
         }
     }
-    if (!found) {
-        throw PanelCfgError(cfg_file + ": no section [" + section + "]");
+    r.window.gauges.push_back(std::move(g));
+}
+
+// One line, its comment and outer spaces removed: a section's name, or a
+// key line of the window's section or of [Window Titles].
+void read_line(SectionReading& r, std::string_view s) {
+    if (s.empty()) {
+        return;
     }
-    std::stable_sort(
-        window.gauges.begin(), window.gauges.end(),
-        [](const PanelGaugeLine& a, const PanelGaugeLine& b) { return a.number < b.number; });
-    // The simulator reads gauge00, gauge01, ... in turn: a number left out
-    // is most likely a line renumbered by hand.
+    if (s.front() == '[') {
+        enter_section(r, s);
+        return;
+    }
+    const auto equals = s.find('=');
+    if ((!r.inside && !r.in_titles) || equals == std::string_view::npos) {
+        return; // not a key line: the simulator passes over it
+    }
+    const std::string_view key = trim(s.substr(0, equals));
+    const std::string_view value = trim(s.substr(equals + 1));
+    if (r.in_titles) {
+        read_title(r, key, value);
+        return;
+    }
+    const std::string where = r.window.cfg_file + ":" + std::to_string(r.line);
+    if (same_name(key, "file")) {
+        r.window.background = std::string(value);
+        r.window.background_line = r.line;
+    } else if (const auto digits = gauge_digits(key)) {
+        read_gauge(r, key, *digits, value, where);
+    }
+}
+
+// The simulator reads gauge00, gauge01, ... in turn: a number left out
+// is most likely a line renumbered by hand. The gauges are in order of
+// their numbers.
+void warn_of_gaps(PanelWindow& window) {
     int expected = 0;
     for (const PanelGaugeLine& g : window.gauges) {
         if (g.number != expected && expected <= 99) {
@@ -278,15 +322,38 @@ PanelWindow parse_panel_window(std::string_view text, const std::string& cfg_fil
                 g.number == expected + 1
                     ? two_digit_key(expected)
                     : two_digit_key(expected) + " to " + two_digit_key(std::min(g.number - 1, 99));
-            window.warnings.push_back(cfg_file + ":" + std::to_string(g.line) + ": warning: " +
-                                      g.key + ": the gauge numbers leave out " + missing +
+            window.warnings.push_back(window.cfg_file + ":" + std::to_string(g.line) +
+                                      ": warning: " + g.key + ": the gauge numbers leave out " +
+                                      missing +
                                       ", and the simulator reads a window's gauges from gauge00 "
                                       "up without gaps: did you mean " +
                                       two_digit_key(expected) + "?");
         }
         expected = g.number + 1;
     }
-    return window;
+}
+
+} // namespace
+
+PanelWindow parse_panel_window(std::string_view text, const std::string& cfg_file,
+                               const std::string& section) {
+    SectionReading r;
+    r.window.cfg_file = cfg_file;
+    r.window.section = section;
+    text = without_byte_order_mark(text);
+    while (!text.empty()) {
+        const std::string_view raw = take_line(text);
+        ++r.line;
+        read_line(r, without_comment(raw));
+    }
+    if (!r.found) {
+        throw PanelCfgError(cfg_file + ": no section [" + section + "]");
+    }
+    std::stable_sort(
+        r.window.gauges.begin(), r.window.gauges.end(),
+        [](const PanelGaugeLine& a, const PanelGaugeLine& b) { return a.number < b.number; });
+    warn_of_gaps(r.window);
+    return std::move(r.window);
 }
 
 PanelWindow load_panel_window(const std::string& cfg_path, const std::string& section) {
