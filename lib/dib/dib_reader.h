@@ -10,15 +10,16 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "lib/tool_base/error.h"
+
 namespace dib {
 
-class DibError : public std::runtime_error {
+class DibError : public gaugeview::Error {
   public:
-    using std::runtime_error::runtime_error;
+    using gaugeview::Error::Error;
 };
 
 struct Rgb {

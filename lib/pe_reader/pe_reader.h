@@ -13,19 +13,19 @@
 #include <algorithm>
 #include <cstdint>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "lib/formats/pe_format.h"
 #include "lib/formats/record_io.h"
+#include "lib/tool_base/error.h"
 
 namespace pe {
 
-class PeError : public std::runtime_error {
+class PeError : public gaugeview::Error {
   public:
-    using std::runtime_error::runtime_error;
+    using gaugeview::Error::Error;
 };
 
 struct Export {
