@@ -17,9 +17,15 @@
 
 namespace dib {
 
+// "<picture>: <problem>", the picture named as decode() was told.
 class DibError : public gaugeview::Error {
   public:
-    using gaugeview::Error::Error;
+    DibError(const std::string& picture, const std::string& problem)
+        : Error(picture + ": " + problem), problem_at_(picture.size() + 2) {}
+    const char* problem() const noexcept { return what() + problem_at_; }
+
+  private:
+    std::size_t problem_at_;
 };
 
 struct Rgb {

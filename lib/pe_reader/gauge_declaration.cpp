@@ -34,9 +34,7 @@ class Reader {
   public:
     explicit Reader(const LibraryView& view) : view_(view) {}
 
-    [[noreturn]] void fail(const std::string& what) const {
-        throw PeError(view_.name() + ": " + what);
-    }
+    [[noreturn]] void fail(const std::string& what) const { throw PeError(view_.name(), what); }
 
     void read(std::uint32_t va, void* out, std::uint32_t size, const std::string& what) const {
         if (!view_.inside(va, size))
@@ -389,10 +387,11 @@ class GaugeReader {
         DeclaredBitmap b;
         b.id = id;
         b.bytes = std::uint32_t(bytes->size());
+        const std::string picture = r_.view().name() + " bitmap " + hex(id);
         try {
-            b.picture = dib::decode(*bytes, r_.view().name() + " bitmap " + hex(id));
+            b.picture = dib::decode(*bytes, picture);
         } catch (const dib::DibError& error) {
-            throw PeError(error.what());
+            throw PeError(picture, error.problem());
         }
         g.bitmaps.push_back(std::move(b));
         return g.bitmaps.back();
@@ -638,14 +637,13 @@ std::optional<std::string> loader_problem(const PeImage& image) {
 
 LibraryDeclaration read_declaration(const PeImage& image) {
     if (const auto problem = loader_problem(image))
-        throw PeError(image.path() + ": not a gauge library: " + *problem);
+        throw PeError(image.path(), "not a gauge library: " + *problem);
     const Export* linkage = image.find_export("Linkage");
     const Export* imports = image.find_export("ImportTable");
     if (linkage == nullptr)
-        throw PeError(image.path() + ": not a gauge library: it exports no record named Linkage");
+        throw PeError(image.path(), "not a gauge library: it exports no record named Linkage");
     if (imports == nullptr)
-        throw PeError(image.path() +
-                      ": not a gauge library: it exports no record named ImportTable");
+        throw PeError(image.path(), "not a gauge library: it exports no record named ImportTable");
     return check_library(FileView(image),
                          {image.image_base + linkage->rva, image.image_base + imports->rva});
 }

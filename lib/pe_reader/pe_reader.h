@@ -23,9 +23,17 @@
 
 namespace pe {
 
+// "<where>: <problem>": where names the file (or a part of it, "Vexlo.gau
+// bitmap 0x1000"), problem what is wrong with it; a caller that names the
+// file in a message of its own takes the problem alone.
 class PeError : public gaugeview::Error {
   public:
-    using gaugeview::Error::Error;
+    PeError(const std::string& where, const std::string& problem)
+        : Error(where + ": " + problem), problem_at_(where.size() + 2) {}
+    const char* problem() const noexcept { return what() + problem_at_; }
+
+  private:
+    std::size_t problem_at_;
 };
 
 struct Export {

@@ -429,7 +429,9 @@ TEST_P(PeDamage, GivesAClearError) {
         FAIL() << "no error for: " << GetParam().name;
     } catch (const pe::PeError& e) {
         std::string what = e.what();
-        EXPECT_EQ(what.rfind("fixture.gau: ", 0), 0u) << what;
+        // The file first, then the problem alone, which gaugeview puts after
+        // a file name of its own.
+        EXPECT_EQ(what, "fixture.gau: " + std::string(e.problem()));
         EXPECT_NE(what.find(GetParam().message), std::string::npos) << what;
     }
 }

@@ -48,8 +48,9 @@ TEST(UserMessage, GaugeviewErrorsAreToldAsTheyAreLibraryTextsNever) {
         {"GifError", [] { throw GifError("a.gif: no frame"); }, "a.gif: no frame"},
         {"PanelCfgError", [] { throw PanelCfgError("panel.cfg:2: bad"); }, "panel.cfg:2: bad"},
         // The readers' errors, which reach the user from both tools.
-        {"PeError", [] { throw pe::PeError("a.gau: no MZ signature"); }, "a.gau: no MZ signature"},
-        {"DibError", [] { throw dib::DibError("a.gau bitmap 0x1000: no rows"); },
+        {"PeError", [] { throw pe::PeError("a.gau", "no MZ signature"); },
+         "a.gau: no MZ signature"},
+        {"DibError", [] { throw dib::DibError("a.gau bitmap 0x1000", "no rows"); },
          "a.gau bitmap 0x1000: no rows"},
         {"bad_alloc", [] { throw std::bad_alloc(); }, OUT_OF_MEMORY},
         {"out_of_range", [] { (void)std::vector<int>().at(3); }, INTERNAL_ERROR},
