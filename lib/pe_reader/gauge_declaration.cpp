@@ -493,12 +493,6 @@ struct TlsDirectory {
     std::uint32_t characteristics;
 };
 
-// The largest image a library may ask for, far more than any gauge needs.
-// Past it the loader may or may not find that much free address space in a
-// 32-bit process (it fails from a few hundred MiB on, as the process's free
-// space goes), and past 4 GiB less a page it refuses the image outright.
-constexpr std::uint64_t MAX_IMAGE_BYTES = 256u * 1024u * 1024u;
-
 // How the image is laid out in memory, as the loader maps it. It maps whole
 // pages: with a section alignment of a page or more the alignment is a whole
 // number of pages and every section starts on a page. With a smaller one the

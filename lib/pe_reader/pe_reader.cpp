@@ -17,7 +17,6 @@ namespace {
 
 namespace f = format;
 
-constexpr std::uint32_t MAX_FILE_SIZE = 256u * 1024u * 1024u;
 constexpr std::uint32_t MAX_SECTIONS = 96; // what the Windows loader accepts
 constexpr std::uint32_t MAX_EXPORTS = 65536;
 constexpr std::uint32_t MAX_IMPORT_DLLS = 4096;
@@ -257,8 +256,8 @@ PeImage PeImage::load(const std::string& path) {
     std::streamoff end = in.tellg();
     if (end < 0)
         throw PeError(path, "cannot read the file");
-    if (static_cast<std::uint64_t>(end) > MAX_FILE_SIZE)
-        throw PeError(path, "file is larger than " + std::to_string(MAX_FILE_SIZE) +
+    if (static_cast<std::uint64_t>(end) > MAX_LIBRARY_BYTES)
+        throw PeError(path, "file is larger than " + std::to_string(MAX_LIBRARY_BYTES) +
                                 " bytes; not a gauge library");
     in.seekg(0, std::ios::beg);
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(end));

@@ -180,6 +180,19 @@ inline constexpr std::uint16_t OPTIONAL_MAGIC_PE32 = format::PE32_MAGIC;
 inline constexpr std::uint32_t LOADER_PAGE_BYTES = 0x1000;
 inline constexpr std::uint32_t LOADER_SECTOR_BYTES = 512;
 
+// The largest image a library may ask for (loader_problem refuses more),
+// far more than any gauge needs. Past it the loader may or may not find
+// that much free address space in a 32-bit process (it fails from a few
+// hundred MiB on, as the process's free space goes), and past 4 GiB less a
+// page it refuses the image outright.
+inline constexpr std::uint32_t MAX_IMAGE_BYTES = 256u * 1024 * 1024;
+
+// The largest library file gaugeview and gauinfo read. The loader maps no
+// more of a file than the image holds, so a larger file holds bytes that
+// never load, and a smaller limit would refuse by its size a library whose
+// image the check takes.
+inline constexpr std::uint32_t MAX_LIBRARY_BYTES = MAX_IMAGE_BYTES;
+
 inline constexpr std::uint32_t RT_BITMAP_TYPE = 2;
 inline constexpr std::uint32_t RT_VERSION_TYPE = 16;
 

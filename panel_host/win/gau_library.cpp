@@ -179,9 +179,6 @@ struct GauLibrary::Parts {
     std::unique_ptr<GuardedCaller> caller;
 };
 
-// Larger than any gauge library; the reader's own limit is larger still.
-constexpr std::size_t MAX_LIBRARY_BYTES = 64u * 1024 * 1024;
-
 namespace {
 
 // The bytes read, written to a new file of their own in the temp folder;
@@ -261,7 +258,7 @@ GauLibrary::GauLibrary(const std::string& path, bool private_copy)
     // structure can send it into a fault or a loop of its own.
     std::vector<std::uint8_t> bytes;
     try {
-        bytes = read_file(path, "the gauge library", MAX_LIBRARY_BYTES);
+        bytes = read_file(path, "the gauge library", pe::MAX_LIBRARY_BYTES);
     } catch (const FileError& error) {
         throw HostError(error.what());
     }
