@@ -4,11 +4,10 @@
 #include "pe_reader.h"
 
 #include "lib/formats/text_escape.h"
+#include "lib/tool_base/file_io.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <set>
 
@@ -241,29 +240,13 @@ std::optional<std::vector<std::uint8_t>> PeImage::resource(std::uint32_t type,
 }
 
 PeImage PeImage::load(const std::string& path) {
-    std::error_code error;
-    const auto status = std::filesystem::status(path, error);
-    if (std::filesystem::is_directory(status))
-        throw PeError(path, "is a folder, not a file");
+    const std::string what = "the gauge library";
+    gaugeview::refuse_device_name(path, what);
     // Opening a pipe waits for a writer, and a device never ends: only a
     // plain file is read.
-    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
-        throw PeError(path, "is not a plain file (a pipe, a socket or a device)");
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw PeError(path, "cannot open the file");
-    in.seekg(0, std::ios::end);
-    std::streamoff end = in.tellg();
-    if (end < 0)
-        throw PeError(path, "cannot read the file");
-    if (static_cast<std::uint64_t>(end) > MAX_LIBRARY_BYTES)
-        throw PeError(path, "file is larger than " + std::to_string(MAX_LIBRARY_BYTES) +
-                                " bytes; not a gauge library");
-    in.seekg(0, std::ios::beg);
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(end));
-    if (end > 0 && !in.read(reinterpret_cast<char*>(bytes.data()), end))
-        throw PeError(path, "cannot read the file");
-    return parse(std::move(bytes), path);
+    if (gaugeview::path_kind(path) == gaugeview::PathKind::other)
+        throw gaugeview::FileError(path + ": is not a plain file (a pipe, a socket or a device)");
+    return parse(gaugeview::read_file(path, what, MAX_LIBRARY_BYTES), path);
 }
 
 namespace {

@@ -98,7 +98,10 @@ class PeImage {
   public:
     // Parses an image held in memory; `path` is only used in messages.
     static PeImage parse(std::vector<std::uint8_t> bytes, const std::string& path);
-    // Reads and parses a file; a missing or unreadable file is a PeError too.
+    // Reads a file through the file gate (lib/tool_base/file_io: a UTF-8
+    // path, device names refused, at most MAX_LIBRARY_BYTES) and parses it.
+    // A file that cannot be read, or is no plain file, is a
+    // gaugeview::FileError; one that is no sound PE file a PeError.
     static PeImage load(const std::string& path);
 
     std::uint16_t machine = 0;

@@ -148,7 +148,11 @@ const BadInput bad_inputs[] = {
          fs::create_directories(scratch() / "folder.gau");
          return one(scratch() / "folder.gau");
      },
-     1, "folder.gau: is a folder"},
+     1, "folder.gau: cannot open the gauge library: it is a folder"},
+    // Refused by its name, before anything opens it.
+    {"name Windows takes for a device", [] { return one(scratch() / "com1.gau"); }, 1,
+     "com1.gau: cannot use this name for the gauge library: Windows takes com1.gau for its "
+     "device COM1"},
     // Opening a pipe would wait for a writer for ever.
     {"pipe",
      [] {

@@ -2,6 +2,7 @@
 // yields, and a clear PeError (never a crash) for each kind of damage.
 
 #include "lib/pe_reader/pe_reader.h"
+#include "lib/tool_base/file_io.h"
 #include "pe_fixture.h"
 
 #include <gtest/gtest.h>
@@ -183,12 +184,13 @@ TEST(PeReader, VersionStringsMayHoldAnyCharacter) {
     EXPECT_EQ(info->string("FileDescription"), "Jauge \xC3\xA9t\xC3\xA9");
 }
 
+// The file gate's error, as gaugeview gives it for the same file.
 TEST(PeReader, MissingFileIsAnError) {
     try {
         pe::PeImage::load("no/such/file.gau");
         FAIL() << "no error";
-    } catch (const pe::PeError& e) {
-        EXPECT_NE(std::string(e.what()).find("no/such/file.gau"), std::string::npos) << e.what();
+    } catch (const gaugeview::FileError& e) {
+        EXPECT_STREQ(e.what(), "no/such/file.gau: cannot open the gauge library: no such file");
     }
 }
 

@@ -12,8 +12,12 @@
 #include "lib/pe_reader/gauge_declaration.h"
 #include "lib/pe_reader/pe_reader.h"
 #include "lib/tool_base/command_line.h"
+#include "lib/tool_base/error.h"
+#include "lib/tool_base/file_io.h"
 
 #ifdef _WIN32
+#include <windows.h>
+
 #include <fcntl.h>
 #include <io.h>
 #endif
@@ -280,16 +284,9 @@ void sizes(const pe::PeImage& img) {
                 static_cast<unsigned long long>(alignment_padding(img)));
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-#ifdef _WIN32
-    // Lines end in "\n" alone, as gaugeview's do, whatever reads them.
-    _setmode(_fileno(stdout), _O_BINARY);
-    _setmode(_fileno(stderr), _O_BINARY);
-#endif
+// The words after the program's name, as UTF-8.
+int run(std::vector<std::string> words) {
     // Words after "--" are file names, even those that start with a dash.
-    std::vector<std::string> words(argv + 1, argv + argc);
     const auto end_of_options = std::find(words.begin(), words.end(), "--");
     std::vector<std::string> files(end_of_options == words.end() ? words.end() : end_of_options + 1,
                                    words.end());
@@ -319,7 +316,7 @@ int main(int argc, char** argv) {
                 sizes(img);
             else
                 dump(img, d);
-        } catch (const pe::PeError& e) {
+        } catch (const gaugeview::Error& e) {
             std::fflush(stdout);
             std::fprintf(stderr, "gauinfo: %s\n", e.what());
             status = 1;
@@ -327,3 +324,25 @@ int main(int argc, char** argv) {
     }
     return status;
 }
+
+} // namespace
+
+#ifdef _WIN32
+// wmain: the command line as Windows holds it, in UTF-16, so that a path
+// outside the ANSI code page arrives whole; the file gate opens it as such.
+int wmain(int argc, wchar_t** argv) {
+    // Lines end in "\n" alone, as gaugeview's do, whatever reads them; text
+    // is UTF-8 bytes as they stand, shown right by a console set to UTF-8.
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
+    SetConsoleOutputCP(CP_UTF8);
+    std::vector<std::string> words;
+    for (int i = 1; i < argc; ++i)
+        words.push_back(gaugeview::narrow(argv[i]));
+    return run(std::move(words));
+}
+#else
+int main(int argc, char** argv) {
+    return run(std::vector<std::string>(argv + 1, argv + argc));
+}
+#endif
