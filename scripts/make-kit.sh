@@ -62,7 +62,7 @@ MAX_WINDOW_GAUGE_PIXELS panel_host/engine/panel/panel_window.cpp MAX_WINDOW_GAUG
 MAX_SCENARIO_BYTES panel_host/engine/scenario/scenario.cpp MAX_SCENARIO_BYTES MiB
 MAX_CFG_BYTES panel_host/engine/panel/panel_cfg.cpp MAX_CFG_BYTES MiB
 MAX_PNG_BYTES panel_host/engine/pictures/png_io.cpp MAX_PNG_BYTES MiB
-MAX_LIBRARY_BYTES panel_host/win/gau_library.cpp MAX_LIBRARY_BYTES MiB
+MAX_LIBRARY_BYTES lib/pe_reader/pe_reader.h MAX_LIBRARY_BYTES MiB
 MAX_ANIMATION_PIXELS panel_host/engine/scenario/animation.h MAX_ANIMATION_PIXELS count
 MAX_TABLE_COLOURS panel_host/engine/pictures/colour_table.h MAX_TABLE_COLOURS count
 GIF_RECORDING_FRAMES panel_host/engine/live/gif_recording.h MOST_FRAMES count

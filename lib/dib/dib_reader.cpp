@@ -16,9 +16,7 @@ constexpr std::uint32_t INFO_HEADER_SIZE = sizeof(f::InfoHeader);
 } // namespace
 
 Bitmap decode(const std::uint8_t* data, std::size_t size, const std::string& what) {
-    auto fail = [&what](const std::string& problem) -> DibError {
-        return DibError(what + ": " + problem);
-    };
+    auto fail = [&what](const std::string& problem) -> DibError { return DibError(what, problem); };
     if (data == nullptr || size < sizeof(f::InfoHeader::biSize))
         throw fail("too short for a bitmap header (" + std::to_string(size) + " bytes)");
 

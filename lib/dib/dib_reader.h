@@ -10,15 +10,22 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "lib/tool_base/error.h"
+
 namespace dib {
 
-class DibError : public std::runtime_error {
+// "<picture>: <problem>", the picture named as decode() was told.
+class DibError : public gaugeview::Error {
   public:
-    using std::runtime_error::runtime_error;
+    DibError(const std::string& picture, const std::string& problem)
+        : Error(picture + ": " + problem), problem_at_(picture.size() + 2) {}
+    const char* problem() const noexcept { return what() + problem_at_; }
+
+  private:
+    std::size_t problem_at_;
 };
 
 struct Rgb {

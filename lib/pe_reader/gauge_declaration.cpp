@@ -34,9 +34,7 @@ class Reader {
   public:
     explicit Reader(const LibraryView& view) : view_(view) {}
 
-    [[noreturn]] void fail(const std::string& what) const {
-        throw PeError(view_.name() + ": " + what);
-    }
+    [[noreturn]] void fail(const std::string& what) const { throw PeError(view_.name(), what); }
 
     void read(std::uint32_t va, void* out, std::uint32_t size, const std::string& what) const {
         if (!view_.inside(va, size))
@@ -389,10 +387,11 @@ class GaugeReader {
         DeclaredBitmap b;
         b.id = id;
         b.bytes = std::uint32_t(bytes->size());
+        const std::string picture = r_.view().name() + " bitmap " + hex(id);
         try {
-            b.picture = dib::decode(*bytes, r_.view().name() + " bitmap " + hex(id));
+            b.picture = dib::decode(*bytes, picture);
         } catch (const dib::DibError& error) {
-            throw PeError(error.what());
+            throw PeError(picture, error.problem());
         }
         g.bitmaps.push_back(std::move(b));
         return g.bitmaps.back();
@@ -493,12 +492,6 @@ struct TlsDirectory {
     std::uint32_t zero_fill;
     std::uint32_t characteristics;
 };
-
-// The largest image a library may ask for, far more than any gauge needs.
-// Past it the loader may or may not find that much free address space in a
-// 32-bit process (it fails from a few hundred MiB on, as the process's free
-// space goes), and past 4 GiB less a page it refuses the image outright.
-constexpr std::uint64_t MAX_IMAGE_BYTES = 256u * 1024u * 1024u;
 
 // How the image is laid out in memory, as the loader maps it. It maps whole
 // pages: with a section alignment of a page or more the alignment is a whole
@@ -638,14 +631,13 @@ std::optional<std::string> loader_problem(const PeImage& image) {
 
 LibraryDeclaration read_declaration(const PeImage& image) {
     if (const auto problem = loader_problem(image))
-        throw PeError(image.path() + ": not a gauge library: " + *problem);
+        throw PeError(image.path(), "not a gauge library: " + *problem);
     const Export* linkage = image.find_export("Linkage");
     const Export* imports = image.find_export("ImportTable");
     if (linkage == nullptr)
-        throw PeError(image.path() + ": not a gauge library: it exports no record named Linkage");
+        throw PeError(image.path(), "not a gauge library: it exports no record named Linkage");
     if (imports == nullptr)
-        throw PeError(image.path() +
-                      ": not a gauge library: it exports no record named ImportTable");
+        throw PeError(image.path(), "not a gauge library: it exports no record named ImportTable");
     return check_library(FileView(image),
                          {image.image_base + linkage->rva, image.image_base + imports->rva});
 }

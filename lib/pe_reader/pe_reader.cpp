@@ -4,11 +4,10 @@
 #include "pe_reader.h"
 
 #include "lib/formats/text_escape.h"
+#include "lib/tool_base/file_io.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <set>
 
@@ -17,7 +16,6 @@ namespace {
 
 namespace f = format;
 
-constexpr std::uint32_t MAX_FILE_SIZE = 256u * 1024u * 1024u;
 constexpr std::uint32_t MAX_SECTIONS = 96; // what the Windows loader accepts
 constexpr std::uint32_t MAX_EXPORTS = 65536;
 constexpr std::uint32_t MAX_IMPORT_DLLS = 4096;
@@ -39,7 +37,7 @@ class ByteReader {
   public:
     ByteReader(const std::vector<std::uint8_t>& b, const std::string& path) : b_(b), path_(path) {}
 
-    [[noreturn]] void fail(const std::string& what) const { throw PeError(path_ + ": " + what); }
+    [[noreturn]] void fail(const std::string& what) const { throw PeError(path_, what); }
 
     void need(std::uint64_t offset, std::uint64_t size, const std::string& what) const {
         if (offset > b_.size() || size > b_.size() - offset)
@@ -168,9 +166,9 @@ std::uint32_t locate(const PeImage& img, std::uint32_t rva, std::uint64_t size,
         std::uint64_t start = s.virtual_address;
         if (rva >= start && rva - start < span) {
             if (rva - start + size > span)
-                throw PeError(img.path() + ": " + what + " at RVA " + hex(rva) + " (" +
-                              std::to_string(size) + " bytes) runs past the end of section " +
-                              s.name);
+                throw PeError(img.path(), what + " at RVA " + hex(rva) + " (" +
+                                              std::to_string(size) +
+                                              " bytes) runs past the end of section " + s.name);
             return static_cast<std::uint32_t>(s.raw_offset + (rva - start));
         }
     }
@@ -181,8 +179,7 @@ std::uint32_t locate(const PeImage& img, std::uint32_t rva, std::uint64_t size,
                 return static_cast<std::uint32_t>(s.raw_offset + s.file_bytes());
         }
     }
-    throw PeError(img.path() + ": " + what + " at RVA " + hex(rva) +
-                  " lies in no section's file data");
+    throw PeError(img.path(), what + " at RVA " + hex(rva) + " lies in no section's file data");
 }
 
 } // namespace
@@ -207,12 +204,12 @@ std::string PeImage::read_string(std::uint32_t rva, std::uint32_t max_length) co
         if (bytes_[i] == 0)
             return out;
         if (out.size() >= max_length)
-            throw PeError(path_ + ": string at RVA " + hex(rva) + " is longer than " +
-                          std::to_string(max_length) + " bytes");
+            throw PeError(path_, "string at RVA " + hex(rva) + " is longer than " +
+                                     std::to_string(max_length) + " bytes");
         out += static_cast<char>(bytes_[i]);
     }
-    throw PeError(path_ + ": string at RVA " + hex(rva) + " has no terminating zero in section " +
-                  s->name);
+    throw PeError(path_,
+                  "string at RVA " + hex(rva) + " has no terminating zero in section " + s->name);
 }
 
 const Export* PeImage::find_export(const std::string& name) const {
@@ -243,29 +240,13 @@ std::optional<std::vector<std::uint8_t>> PeImage::resource(std::uint32_t type,
 }
 
 PeImage PeImage::load(const std::string& path) {
-    std::error_code error;
-    const auto status = std::filesystem::status(path, error);
-    if (std::filesystem::is_directory(status))
-        throw PeError(path + ": is a folder, not a file");
+    const std::string what = "the gauge library";
+    gaugeview::refuse_device_name(path, what);
     // Opening a pipe waits for a writer, and a device never ends: only a
     // plain file is read.
-    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
-        throw PeError(path + ": is not a plain file (a pipe, a socket or a device)");
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw PeError(path + ": cannot open the file");
-    in.seekg(0, std::ios::end);
-    std::streamoff end = in.tellg();
-    if (end < 0)
-        throw PeError(path + ": cannot read the file");
-    if (static_cast<std::uint64_t>(end) > MAX_FILE_SIZE)
-        throw PeError(path + ": file is larger than " + std::to_string(MAX_FILE_SIZE) +
-                      " bytes; not a gauge library");
-    in.seekg(0, std::ios::beg);
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(end));
-    if (end > 0 && !in.read(reinterpret_cast<char*>(bytes.data()), end))
-        throw PeError(path + ": cannot read the file");
-    return parse(std::move(bytes), path);
+    if (gaugeview::path_kind(path) == gaugeview::PathKind::other)
+        throw gaugeview::FileError(path + ": is not a plain file (a pipe, a socket or a device)");
+    return parse(gaugeview::read_file(path, what, MAX_LIBRARY_BYTES), path);
 }
 
 namespace {
@@ -653,7 +634,7 @@ class VersionParser {
         : d_(d), path_(path) {}
 
     [[noreturn]] void fail(const std::string& what) const {
-        throw PeError(path_ + ": version resource: " + what);
+        throw PeError(path_, "version resource: " + what);
     }
 
     static std::uint32_t align4(std::uint32_t v) { return (v + 3u) & ~3u; }

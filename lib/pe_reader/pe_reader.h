@@ -13,19 +13,27 @@
 #include <algorithm>
 #include <cstdint>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "lib/formats/pe_format.h"
 #include "lib/formats/record_io.h"
+#include "lib/tool_base/error.h"
 
 namespace pe {
 
-class PeError : public std::runtime_error {
+// "<where>: <problem>": where names the file (or a part of it, "Vexlo.gau
+// bitmap 0x1000"), problem what is wrong with it; a caller that names the
+// file in a message of its own takes the problem alone.
+class PeError : public gaugeview::Error {
   public:
-    using std::runtime_error::runtime_error;
+    PeError(const std::string& where, const std::string& problem)
+        : Error(where + ": " + problem), problem_at_(where.size() + 2) {}
+    const char* problem() const noexcept { return what() + problem_at_; }
+
+  private:
+    std::size_t problem_at_;
 };
 
 struct Export {
@@ -90,7 +98,10 @@ class PeImage {
   public:
     // Parses an image held in memory; `path` is only used in messages.
     static PeImage parse(std::vector<std::uint8_t> bytes, const std::string& path);
-    // Reads and parses a file; a missing or unreadable file is a PeError too.
+    // Reads a file through the file gate (lib/tool_base/file_io: a UTF-8
+    // path, device names refused, at most MAX_LIBRARY_BYTES) and parses it.
+    // A file that cannot be read, or is no plain file, is a
+    // gaugeview::FileError; one that is no sound PE file a PeError.
     static PeImage load(const std::string& path);
 
     std::uint16_t machine = 0;
@@ -171,6 +182,19 @@ inline constexpr std::uint16_t OPTIONAL_MAGIC_PE32 = format::PE32_MAGIC;
 // steps of 512 bytes.
 inline constexpr std::uint32_t LOADER_PAGE_BYTES = 0x1000;
 inline constexpr std::uint32_t LOADER_SECTOR_BYTES = 512;
+
+// The largest image a library may ask for (loader_problem refuses more),
+// far more than any gauge needs. Past it the loader may or may not find
+// that much free address space in a 32-bit process (it fails from a few
+// hundred MiB on, as the process's free space goes), and past 4 GiB less a
+// page it refuses the image outright.
+inline constexpr std::uint32_t MAX_IMAGE_BYTES = 256u * 1024 * 1024;
+
+// The largest library file gaugeview and gauinfo read. The loader maps no
+// more of a file than the image holds, so a larger file holds bytes that
+// never load, and a smaller limit would refuse by its size a library whose
+// image the check takes.
+inline constexpr std::uint32_t MAX_LIBRARY_BYTES = MAX_IMAGE_BYTES;
 
 inline constexpr std::uint32_t RT_BITMAP_TYPE = 2;
 inline constexpr std::uint32_t RT_VERSION_TYPE = 16;

@@ -1,8 +1,10 @@
-// error.h - the one base of gaugeview's errors. Each carries a message for
-// the user, naming the file (and the line) it is about; an entry point
-// catches them once and prints what(). Any other exception is a fault of
-// gaugeview's own, and the library's text for it ("vector::reserve") would
-// tell the user nothing: user_message() gives the words shown instead.
+// error.h - the one base of every error our code throws: gaugeview's, the
+// file gate's and the PE and bitmap readers' that gaugeview and gauinfo
+// share. Each carries a message for the user, naming the file (and the
+// line) it is about; an entry point catches them once and prints what().
+// Any other exception is a fault of our own, and the library's text for it
+// ("vector::reserve") would tell the user nothing: user_message() gives the
+// words shown instead.
 #pragma once
 
 #include <exception>

@@ -34,14 +34,18 @@ std::string system_message(DWORD error) {
     return "error " + std::to_string(error) + ": " + message;
 }
 
+struct NotALibrary {
+    std::string why;
+    bool text = false; // most likely the scenario, given first
+};
+
 // Why a file that does not start as a library does ("MZ") is none, from its
-// first bytes: a text there is most likely the scenario, given first.
-// Nothing for a file that starts as a library does.
-std::optional<std::string> not_a_library(const std::vector<std::uint8_t>& bytes) {
+// first bytes. Nothing for a file that starts as a library does.
+std::optional<NotALibrary> not_a_library(const std::vector<std::uint8_t>& bytes) {
     const std::string_view head(reinterpret_cast<const char*>(bytes.data()),
                                 std::min<std::size_t>(bytes.size(), 512));
     if (head.empty()) {
-        return "it is empty";
+        return NotALibrary{"it is empty"};
     }
     if (!head.starts_with("MZ")) {
         // A cut UTF-8 sequence at the end of what was read is still text.
@@ -62,14 +66,12 @@ std::optional<std::string> not_a_library(const std::vector<std::uint8_t>& bytes)
             text = is_text(one);
             line = end + 1;
         }
-        return text ? "it is a text file" : "it is not a Windows library (those start with \"MZ\")";
+        if (text) {
+            return NotALibrary{"it is a text file", true};
+        }
+        return NotALibrary{"it is not a Windows library (those start with \"MZ\")"};
     }
     return std::nullopt;
-}
-
-// The reader's message without the path in front, which ours puts there.
-std::string reason(const std::string& message, const std::string& path) {
-    return message.starts_with(path + ": ") ? message.substr(path.size() + 2) : message;
 }
 
 std::string file_name(const std::string& path) {
@@ -177,9 +179,6 @@ struct GauLibrary::Parts {
     std::unique_ptr<GuardedCaller> caller;
 };
 
-// Larger than any gauge library; the reader's own limit is larger still.
-constexpr std::size_t MAX_LIBRARY_BYTES = 64u * 1024 * 1024;
-
 namespace {
 
 // The bytes read, written to a new file of their own in the temp folder;
@@ -259,7 +258,7 @@ GauLibrary::GauLibrary(const std::string& path, bool private_copy)
     // structure can send it into a fault or a loop of its own.
     std::vector<std::uint8_t> bytes;
     try {
-        bytes = read_file(path, "the gauge library", MAX_LIBRARY_BYTES);
+        bytes = read_file(path, "the gauge library", pe::MAX_LIBRARY_BYTES);
     } catch (const FileError& error) {
         throw HostError(error.what());
     }
@@ -267,9 +266,9 @@ GauLibrary::GauLibrary(const std::string& path, bool private_copy)
         parts_->copy = write_private_copy(path, bytes);
         full = parts_->copy;
     }
-    if (const auto why = not_a_library(bytes)) {
-        const std::string message = path + ": not a gauge library: " + *why;
-        if (*why == "it is a text file") {
+    if (const auto refused = not_a_library(bytes)) {
+        const std::string message = path + ": not a gauge library: " + refused->why;
+        if (refused->text) {
             throw TextFileError(message);
         }
         throw HostError(message);
@@ -280,7 +279,7 @@ GauLibrary::GauLibrary(const std::string& path, bool private_copy)
             throw HostError(path + ": not a gauge library: " + *problem);
         }
     } catch (const pe::PeError& error) {
-        throw HostError(path + ": not a gauge library: " + reason(error.what(), path));
+        throw HostError(path + ": not a gauge library: " + error.problem());
     }
 
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);

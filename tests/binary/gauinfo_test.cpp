@@ -148,7 +148,11 @@ const BadInput bad_inputs[] = {
          fs::create_directories(scratch() / "folder.gau");
          return one(scratch() / "folder.gau");
      },
-     1, "folder.gau: is a folder"},
+     1, "folder.gau: cannot open the gauge library: it is a folder"},
+    // Refused by its name, before anything opens it.
+    {"name Windows takes for a device", [] { return one(scratch() / "com1.gau"); }, 1,
+     "com1.gau: cannot use this name for the gauge library: Windows takes com1.gau for its "
+     "device COM1"},
     // Opening a pipe would wait for a writer for ever.
     {"pipe",
      [] {
@@ -160,6 +164,16 @@ const BadInput bad_inputs[] = {
      },
      1, "pipe.gau: is not a plain file (a pipe, a socket or a device)"},
     {"device", [] { return one("/dev/zero"); }, 1, "/dev/zero: is not a plain file"},
+    // One byte past the limit gaugeview reads a library to, in a file that
+    // takes no room on the disk.
+    {"file past the size limit",
+     [] {
+         const fs::path big = scratch() / "big.gau";
+         std::ofstream(big, std::ios::binary).close();
+         fs::resize_file(big, std::uintmax_t(pe::MAX_LIBRARY_BYTES) + 1);
+         return one(big);
+     },
+     1, "is larger than 268435456 bytes"},
     {"empty file", [] { return one(write_file("empty.gau", {})); }, 1,
      "empty.gau: too short for a DOS header"},
     {"text file", [] { return one(write_file("text.gau", Bytes(200, 'a'))); }, 1,

@@ -152,7 +152,7 @@ TEST_P(DibDamage, GivesAClearError) {
         FAIL() << "no error for: " << GetParam().name;
     } catch (const dib::DibError& e) {
         std::string what = e.what();
-        EXPECT_EQ(what.rfind("Test.gau bitmap 0x2000: ", 0), 0u) << what;
+        EXPECT_EQ(what, "Test.gau bitmap 0x2000: " + std::string(e.problem()));
         EXPECT_NE(what.find(GetParam().message), std::string::npos) << what;
     }
 }

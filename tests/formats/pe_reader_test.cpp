@@ -2,6 +2,7 @@
 // yields, and a clear PeError (never a crash) for each kind of damage.
 
 #include "lib/pe_reader/pe_reader.h"
+#include "lib/tool_base/file_io.h"
 #include "pe_fixture.h"
 
 #include <gtest/gtest.h>
@@ -183,12 +184,13 @@ TEST(PeReader, VersionStringsMayHoldAnyCharacter) {
     EXPECT_EQ(info->string("FileDescription"), "Jauge \xC3\xA9t\xC3\xA9");
 }
 
+// The file gate's error, as gaugeview gives it for the same file.
 TEST(PeReader, MissingFileIsAnError) {
     try {
         pe::PeImage::load("no/such/file.gau");
         FAIL() << "no error";
-    } catch (const pe::PeError& e) {
-        EXPECT_NE(std::string(e.what()).find("no/such/file.gau"), std::string::npos) << e.what();
+    } catch (const gaugeview::FileError& e) {
+        EXPECT_STREQ(e.what(), "no/such/file.gau: cannot open the gauge library: no such file");
     }
 }
 
@@ -429,7 +431,9 @@ TEST_P(PeDamage, GivesAClearError) {
         FAIL() << "no error for: " << GetParam().name;
     } catch (const pe::PeError& e) {
         std::string what = e.what();
-        EXPECT_EQ(what.rfind("fixture.gau: ", 0), 0u) << what;
+        // The file first, then the problem alone, which gaugeview puts after
+        // a file name of its own.
+        EXPECT_EQ(what, "fixture.gau: " + std::string(e.problem()));
         EXPECT_NE(what.find(GetParam().message), std::string::npos) << what;
     }
 }

@@ -15,6 +15,8 @@
 #include "engine/pictures/png_io.h"
 #include "engine/scenario/animation.h"
 #include "engine/scenario/scenario.h"
+#include "lib/dib/dib_reader.h"
+#include "lib/pe_reader/pe_reader.h"
 #include "lib/tool_base/error.h"
 #include "lib/tool_base/file_io.h"
 
@@ -45,6 +47,11 @@ TEST(UserMessage, GaugeviewErrorsAreToldAsTheyAreLibraryTextsNever) {
         {"AnimationError", [] { throw AnimationError("a.gif: full"); }, "a.gif: full"},
         {"GifError", [] { throw GifError("a.gif: no frame"); }, "a.gif: no frame"},
         {"PanelCfgError", [] { throw PanelCfgError("panel.cfg:2: bad"); }, "panel.cfg:2: bad"},
+        // The readers' errors, which reach the user from both tools.
+        {"PeError", [] { throw pe::PeError("a.gau", "no MZ signature"); },
+         "a.gau: no MZ signature"},
+        {"DibError", [] { throw dib::DibError("a.gau bitmap 0x1000", "no rows"); },
+         "a.gau bitmap 0x1000: no rows"},
         {"bad_alloc", [] { throw std::bad_alloc(); }, OUT_OF_MEMORY},
         {"out_of_range", [] { (void)std::vector<int>().at(3); }, INTERNAL_ERROR},
         {"filesystem_error", [] { (void)std::filesystem::file_size("no/such/file/here"); },

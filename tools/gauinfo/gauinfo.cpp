@@ -5,6 +5,8 @@
 //   gauinfo <file.gau>...          full listing
 //   gauinfo --sizes <file.gau>...  one line each: total bytes, bitmap bytes, the rest
 //   gauinfo --help
+// It exits with the statuses it shares with gaugeview
+// (lib/tool_base/exit_status.h), as its usage lists them.
 
 #include "frame/record_names.h"
 #include "lib/dib/dib_reader.h"
@@ -12,8 +14,13 @@
 #include "lib/pe_reader/gauge_declaration.h"
 #include "lib/pe_reader/pe_reader.h"
 #include "lib/tool_base/command_line.h"
+#include "lib/tool_base/error.h"
+#include "lib/tool_base/exit_status.h"
+#include "lib/tool_base/file_io.h"
 
 #ifdef _WIN32
+#include <windows.h>
+
 #include <fcntl.h>
 #include <io.h>
 #endif
@@ -35,16 +42,25 @@ const std::vector<gaugeview::Option<Arguments>> OPTIONS = {
      [](Arguments& a, const std::string&) { a.sizes = true; }},
 };
 
+// A status of the usage's list, its lines after the first indented under the first.
+std::string status_line(int status, std::string meaning) {
+    for (std::size_t at = 0; (at = meaning.find('\n', at)) != std::string::npos; at += 6)
+        meaning.insert(at + 1, 5, ' ');
+    return "  " + std::to_string(status) + "  " + meaning + "\n";
+}
+
 std::string usage() {
     return "usage: gauinfo [--sizes] <file.gau>...\n"
            "  Prints what each gauge library declares (its gauge: name, size, element tree,\n"
            "  scale tables, mouse list, variables read, bitmaps) and the structure of the\n"
            "  file (headers, sections, exports, imports, relocations, version, resources).\n" +
-           gaugeview::option_lines(OPTIONS) + gaugeview::HELP_LINE +
-           "Exit status: 0 when every file was read, 1 when one is not a readable gauge\n"
-           "library or fails the panel's checks of its records (the message names the\n"
-           "file and what is wrong; the checks are those gaugeview makes), 2 for a bad\n"
-           "command line.\n";
+           gaugeview::option_lines(OPTIONS) + gaugeview::HELP_LINE + "Exit status:\n" +
+           status_line(gaugeview::EXIT_ALL_HELD, "every file was read") +
+           status_line(gaugeview::EXIT_CHECK_FAILED,
+                       "a file is not a readable gauge library or fails the panel's\n"
+                       "checks of its records (the message names the file and what is\n"
+                       "wrong; the checks are those gaugeview makes)") +
+           status_line(gaugeview::EXIT_BAD_INPUT, "a bad command line");
 }
 
 // A name read from the library, escaped, in quotes.
@@ -280,16 +296,9 @@ void sizes(const pe::PeImage& img) {
                 static_cast<unsigned long long>(alignment_padding(img)));
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-#ifdef _WIN32
-    // Lines end in "\n" alone, as gaugeview's do, whatever reads them.
-    _setmode(_fileno(stdout), _O_BINARY);
-    _setmode(_fileno(stderr), _O_BINARY);
-#endif
+// The words after the program's name, as UTF-8.
+int run(std::vector<std::string> words) {
     // Words after "--" are file names, even those that start with a dash.
-    std::vector<std::string> words(argv + 1, argv + argc);
     const auto end_of_options = std::find(words.begin(), words.end(), "--");
     std::vector<std::string> files(end_of_options == words.end() ? words.end() : end_of_options + 1,
                                    words.end());
@@ -299,18 +308,20 @@ int main(int argc, char** argv) {
         const gaugeview::ReadWords read = gaugeview::read_options(OPTIONS, words, args);
         if (read.help) {
             std::fputs(usage().c_str(), stdout);
-            return 0;
+            return gaugeview::EXIT_ALL_HELD;
         }
         files.insert(files.begin(), read.operands.begin(), read.operands.end());
     } catch (const gaugeview::UsageError& e) {
         std::fprintf(stderr, "gauinfo: %s\n%s", e.what(), usage().c_str());
-        return 2;
+        return gaugeview::EXIT_BAD_INPUT;
     }
     if (files.empty()) {
         std::fputs(usage().c_str(), stderr);
-        return 2;
+        return gaugeview::EXIT_BAD_INPUT;
     }
-    int status = 0;
+    // A file refused is the check failing, not bad input: the files are
+    // what gauinfo checks, and it goes on to the next.
+    int status = gaugeview::EXIT_ALL_HELD;
     for (const std::string& file : files) {
         try {
             pe::PeImage img = pe::PeImage::load(file);
@@ -319,11 +330,33 @@ int main(int argc, char** argv) {
                 sizes(img);
             else
                 dump(img, d);
-        } catch (const pe::PeError& e) {
+        } catch (const gaugeview::Error& e) {
             std::fflush(stdout);
             std::fprintf(stderr, "gauinfo: %s\n", e.what());
-            status = 1;
+            status = gaugeview::EXIT_CHECK_FAILED;
         }
     }
     return status;
 }
+
+} // namespace
+
+#ifdef _WIN32
+// wmain: the command line as Windows holds it, in UTF-16, so that a path
+// outside the ANSI code page arrives whole; the file gate opens it as such.
+int wmain(int argc, wchar_t** argv) {
+    // Lines end in "\n" alone, as gaugeview's do, whatever reads them; text
+    // is UTF-8 bytes as they stand, shown right by a console set to UTF-8.
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
+    SetConsoleOutputCP(CP_UTF8);
+    std::vector<std::string> words;
+    for (int i = 1; i < argc; ++i)
+        words.push_back(gaugeview::narrow(argv[i]));
+    return run(std::move(words));
+}
+#else
+int main(int argc, char** argv) {
+    return run(std::vector<std::string>(argv + 1, argv + argc));
+}
+#endif

@@ -44,8 +44,8 @@ class LoadedView final : public pe::LibraryView {
             return std::nullopt;
         }
         if (!memory_.holds(bytes->data(), bytes->size())) {
-            throw pe::PeError(module_.file + ": bitmap " + pe::hex(id) +
-                              ": its data lies outside the library");
+            throw pe::PeError(module_.file,
+                              "bitmap " + pe::hex(id) + ": its data lies outside the library");
         }
         return std::vector<std::uint8_t>(bytes->begin(), bytes->end());
     }
