@@ -222,18 +222,16 @@ std::wstring write_private_copy(const std::string& path, const std::vector<std::
 
 } // namespace
 
-GauLibrary::GauLibrary(const std::string& path, bool private_copy)
-    : parts_(std::make_unique<Parts>()) {
-    module_.file = path;
+namespace {
+
+// The path as the loader is to be given it: whole, so that it never goes
+// looking elsewhere for the name. Refuses a device name, a missing file and
+// a folder.
+std::wstring full_library_path(const std::string& path) {
     try {
         refuse_device_name(path, "the gauge library");
     } catch (const FileError& error) {
         throw HostError(error.what());
-    }
-    // A library that took an earlier gauge host down is not loaded again
-    // until it is rebuilt: it is shown as the fault it was.
-    if (const auto why = host_skip(path)) {
-        throw GaugeFault(*why, "the gauge host");
     }
     const std::wstring wide = widen(path);
     const DWORD attributes = GetFileAttributesW(wide.c_str());
@@ -243,7 +241,6 @@ GauLibrary::GauLibrary(const std::string& path, bool private_copy)
     if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
         throw HostError(path + ": cannot open the gauge library: it is a folder");
     }
-    // A full path, so the loader never goes looking elsewhere for the name.
     const DWORD needed = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
     std::wstring full(needed, L'\0');
     const DWORD length =
@@ -253,18 +250,18 @@ GauLibrary::GauLibrary(const std::string& path, bool private_copy)
                         ": cannot open the gauge library: " + system_message(GetLastError()));
     }
     full.resize(length);
+    return full;
+}
 
-    // The loader is handed only what our own reader found sound: a broken
-    // structure can send it into a fault or a loop of its own.
+// The file's bytes, once our own reader has found them a library the
+// Windows loader can be handed: a broken structure can send the loader into
+// a fault or a loop of its own.
+std::vector<std::uint8_t> sound_library_bytes(const std::string& path) {
     std::vector<std::uint8_t> bytes;
     try {
         bytes = read_file(path, "the gauge library", pe::MAX_LIBRARY_BYTES);
     } catch (const FileError& error) {
         throw HostError(error.what());
-    }
-    if (private_copy) {
-        parts_->copy = write_private_copy(path, bytes);
-        full = parts_->copy;
     }
     if (const auto refused = not_a_library(bytes)) {
         const std::string message = path + ": not a gauge library: " + refused->why;
@@ -274,29 +271,52 @@ GauLibrary::GauLibrary(const std::string& path, bool private_copy)
         throw HostError(message);
     }
     try {
-        const pe::PeImage image = pe::PeImage::parse(std::move(bytes), path);
+        const pe::PeImage image = pe::PeImage::parse(bytes, path);
         if (const auto problem = pe::loader_problem(image)) {
             throw HostError(path + ": not a gauge library: " + *problem);
         }
     } catch (const pe::PeError& error) {
         throw HostError(path + ": not a gauge library: " + error.problem());
     }
+    return bytes;
+}
 
+// LoadLibraryW with the entry routine watched: its fault is the gauge's,
+// any other refusal says why Windows gave.
+HMODULE load_watched(const std::string& path, const std::wstring& full) {
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
-    {
-        const LoaderWatch watch(path, "the library's entry routine");
-        parts_->module = LoadLibraryW(full.c_str());
-        if (parts_->module == nullptr) {
-            const DWORD error = GetLastError();
-            const std::string fault = watch.fault();
-            if (!fault.empty()) {
-                throw GaugeFault(path + ": during the library's entry routine: " + fault,
-                                 "the library's entry routine");
-            }
-            throw HostError(path + ": not a gauge library: Windows cannot load it (" +
-                            system_message(error) + ")");
+    const LoaderWatch watch(path, "the library's entry routine");
+    const HMODULE module = LoadLibraryW(full.c_str());
+    if (module == nullptr) {
+        const DWORD error = GetLastError();
+        const std::string fault = watch.fault();
+        if (!fault.empty()) {
+            throw GaugeFault(path + ": during the library's entry routine: " + fault,
+                             "the library's entry routine");
         }
+        throw HostError(path + ": not a gauge library: Windows cannot load it (" +
+                        system_message(error) + ")");
     }
+    return module;
+}
+
+} // namespace
+
+GauLibrary::GauLibrary(const std::string& path, bool private_copy)
+    : parts_(std::make_unique<Parts>()) {
+    module_.file = path;
+    std::wstring full = full_library_path(path);
+    // A library that took an earlier gauge host down is not loaded again
+    // until it is rebuilt: it is shown as the fault it was.
+    if (const auto why = host_skip(path)) {
+        throw GaugeFault(*why, "the gauge host");
+    }
+    const std::vector<std::uint8_t> bytes = sound_library_bytes(path);
+    if (private_copy) {
+        parts_->copy = write_private_copy(path, bytes);
+        full = parts_->copy;
+    }
+    parts_->module = load_watched(path, full);
     // The entry routine is called at load and unload only, not for every
     // thread the process starts.
     DisableThreadLibraryCalls(parts_->module);
