@@ -2,7 +2,7 @@
 // yields, and a clear PeError (never a crash) for each kind of damage.
 
 #include "lib/pe_reader/pe_reader.h"
-#include "pe_fixture.h"
+#include "tests/support/pe_fixture.h"
 
 #include <gtest/gtest.h>
 
