@@ -40,11 +40,10 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
 RUN_WINE = os.path.join(ROOT, "scripts", "run-wine.sh")
 
-# What of a run is left once it has ended, told as the hostile gauge test
-# tells it: by a variable of the environment that every Wine process the run
-# starts inherits.
-sys.path.insert(0, os.path.join(ROOT, "tests", "panel_host"))
-from hostile_gauge_test import TAG, left_running, wine_processes  # noqa: E402
+# What of a run is left once it has ended, told by a variable of the
+# environment that every Wine process the run starts inherits.
+sys.path.insert(0, os.path.join(ROOT, "tests", "support", "python"))
+from wine_run import TAG, left_running, tagged_processes  # noqa: E402
 
 VEXLO = "Pemry Brannic Vexlo Radar Altimeter"
 FLAPS = "Ferrow_LE_flap_lights"
@@ -574,8 +573,7 @@ class Window:
 
     def processes(self):
         """(pid, command line) of each Wine process of this run now running."""
-        entry = f"{TAG}={self.tag}".encode()
-        return wine_processes(lambda e: e == entry)
+        return tagged_processes(self.tag)
 
     def check_nothing_left(self):
         """Once gaugeview has ended, nothing it started runs on: no gauge
