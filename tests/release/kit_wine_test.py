@@ -19,7 +19,7 @@ import time
 import unittest
 import zipfile
 
-from PIL import Image, ImageSequence
+from PIL import Image
 
 from kit_examples import comment_of, kit_commands
 
@@ -27,6 +27,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
                                 "python"))
 import live_gauges  # noqa: E402
 import window_harness as live  # noqa: E402
+from gif_timing import panel_delays, read_gif  # noqa: E402
 
 REPO, DIST, SCRATCH = sys.argv[1:4]
 del sys.argv[1:4]
@@ -87,11 +88,6 @@ def listing(folder):
             found.append((os.path.relpath(path, folder), os.path.getsize(path),
                           os.path.getmtime(path)))
     return sorted(found)
-
-
-def panel_delays(count, every):
-    start = [(2 * k * every * 100 + 18) // 36 for k in range(count + 1)]
-    return [b - a for a, b in zip(start, start[1:])]
 
 
 class KitWine(live.Wine):
@@ -331,10 +327,8 @@ class Kit(unittest.TestCase):
         self.assertEqual(status, 0, out + err)
         self.assertIn("animation: 13 passes drawn, 7 kept", out)
         self.assertIn("wrote Volets ë.GIF: 7 frames, 37 by 15 pixels, every 2nd pass", out)
-        with Image.open(os.path.join(WORK, "Volets ë.GIF")) as im:
-            self.assertEqual(im.info.get("loop"), 0)
-            frames = [f.convert("RGB") for f in ImageSequence.Iterator(im)]
-            delays = [f.info["duration"] // 10 for f in ImageSequence.Iterator(im)]
+        info, frames, delays = read_gif(os.path.join(WORK, "Volets ë.GIF"))
+        self.assertEqual(info.get("loop"), 0)
         self.assertEqual(len(frames), 7)
         self.assertEqual(delays, panel_delays(7, 2))
         # Frame 6 is pass 11, lit, as the scenario's second frame (pass 11) is.
@@ -497,9 +491,8 @@ class Kit(unittest.TestCase):
         w.close(0)
         with open(taken, "rb") as f:
             self.assertEqual(f.read(), b"taken")
-        with Image.open(os.path.join(pictures, "recording-002.gif")) as gif:
-            self.assertEqual(gif.info.get("loop"), 0)
-            frames = [f.convert("RGB") for f in ImageSequence.Iterator(gif)]
+        info, frames, _ = read_gif(os.path.join(pictures, "recording-002.gif"))
+        self.assertEqual(info.get("loop"), 0)
         self.assertEqual(len(frames), int(recorded.group(2)))
         self.assertEqual(live.count_differences(frames[0], want[0]), 0)
         self.assertEqual(live.count_differences(frames[-1], want[1]), 0)

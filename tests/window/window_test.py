@@ -36,6 +36,7 @@ from PIL import Image
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
 sys.path.insert(0, os.path.join(ROOT, "tests", "support", "python"))
+from gif_timing import read_gif  # noqa: E402
 from live_gauges import (ARM, DISARM, EIGHT_GAUGES, FLAP_LAMP, FLAPS, GREEN_LAMP,  # noqa: E402
                          HEIGHT_NEEDLE, LEFT_KNOB, MARKER, ORANGE_BODY, ORANGE_LAMP, PEDESTAL,
                          RIGHT_KNOB, VEXLO, VEXLO_AREAS, altitude_ack, click_line, flaps_ack,
@@ -936,17 +937,6 @@ def case_resize(c):
     w.close(0)
 
 
-def read_gif(path):
-    """The frames of a GIF as a viewer shows them, and their delays (1/100 s)."""
-    frames, delays = [], []
-    with Image.open(path) as gif:
-        for n in range(gif.n_frames):
-            gif.seek(n)
-            frames.append(gif.convert("RGB"))
-            delays.append(round(gif.info["duration"] / 10))
-    return frames, delays
-
-
 def case_record_gif(c):
     """Ctrl+G records the passes drawn until Ctrl+G again: a GIF of the frame
     at zoom 1, one frame a pass at the panel's pace (the flap lights' few
@@ -968,7 +958,7 @@ def case_record_gif(c):
     w.key("n", r"window: stepped to pass")
     gif = os.path.join(pictures, "recording-001.gif")
     w.key("ctrl+g", rf"window: recorded {re.escape(gif)} \(3 frames\)")
-    frames, delays = read_gif(gif)
+    _, frames, delays = read_gif(gif)
     check(delays == [6, 5, 6], f"the GIF's delays are {delays}, expected [6, 5, 6]")
     check(len(frames) == 3, f"the GIF has {len(frames)} frames, expected 3")
     for n, want in enumerate([refs[0], refs[0], refs[1]]):
