@@ -26,7 +26,11 @@ import tempfile
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-RUN_WINE = os.path.join(ROOT, "scripts", "run-wine.sh")
+sys.path.insert(0, os.path.join(ROOT, "tests", "support", "python"))
+import window_harness as live  # noqa: E402
+import wine_run  # noqa: E402
+
+RUN_WINE = live.RUN_WINE
 PREFIX = os.path.join(ROOT, "build", "wine-bench")
 SCREEN_FRAMES = os.path.join(ROOT, "build", "host", "bench", "screen_frames", "screen_frames")
 DIAL = 302  # the radar altimeter's side
@@ -62,28 +66,20 @@ def make_window(folder, gauges, width, height):
     return cfg
 
 
-def wine_env(display=None):
+def wine_env():
     env = dict(os.environ)
     env["WINEPREFIX"] = PREFIX
     env["WINEDEBUG"] = "-all"
-    if display:
-        env["DISPLAY"] = display
-        env["RUN_WINE_DISPLAY"] = "1"
     return env
 
 
 def host_peak_kib(tag):
-    """The largest peak resident size (KiB) of the processes whose
-    environment holds `tag`: gaugeview.exe and the gauge host it starts,
-    which /usr/bin/time does not see, as it is not gaugeview's to wait for."""
+    """The largest peak resident size (KiB) of the processes of the run
+    tagged `tag`: gaugeview.exe and the gauge host it starts, which
+    /usr/bin/time does not see, as it is not gaugeview's to wait for."""
     peak = 0
-    for pid in os.listdir("/proc"):
-        if not pid.isdigit():
-            continue
+    for pid, _ in wine_run.tagged_processes(tag):
         try:
-            with open("/proc/%s/environ" % pid, "rb") as f:
-                if tag.encode() not in f.read():
-                    continue
             with open("/proc/%s/status" % pid) as f:
                 for line in f:
                     if line.startswith("VmHWM:"):
@@ -98,7 +94,7 @@ def headless(exe, dist, cfg, out):
     best = None
     for round_number in range(3):
         env = wine_env()
-        env["PANEL_BENCH_RUN"] = tag = "panel-bench-%d-%d" % (os.getpid(), round_number)
+        env[wine_run.TAG] = tag = "panel-bench-%d-%d" % (os.getpid(), round_number)
         # Into a file, not a pipe: Wine's own processes keep a pipe open.
         with tempfile.TemporaryFile("w+") as err:
             run_it = subprocess.Popen(["/usr/bin/time", "-f", "%e %M", RUN_WINE, PREFIX, exe,
@@ -118,58 +114,21 @@ def headless(exe, dist, cfg, out):
     return best
 
 
-def free_display():
-    for n in range(150, 200):
-        if not os.path.exists(f"/tmp/.X11-unix/X{n}") and not os.path.exists(f"/tmp/.X{n}-lock"):
-            return n
-    raise SystemExit("panel_bench: no free X display number in 150 to 199")
-
-
-class XServer:
-    """An Xvfb of the benchmark's own on a free display number."""
-
-    def __init__(self):
-        n = free_display()
-        self.display = f":{n}"
-        self.process = subprocess.Popen(["Xvfb", self.display, "-screen", "0", "1600x1400x24",
-                                         "-nolisten", "tcp"],
-                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        deadline = time.time() + 20
-        while not os.path.exists(f"/tmp/.X11-unix/X{n}"):
-            if time.time() > deadline or self.process.poll() is not None:
-                raise SystemExit("panel_bench: Xvfb did not start")
-            time.sleep(0.1)
-        time.sleep(0.5)
-
-    def stop(self):
-        self.process.terminate()
-        self.process.wait()
-
-
-def live(exe, dist, cfg, work, seconds, display):
+def live_window(exe, dist, cfg, work, seconds, x):
     """New pictures a second on the screen, the pace held and a tick's cost."""
-    log_path = os.path.join(work, f"live-{os.path.basename(os.path.dirname(cfg))}.log")
-    window = None
+    name = f"live-{os.path.basename(os.path.dirname(cfg))}"
+    window = live.Window(x, live.Wine(PREFIX, exe), work, name,
+                         ["--panel-cfg", cfg, "--gauges", dist])
     try:
-        env = wine_env(display)
-        log = open(log_path, "w")
-        window = subprocess.Popen([RUN_WINE, PREFIX, exe, "--panel-cfg", cfg, "--gauges", dist,
-                                   "--window"], stdout=log, stderr=subprocess.STDOUT, env=env)
-        pattern = re.compile(r"window: opened .*client area at \((-?\d+), (-?\d+)\).*"
-                             r"gauge area (\d+) by (\d+).*readout at \((\d+), (\d+)\)")
-        opened = None
-        deadline = time.time() + 120
-        while opened is None:
-            if time.time() > deadline or window.poll() is not None:
-                with open(log_path) as f:
-                    tail = f.read()[-2000:]
-                raise SystemExit(f"panel_bench: the live window did not open:\n{tail}")
-            time.sleep(0.2)
-            with open(log_path) as f:
-                opened = pattern.search(f.read())
-        cx, cy, gw, gh, rx, ry = (int(v) for v in opened.groups())
-        # The keys go to the window under the pointer (no window manager).
-        subprocess.run(["xdotool", "mousemove", str(cx + rx + 100), str(cy + ry + 5)], env=env)
+        try:
+            # The pointer then rests on the readout: the keys go to the
+            # window under it (no window manager).
+            window.wait_open("[Window00] of panel.cfg")
+        except live.Failure as failure:
+            raise SystemExit(f"panel_bench: the live window did not open: {failure}\n"
+                             f"{window.text()[-2000:]}{window.errors()[-2000:]}")
+        (cx, cy), (gw, gh) = window.origin, window.area
+        env = x.env()
         time.sleep(2)
         presses = int(seconds * 25) + 50
         keys = subprocess.Popen(["xdotool", "key", "--delay", "40", "--repeat", str(presses), "Up"],
@@ -178,19 +137,16 @@ def live(exe, dist, cfg, work, seconds, display):
         counted = subprocess.run([SCREEN_FRAMES, str(cx), str(cy), str(gw), str(gh), str(seconds)],
                                  capture_output=True, text=True, env=env, timeout=seconds + 60)
         keys.wait()
-        subprocess.run(["xdotool", "key", "Escape"], env=env)
-        window.wait(60)
-        log.close()
-        with open(log_path) as f:
-            text = f.read()
+        window.xdotool("key", "Escape")
+        window.process.wait(60)
+        text = window.text()
         held = re.search(r"([\d.]+) passes a second held", text)
         cost = re.search(r"took ([\d.]+) ms on average", text)
         shown = re.search(r"([\d.]+) a second", counted.stdout)
         number = lambda m: float(m.group(1)) if m else float("nan")
         return number(shown), number(held), number(cost)
     finally:
-        if window and window.poll() is None:
-            window.kill()
+        window.kill()
 
 
 def main():
@@ -244,11 +200,12 @@ def main():
               f"{'ms a tick':>10}")
         # Wine's server and desktop start afresh on the benchmark's display.
         subprocess.run(["wineserver", "-k"], env=wine_env())
-        x = XServer()
+        # Display numbers of its own, away from the tests' (71-99).
+        x = live.XServer(1600, 1400, displays=range(150, 200))
         try:
             for gauges in (1, 50):
                 cfg = make_window(os.path.join(work, f"l{gauges}"), gauges, 800, 600)
-                shown, held, cost = live(exe, dist, cfg, work, args.seconds, x.display)
+                shown, held, cost = live_window(exe, dist, cfg, work, args.seconds, x)
                 print(f"{gauges:>6} {shown:>25.1f} {held:>14.2f} {cost:>10.1f}")
         finally:
             x.stop()

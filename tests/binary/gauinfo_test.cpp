@@ -7,7 +7,7 @@
 #include "lib/formats/dib_format.h"
 #include "lib/pe_reader/gauge_declaration.h"
 #include "lib/pe_reader/pe_reader.h"
-#include "tests/formats/pe_fixture.h"
+#include "tests/support/pe_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // colour table and padding of sound ones, a clear DibError for the rest.
 
 #include "lib/dib/dib_reader.h"
-#include "pe_fixture.h"
+#include "tests/support/pe_fixture.h"
 
 #include <gtest/gtest.h>
 

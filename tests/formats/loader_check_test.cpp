@@ -3,7 +3,7 @@
 // records as the loader maps them (pe::FileView), on crafted images.
 
 #include "lib/pe_reader/gauge_declaration.h"
-#include "pe_fixture.h"
+#include "tests/support/pe_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 
 #include "lib/pe_reader/pe_reader.h"
 #include "lib/tool_base/file_io.h"
-#include "pe_fixture.h"
+#include "tests/support/pe_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -580,7 +580,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, PeVersionDamage, testing::ValuesIn(version_damag
                              return n;
                          });
 
-// Every prefix of a sound image is either read or refused with a PeError.
+// Every prefix of a sound image is refused with a PeError naming the file,
+// as the damage above is; none is taken for an image.
 TEST(PeReader, EveryTruncationIsRefusedCleanly) {
     Bytes full = standard_image().bytes;
     for (std::size_t n = 0; n < full.size(); n += 7) {
@@ -588,7 +589,11 @@ TEST(PeReader, EveryTruncationIsRefusedCleanly) {
         try {
             pe::PeImage img = parse(cut);
             (void)img.version();
-        } catch (const pe::PeError&) {
+            ADD_FAILURE() << "the first " << n << " of " << full.size()
+                          << " bytes were read as an image";
+        } catch (const pe::PeError& e) {
+            std::string what = e.what();
+            EXPECT_EQ(what.rfind("fixture.gau: ", 0), 0u) << n << " bytes: " << what;
         }
     }
 }

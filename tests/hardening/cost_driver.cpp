@@ -14,8 +14,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "counting_panel.h"
 #include "radar_altimeter/vexlo_gauge.h"
+#include "tests/support/counting_panel.h"
 
 namespace {
 

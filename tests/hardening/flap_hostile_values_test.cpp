@@ -8,8 +8,8 @@
 #include <cstring>
 #include <memory>
 
-#include "counting_panel.h"
 #include "hostile_values.h"
+#include "tests/support/counting_panel.h"
 #include "tests/support/module_records.h"
 
 namespace hardening {

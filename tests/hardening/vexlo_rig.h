@@ -14,9 +14,9 @@
 #include <sstream>
 #include <string>
 
-#include "counting_panel.h"
 #include "frame/panel_codes.h"
 #include "hostile_values.h"
+#include "tests/support/counting_panel.h"
 #include "vexlo_guard.h"
 
 namespace hardening {

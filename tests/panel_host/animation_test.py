@@ -11,7 +11,11 @@ import subprocess
 import sys
 import unittest
 
-from PIL import Image, ImageSequence
+from PIL import Image
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support",
+                                "python"))
+from gif_timing import panel_delays, read_gif  # noqa: E402
 
 REPO, EXE, DIST, SCRATCH = sys.argv[1:5]
 del sys.argv[1:5]
@@ -26,25 +30,9 @@ def gaugeview(*args):
     return run.returncode, run.stdout, run.stderr
 
 
-def frames_of(path):
-    with Image.open(path) as im:
-        info = dict(im.info)
-        frames, delays = [], []
-        for frame in ImageSequence.Iterator(im):
-            delays.append(frame.info["duration"] // 10)  # Pillow gives ms
-            frames.append(frame.convert("RGB"))
-    return info, frames, delays
-
-
 def rgb(path):
     with Image.open(path) as im:
         return im.convert("RGB")
-
-
-def panel_delays(count, every):
-    # Frame k starts at k * every / 18 s, in 1/100 s, rounded to nearest.
-    start = [(2 * k * every * 100 + 18) // 36 for k in range(count + 1)]
-    return [b - a for a, b in zip(start, start[1:])]
 
 
 class FlapLights(unittest.TestCase):
@@ -61,7 +49,7 @@ class FlapLights(unittest.TestCase):
     def test_every_pass_at_the_panels_pace(self):
         gif, out = self.run_flaps("flaps")
         self.assertIn("18 passes drawn, 18 kept", out)
-        info, frames, delays = frames_of(gif)
+        info, frames, delays = read_gif(gif)
         self.assertEqual(len(frames), 18)
         self.assertEqual(delays, panel_delays(18, 1))
         self.assertEqual(delays[:9], [6, 5, 6, 5, 6, 5, 6, 5, 6])
@@ -77,7 +65,7 @@ class FlapLights(unittest.TestCase):
     def test_every_nth_pass(self):
         gif, out = self.run_flaps("flaps_every4", "--animate-every", "4")
         self.assertIn("18 passes drawn, 5 kept", out)
-        _, frames, delays = frames_of(gif)
+        _, frames, delays = read_gif(gif)
         self.assertEqual(len(frames), 5)  # passes 1, 5, 9, 13, 17
         self.assertEqual(delays, panel_delays(5, 4))
         self.assertEqual(delays, [22, 22, 23, 22, 22])
@@ -102,7 +90,7 @@ class Approach(unittest.TestCase):
                                      os.path.join(REPO, "examples", "approach.txt"), "--out-dir",
                                      SCRATCH, "--animate", gif)
         self.assertEqual(status, 0, out + err)
-        _, frames, delays = frames_of(gif)
+        _, frames, delays = read_gif(gif)
         self.assertEqual(len(frames), 404)
         self.assertEqual(delays, panel_delays(404, 1))
         # approach.txt draws its frames at passes 1, 3, 203, 378 and 404.

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "engine/host/panel_host.h"
-#include "recording_panel.h"
-#include "tests/hardening/counting_panel.h"
+#include "tests/support/counting_panel.h"
+#include "tests/support/recording_panel.h"
 #include "tests/support/test_gauge.h"
 
 namespace {

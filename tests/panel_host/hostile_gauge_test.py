@@ -25,21 +25,21 @@ import concurrent.futures
 import os
 import re
 import shutil
-import signal
 import struct
 import subprocess
 import sys
-import tempfile
 import threading
-import time
 
 from PIL import Image
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support",
+                                "python"))
+import wine_run  # noqa: E402
+from wine_run import wine_processes  # noqa: E402
 
 TIME_BOUND = 60  # seconds a run may take, Wine's start included
 PARALLEL = 8
 AT_ONCE = 8
-GRACE = 5  # seconds a run's processes may take to go once it has ended
-TAG = "GAUGEVIEW_TEST_RUN"
 
 # The routine a message names, by the words gaugeview uses for it: the one
 # the library's code was in, or the last one it ran when the host went down
@@ -103,81 +103,11 @@ def write_background(path):
         f.write(header + info + pixels)
 
 
-# ------------------------------------------------------------------ processes
-
-# What Wine itself runs for a prefix while its server is up: not the run's.
-WINE_SYSTEM = re.compile(r"(^|[\\/])(wineserver\d*|services|winedevice|plugplay|svchost|rpcss|"
-                         r"explorer|wineboot|winemenubuilder|conhost)(\.exe)?( |$)", re.I)
-
-
-def wine_processes(match):
-    """(pid, command line) of every live process, not one of Wine's own
-    programs, whose environment holds an entry `match` accepts."""
-    ps = subprocess.run(["ps", "-eo", "pid=,stat=,args="], capture_output=True, text=True,
-                        check=True).stdout
-    found = []
-    for line in ps.splitlines():
-        pid, stat, args = (line.split(None, 2) + [""])[:3]
-        if stat.startswith("Z") or int(pid) == os.getpid():
-            continue
-        try:
-            with open("/proc/%s/environ" % pid, "rb") as f:
-                environ = f.read().split(b"\0")
-        except OSError:
-            continue
-        if any(match(e) for e in environ) and not WINE_SYSTEM.search(args.split(" ")[0]):
-            found.append((int(pid), args.strip()))
-    return found
-
-
-def left_running(tag):
-    """What of the run tagged `tag` still runs GRACE seconds after it ended
-    (then ended here, so that it cannot spoil the next runs)."""
-    entry = ("%s=%s" % (TAG, tag)).encode()
-    deadline = time.monotonic() + GRACE
-    while True:
-        found = wine_processes(lambda e: e == entry)
-        if not found or time.monotonic() > deadline:
-            break
-        time.sleep(0.2)
-    for pid, _ in found:
-        try:
-            os.kill(pid, signal.SIGKILL)
-        except ProcessLookupError:
-            pass
-    return found
-
-
-Result = collections.namedtuple("Result", "status out err seconds left")
-
-
 def run(command, folder, tag):
-    """Runs `command` in `folder` with the run's tag in its environment:
-    status (None on a hang), outputs, seconds and what of it was left
-    running (at the time bound, for a hang; the run is then killed). The
-    outputs go to files, not pipes, so that the end of the run is the end
-    of the program Wine ran, not of whatever inherited its output."""
-    env = dict(os.environ, RUN_WINE_LINGER="900")
-    env[TAG] = tag
-    start = time.monotonic()
-    with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
-        process = subprocess.Popen(command, stdout=out, stderr=err, cwd=folder, env=env,
-                                   start_new_session=True)
-        try:
-            status = process.wait(timeout=TIME_BOUND)
-            seconds = time.monotonic() - start
-            left = left_running(tag)
-        except subprocess.TimeoutExpired:
-            status = None
-            seconds = time.monotonic() - start
-            left = wine_processes(lambda e: e == ("%s=%s" % (TAG, tag)).encode())
-            os.killpg(process.pid, signal.SIGKILL)
-            process.wait()
-            left_running(tag)
-        out.seek(0)
-        err.seek(0)
-        return Result(status, out.read().decode("latin-1"), err.read().decode("latin-1"),
-                      seconds, left)
+    """One run of the test, bounded to TIME_BOUND, Wine's server kept up
+    between the runs."""
+    return wine_run.run(command, folder, tag, TIME_BOUND,
+                        env=dict(os.environ, RUN_WINE_LINGER="900"))
 
 
 # ------------------------------------------------------------------ the runs

@@ -19,12 +19,15 @@ import time
 import unittest
 import zipfile
 
-from PIL import Image, ImageSequence
+from PIL import Image
 
 from kit_examples import comment_of, kit_commands
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "window"))
-import window_test as live  # noqa: E402 (the live window's helpers)
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support",
+                                "python"))
+import live_gauges  # noqa: E402
+import window_harness as live  # noqa: E402
+from gif_timing import panel_delays, read_gif  # noqa: E402
 
 REPO, DIST, SCRATCH = sys.argv[1:4]
 del sys.argv[1:4]
@@ -52,7 +55,7 @@ SCREEN = (1024, 768)
 os.environ.update(WINEPREFIX=PREFIX, WINEDEBUG="-all", WINEARCH="win32",
                   WINEDLLOVERRIDES="mscoree,mshtml=", LC_ALL="C.UTF-8")
 ENV = dict(os.environ)
-VEXLO = live.VEXLO
+VEXLO = live_gauges.VEXLO
 
 
 def window_names():
@@ -85,11 +88,6 @@ def listing(folder):
             found.append((os.path.relpath(path, folder), os.path.getsize(path),
                           os.path.getmtime(path)))
     return sorted(found)
-
-
-def panel_delays(count, every):
-    start = [(2 * k * every * 100 + 18) // 36 for k in range(count + 1)]
-    return [b - a for a, b in zip(start, start[1:])]
 
 
 class KitWine(live.Wine):
@@ -329,10 +327,8 @@ class Kit(unittest.TestCase):
         self.assertEqual(status, 0, out + err)
         self.assertIn("animation: 13 passes drawn, 7 kept", out)
         self.assertIn("wrote Volets ë.GIF: 7 frames, 37 by 15 pixels, every 2nd pass", out)
-        with Image.open(os.path.join(WORK, "Volets ë.GIF")) as im:
-            self.assertEqual(im.info.get("loop"), 0)
-            frames = [f.convert("RGB") for f in ImageSequence.Iterator(im)]
-            delays = [f.info["duration"] // 10 for f in ImageSequence.Iterator(im)]
+        info, frames, delays = read_gif(os.path.join(WORK, "Volets ë.GIF"))
+        self.assertEqual(info.get("loop"), 0)
         self.assertEqual(len(frames), 7)
         self.assertEqual(delays, panel_delays(7, 2))
         # Frame 6 is pass 11, lit, as the scenario's second frame (pass 11) is.
@@ -354,18 +350,18 @@ class Kit(unittest.TestCase):
         with open(library, "wb") as f:
             f.write(vexlo)
         w = self.window("reload", [WORK_WIN + "\\Ma jauge\\build\\Vexlo.gau"], VEXLO)
-        self.assertTrue(live.temp_copies(self, vexlo), "no copy of the library in the temp folder")
-        live.raise_altitude(w, 300)
-        w.wait_needle(live.HEIGHT_NEEDLE, 91)
+        self.assertTrue(self.wine.temp_copies(vexlo), "no copy of the library in the temp folder")
+        live_gauges.raise_altitude(w, 300)
+        w.wait_needle(live_gauges.HEIGHT_NEEDLE, 91)
         live.copy_build(flaps, library)
-        w.wait_log(r'window: reloaded "%s"' % live.FLAPS)
+        w.wait_log(r'window: reloaded "%s"' % live_gauges.FLAPS)
         rebuilt = relinked(vexlo, os.getpid() + 1)
         live.copy_build(rebuilt, library)
         w.wait_log(r'window: reloaded "%s"' % VEXLO)
-        w.wait_needle(live.HEIGHT_NEEDLE, 91)  # the altitude flown is kept
-        self.assertTrue(live.temp_copies(self, rebuilt))
+        w.wait_needle(live_gauges.HEIGHT_NEEDLE, 91)  # the altitude flown is kept
+        self.assertTrue(self.wine.temp_copies(rebuilt))
         w.close(0)
-        self.assertFalse(live.temp_copies(self, rebuilt), "the copy stayed in the temp folder")
+        self.assertFalse(self.wine.temp_copies(rebuilt), "the copy stayed in the temp folder")
 
     def test_a_large_panel_window_fits_the_small_screen(self):
         """An eight-gauge 800 x 600 panel window, opened by its Windows path
@@ -380,7 +376,7 @@ class Kit(unittest.TestCase):
         shutil.copy(os.path.join(KIT_DIR, "examples", "FS98", "Aircraft", "Demo", "panel",
                                  "panel.bmp"), panel)
         with open(os.path.join(panel, "panel.cfg"), "w") as f:
-            f.write("[Window Titles]\nWindow00=Eight Gauges\n\n" + live.EIGHT_GAUGES)
+            f.write("[Window Titles]\nWindow00=Eight Gauges\n\n" + live_gauges.EIGHT_GAUGES)
         for zoom in (1, 2):
             with self.subTest(zoom=zoom):
                 w = self.window("eight-%d" % zoom,
@@ -427,8 +423,8 @@ class Kit(unittest.TestCase):
             want = im.convert("RGB")
 
         w = self.window("panel-reload", ["--panel-cfg", folder + "panel.cfg"], "Main Panel")
-        live.raise_altitude(w, 300)
-        w.wait_needle(live.HEIGHT_NEEDLE, 91, "gauge00 Vexlo: ")
+        live_gauges.raise_altitude(w, 300)
+        w.wait_needle(live_gauges.HEIGHT_NEEDLE, 91, "gauge00 Vexlo: ")
         live.copy_build(moved.encode("ascii"), cfg)
         w.wait_log(r'window: reloaded "Main Panel": frame 800 by 600, 3 of 3 gauges drawn')
         w.wait_gauge_area(want)  # the lights at their new place, the needle at 300 ft
@@ -480,14 +476,14 @@ class Kit(unittest.TestCase):
         taken = os.path.join(pictures, "recording-001.gif")
         with open(taken, "wb") as f:
             f.write(b"taken")
-        w = self.window("gif", ["C:\\FS98\\Gauges\\FERROW_LE_LIGHTS.GAU"], live.FLAPS)
+        w = self.window("gif", ["C:\\FS98\\Gauges\\FERROW_LE_LIGHTS.GAU"], live_gauges.FLAPS)
         # An update first: the frame shown before it is the gauge as
         # installed, its lamps as its records start them.
-        w.wait_element(live.FLAP_LAMP, False)
+        w.wait_element(live_gauges.FLAP_LAMP, False)
         w.key("ctrl+g", r"window: recording GIF")
         for value in range(1000, 9001, 1000):
-            w.key("shift+Right", live.flaps_ack(value))
-        w.wait_element(live.FLAP_LAMP, True)
+            w.key("shift+Right", live_gauges.flaps_ack(value))
+        w.wait_element(live_gauges.FLAP_LAMP, True)
         w.run_passes(2)  # the lit lamps drawn and recorded
         recorded = w.key("ctrl+g", r"window: recorded (.*) \((\d+) frames\)")
         self.assertEqual(recorded.group(1), "C:\\users\\%s\\Pictures\\gaugeview\\"
@@ -495,9 +491,8 @@ class Kit(unittest.TestCase):
         w.close(0)
         with open(taken, "rb") as f:
             self.assertEqual(f.read(), b"taken")
-        with Image.open(os.path.join(pictures, "recording-002.gif")) as gif:
-            self.assertEqual(gif.info.get("loop"), 0)
-            frames = [f.convert("RGB") for f in ImageSequence.Iterator(gif)]
+        info, frames, _ = read_gif(os.path.join(pictures, "recording-002.gif"))
+        self.assertEqual(info.get("loop"), 0)
         self.assertEqual(len(frames), int(recorded.group(2)))
         self.assertEqual(live.count_differences(frames[0], want[0]), 0)
         self.assertEqual(live.count_differences(frames[-1], want[1]), 0)

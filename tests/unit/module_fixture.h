@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <memory>
 
-#include "recording_panel.h"
 #include "tests/support/record_snapshot.h"
+#include "tests/support/recording_panel.h"
 
 namespace recording {
 

@@ -8,20 +8,17 @@ window with its File menu open (Alt+F). Needs the Windows build
 
     docs/images/window/make_pictures.py
 """
-import io
 import os
 import subprocess
 import sys
 import tempfile
 import time
 
-from PIL import Image
-
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.normpath(os.path.join(HERE, "..", "..", ".."))
-sys.path.insert(0, os.path.join(ROOT, "tests", "window"))
-
-import window_test as wt  # noqa: E402  (the window tests' X server and window)
+sys.path.insert(0, os.path.join(ROOT, "tests", "support", "python"))
+import live_gauges  # noqa: E402
+import window_harness as live  # noqa: E402
 
 
 def capture(w, path):
@@ -29,36 +26,22 @@ def capture(w, path):
     print("wrote", os.path.relpath(path, ROOT))
 
 
-def screen(x):
-    data = subprocess.run(["import", "-window", "root", "png:-"], env=x.env(),
-                          capture_output=True, check=True, timeout=60).stdout
-    return Image.open(io.BytesIO(data)).convert("RGB")
-
-
-def window_box(w):
-    """The window's place on the screen, its frame and menu bar included."""
-    geometry = subprocess.run(["xdotool", "getwindowgeometry", "--shell", w.id], env=w.x.env(),
-                              capture_output=True, text=True, check=True, timeout=30).stdout
-    g = dict(line.split("=") for line in geometry.split())
-    x, y = int(g["X"]), int(g["Y"])
-    return (x, y, x + int(g["WIDTH"]), y + int(g["HEIGHT"]))
-
-
 def capture_menu_open(w, keys, path):
     """The window with a menu opened by `keys`, the menu (a window of its
     own) taken from the screen once it is drawn and stays."""
-    box = window_box(w)
-    before = screen(w.x).crop(box)
+    x, y, width, height = w.geometry()  # its frame and menu bar included
+    box = (x, y, x + width, y + height)
+    before = w.x.screenshot().crop(box)
     w.xdotool("key", keys)
     deadline = time.time() + 30
     last = before
     while True:
         time.sleep(0.5)
-        shot = screen(w.x).crop(box)
+        shot = w.x.screenshot().crop(box)
         if shot.tobytes() != before.tobytes() and shot.tobytes() == last.tobytes():
             break
         if time.time() > deadline:
-            raise wt.Failure(f"{keys} opened no menu that stayed")
+            raise live.Failure(f"{keys} opened no menu that stayed")
         last = shot
     shot.save(path)
     print("wrote", os.path.relpath(path, ROOT))
@@ -69,7 +52,7 @@ def capture_menu_open(w, keys, path):
 
 def panel_menu(x, wine, work, dist):
     """The example panel window, its File menu open."""
-    w = wt.Window(x, wine, work, "panel_menu",
+    w = live.Window(x, wine, work, "panel_menu",
                   ["--panel-cfg", os.path.join("examples", "demo_panel", "panel.cfg"),
                    "--gauges", dist])
     try:
@@ -88,16 +71,16 @@ def main():
     os.chdir(ROOT)
     dist = os.environ.get("DIST_DIR", "dist")
     work = tempfile.mkdtemp(prefix="window-pictures-")
-    x = wt.XServer()
-    wine = wt.Wine(os.path.join(work, "prefix"), exe)
+    x = live.XServer()
+    wine = live.Wine(os.path.join(work, "prefix"), exe)
     w = None
     try:
-        w = wt.Window(x, wine, work, "approach",
+        w = live.Window(x, wine, work, "approach",
                       [os.path.join(dist, "Vexlo.gau"),
                        os.path.join("examples", "approach.txt"), "--zoom", "2",
                        # the scenario's own frames, kept out of the tree
                        "--out-dir", os.path.join(work, "frames")])
-        w.wait_open(wt.VEXLO)
+        w.wait_open(live_gauges.VEXLO)
         w.xdotool("mousemove", "0", "0")  # no pointer over the picture
         w.wait_log(r"needle element 1 \(bitmap 0x2000\) value 458,", timeout=120)
         w.key("space", r"window: paused at pass")
@@ -106,7 +89,7 @@ def main():
         w.wait_log(r"key event 0x1002C value 0 received", timeout=120)
         w.key("space", r"window: paused at pass")
         w.key("o", r"window: outlines on")
-        wt.wait_vexlo_outlines(w, (0, 0), labels=True)
+        live_gauges.wait_vexlo_outlines(w, (0, 0), labels=True)
         capture(w, os.path.join(HERE, "vexlo_alert_outlines.png"))
         w.close(0)
         panel_menu(x, wine, work, dist)
