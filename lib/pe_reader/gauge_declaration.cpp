@@ -1,406 +1,69 @@
 // gauge_declaration.cpp - reads and checks a gauge library's records,
-// following their addresses only through the checked reads of a LibraryView.
+// following their addresses only through the checked reads of a LibraryView:
+// the Linkage and ImportTable records, each gauge's header and routines; the
+// rest of each gauge by the files declaration_internal.h lists.
 
 #include "gauge_declaration.h"
 
-#include <algorithm>
-#include <array>
-#include <cmath>
-#include <cstdio>
-#include <cstring>
-#include <set>
-#include <type_traits>
 #include <utility>
 
+#include "declaration_internal.h"
 #include "frame/panel_codes.h"
-#include "frame/record_names.h"
-#include "lib/dib/dib_reader.h"
-#include "lib/formats/record_limits.h"
-#include "lib/formats/text_escape.h"
 
 namespace pe {
-namespace {
+namespace detail {
 
-namespace limits = record_limits;
-
-// A range of addresses that a record takes.
-struct Span {
-    std::uint32_t start;
-    std::uint64_t end;
-    bool holds(std::uint32_t va) const { return va >= start && va < end; }
-};
-
-class Reader {
-  public:
-    explicit Reader(const LibraryView& view) : view_(view) {}
-
-    [[noreturn]] void fail(const std::string& what) const { throw PeError(view_.name(), what); }
-
-    void read(std::uint32_t va, void* out, std::uint32_t size, const std::string& what) const {
-        if (!view_.inside(va, size))
-            fail(what + " at " + hex(va) + " lies outside the library");
-        if (!view_.read(va, out, size))
-            fail(what + " at " + hex(va) + " (" + std::to_string(size) +
-                 " bytes) does not lie in the data the library holds for one section");
+GaugeDeclaration GaugeReader::read(std::uint32_t header_va, std::uint32_t index) {
+    GaugeDeclaration g;
+    const std::string what = "gauge " + std::to_string(index) + " header";
+    g.address = header_va;
+    g.header = r_.record<GaugeHeader>(header_va, what);
+    known_.push_back(span_of<GaugeHeader>(header_va));
+    if (g.header.format_version != GAUGE_FORMAT_VERSION)
+        r_.fail("the gauge header gives format version " + std::to_string(g.header.format_version) +
+                "; gaugeview reads version " + std::to_string(GAUGE_FORMAT_VERSION));
+    g.name = r_.text(address_of(g.header.display_name), "the gauge's display name");
+    routines(g.header);
+    const std::uint32_t root_ref = address_of(g.header.root_ref);
+    g.root_address = r_.word(root_ref, "the gauge header's root reference");
+    known_.push_back(span_of<std::uint32_t>(root_ref));
+    element(g, g.root_address, 0, -1);
+    for (std::size_t i = 0; i < g.elements.size(); ++i) {
+        const DeclaredElement& e = g.elements[i];
+        if (e.needle && e.needle->source.token != 0)
+            g.variables.push_back(DeclaredVariable{
+                e.needle->source.token, e.address + std::uint32_t(offsetof(NeedleElement, source)),
+                int(i)});
     }
-
-    template <class T> T record(std::uint32_t va, const std::string& what) const {
-        static_assert(std::is_trivially_copyable_v<T>);
-        T out;
-        read(va, &out, std::uint32_t(sizeof out), what);
-        return out;
-    }
-
-    std::uint32_t word(std::uint32_t va, const std::string& what) const {
-        return record<std::uint32_t>(va, what);
-    }
-
-    std::string text(std::uint32_t va, const std::string& what) const {
-        std::string out;
-        for (std::uint32_t i = 0; i <= limits::NAME_BYTES; ++i) {
-            char c = 0;
-            if (!view_.inside(va + i, 1) || !view_.read(va + i, &c, 1))
-                break;
-            if (c == '\0')
-                return out;
-            out += c;
-        }
-        fail(what + " at " + hex(va) + " is no zero-terminated text of at most " +
-             std::to_string(limits::NAME_BYTES) + " bytes within the library");
-    }
-
-    bool in_code(std::uint32_t va) const { return view_.code(va); }
-
-    // The panel writes into [va, va + size): it must be writable once loaded.
-    void writable(std::uint32_t va, std::uint32_t size, const std::string& what) const {
-        if (!view_.writable(va, size))
-            fail(what + " at " + hex(va) +
-                 " lies in a read-only part of the library; the panel writes into it");
-    }
-
-    // A routine the panel calls: present and in the library's code.
-    void routine(std::uint32_t va, const std::string& what, bool optional) const {
-        if (va == 0 && optional)
-            return;
-        if (va == 0)
-            fail(what + " is missing");
-        if (!in_code(va))
-            fail(what + " at " + hex(va) + " lies outside the library's code");
-    }
-
-    const LibraryView& view() const { return view_; }
-
-  private:
-    const LibraryView& view_;
-};
-
-template <class T> Span span_of(std::uint32_t va, std::uint64_t count = 1) {
-    return Span{va, va + count * sizeof(T)};
+    if (r_.view().file() != nullptr)
+        install_references(g);
+    bitmaps(g);
+    return g;
 }
 
-class GaugeReader {
-  public:
-    GaugeReader(Reader& r, std::vector<Span> known) : r_(r), known_(std::move(known)) {}
+void GaugeReader::routines(const GaugeHeader& h) {
+    const std::pair<const char*, std::uint32_t> list[] = {
+        {"query", address_of(h.query_fn)},
+        {"install", address_of(h.install_fn)},
+        {"initialize", address_of(h.initialize_fn)},
+        {"update", address_of(h.update_fn)},
+        {"generate", address_of(h.generate_fn)},
+        {"draw", address_of(h.draw_fn)},
+        {"kill", address_of(h.kill_fn)},
+    };
+    for (const auto& [name, va] : list)
+        r_.routine(va, std::string("the gauge's ") + name + " routine", false);
+}
 
-    GaugeDeclaration read(std::uint32_t header_va, std::uint32_t index) {
-        GaugeDeclaration g;
-        const std::string what = "gauge " + std::to_string(index) + " header";
-        g.address = header_va;
-        g.header = r_.record<GaugeHeader>(header_va, what);
-        known_.push_back(span_of<GaugeHeader>(header_va));
-        if (g.header.format_version != GAUGE_FORMAT_VERSION)
-            r_.fail("the gauge header gives format version " +
-                    std::to_string(g.header.format_version) + "; gaugeview reads version " +
-                    std::to_string(GAUGE_FORMAT_VERSION));
-        g.name = r_.text(address_of(g.header.display_name), "the gauge's display name");
-        routines(g.header);
-        const std::uint32_t root_ref = address_of(g.header.root_ref);
-        g.root_address = r_.word(root_ref, "the gauge header's root reference");
-        known_.push_back(span_of<std::uint32_t>(root_ref));
-        element(g, g.root_address, 0, -1);
-        for (std::size_t i = 0; i < g.elements.size(); ++i) {
-            const DeclaredElement& e = g.elements[i];
-            if (e.needle && e.needle->source.token != 0)
-                g.variables.push_back(DeclaredVariable{
-                    e.needle->source.token,
-                    e.address + std::uint32_t(offsetof(NeedleElement, source)), int(i)});
-        }
-        if (r_.view().file() != nullptr)
-            install_references(g);
-        bitmaps(g);
-        return g;
-    }
+} // namespace detail
 
-  private:
-    void routines(const GaugeHeader& h) {
-        const std::pair<const char*, std::uint32_t> list[] = {
-            {"query", address_of(h.query_fn)},
-            {"install", address_of(h.install_fn)},
-            {"initialize", address_of(h.initialize_fn)},
-            {"update", address_of(h.update_fn)},
-            {"generate", address_of(h.generate_fn)},
-            {"draw", address_of(h.draw_fn)},
-            {"kill", address_of(h.kill_fn)},
-        };
-        for (const auto& [name, va] : list)
-            r_.routine(va, std::string("the gauge's ") + name + " routine", false);
-    }
+namespace {
 
-    void element(GaugeDeclaration& g, std::uint32_t va, int depth, int parent) {
-        const std::string what = "element " + std::to_string(g.elements.size());
-        if (va == 0)
-            r_.fail(what + " is a null address");
-        if (!visited_.insert(va).second)
-            r_.fail(what + ": the element tree comes back to an element it already holds (" +
-                    hex(va) + ")");
-        if (g.elements.size() >= limits::ELEMENTS)
-            r_.fail("the element tree holds more than " + std::to_string(limits::ELEMENTS) +
-                    " elements");
-        if (depth > limits::TREE_DEPTH)
-            r_.fail("the element tree nests deeper than " + std::to_string(limits::TREE_DEPTH) +
-                    " levels");
-        DeclaredElement e;
-        e.address = va;
-        e.depth = depth;
-        e.parent = parent;
-        e.header = r_.record<ElementHeader>(va, what);
-        if (depth == 0 && e.header.kind != ELEMENT_STATIC_IMAGE)
-            r_.fail("the gauge's root element is of kind " + std::to_string(e.header.kind) +
-                    "; a gauge's root is a static image (kind 0)");
-        const char* kind = element_kind_name(e.header.kind);
-        const std::string named = kind != nullptr ? what + " (" + kind + ")" : what;
-        switch (e.header.kind) {
-        case ELEMENT_STATIC_IMAGE:
-            e.static_image = r_.record<StaticImageElement>(va, named);
-            known_.push_back(span_of<StaticImageElement>(va));
-            break;
-        case ELEMENT_NEEDLE:
-            e.needle = r_.record<NeedleElement>(va, named);
-            known_.push_back(span_of<NeedleElement>(va));
-            break;
-        case ELEMENT_ICON:
-            e.icon = r_.record<IconElement>(va, named);
-            known_.push_back(span_of<IconElement>(va));
-            break;
-        default:
-            r_.fail(what + ": kind " + std::to_string(e.header.kind) +
-                    " is not one gaugeview draws (0 static image, 1 needle, 4 icon)");
-        }
-        // The panel writes image_ref and a needle's variable, the gauge its
-        // image_flags: in place, so the record must be writable.
-        r_.writable(va, std::uint32_t(known_.back().end - va), named);
-        if (e.needle)
-            needle(e, what);
-        if (e.header.failures != nullptr)
-            failures(e, what);
-        const int index = int(g.elements.size());
-        const std::uint32_t children = address_of(e.header.children);
-        g.elements.push_back(std::move(e));
-        if (children == 0)
-            return;
-        for (std::uint32_t i = 0;; ++i) {
-            if (i >= limits::CHILDREN)
-                r_.fail(what + ": children array at " + hex(children) + " has no end within " +
-                        std::to_string(limits::CHILDREN) + " entries");
-            const std::uint32_t child = r_.word(children + 4 * i, what + ": children array");
-            if (child == 0) {
-                known_.push_back(span_of<std::uint32_t>(children, i + 1));
-                break;
-            }
-            element(g, child, depth + 1, index);
-        }
-    }
-
-    void needle(DeclaredElement& e, const std::string& what) {
-        const NeedleElement& n = *e.needle;
-        r_.routine(address_of(n.value_fn), what + ": its value callback", true);
-        const std::uint32_t rows = n.scale_rows;
-        const std::uint32_t table = address_of(n.scale_table);
-        if (rows == 0)
-            return;
-        if (table == 0)
-            r_.fail(what + ": it gives " + std::to_string(rows) + " scale rows but no table");
-        if (rows > limits::SCALE_ROWS)
-            r_.fail(what + ": scale_rows " + std::to_string(rows) + " is more than " +
-                    std::to_string(limits::SCALE_ROWS));
-        for (std::uint32_t i = 0; i < rows; ++i) {
-            const auto row =
-                r_.record<NonlinearityPoint>(table + i * std::uint32_t(sizeof(NonlinearityPoint)),
-                                             what + ": scale table row " + std::to_string(i + 1));
-            if (!std::isfinite(row.value))
-                r_.fail(what + ": scale row " + std::to_string(i + 1) +
-                        " has a value that is not a finite number");
-            if (i > 0 && !(row.value > e.scale.back().value))
-                r_.fail(what + ": scale row " + std::to_string(i + 1) + " (value " +
-                        std::to_string(row.value) + ") does not rise above row " +
-                        std::to_string(i) + "; table values must strictly increase");
-            e.scale.push_back(row);
-        }
-        known_.push_back(span_of<NonlinearityPoint>(table, rows));
-    }
-
-    void failures(DeclaredElement& e, const std::string& what) {
-        const std::uint32_t list = address_of(e.header.failures);
-        for (std::uint32_t i = 0;; ++i) {
-            if (i >= limits::FAILURE_ENTRIES)
-                r_.fail(what + ": failure list at " + hex(list) + " has no end within " +
-                        std::to_string(limits::FAILURE_ENTRIES) + " entries");
-            const auto f = r_.record<FailureRecord>(list + i * std::uint32_t(sizeof(FailureRecord)),
-                                                    what + ": failure list");
-            if (f.key == 0) {
-                known_.push_back(span_of<FailureRecord>(list, i + 1));
-                return;
-            }
-            e.failures.push_back(f);
-        }
-    }
-
-    bool known(std::uint32_t va) const {
-        return std::any_of(known_.begin(), known_.end(),
-                           [va](const Span& s) { return s.holds(va); });
-    }
-
-    // The relocated addresses in the code of the routine at `start`, which
-    // ends where the next known routine begins (or its section's data ends).
-    std::vector<std::uint32_t> references(const GaugeDeclaration& g, std::uint32_t start) {
-        const PeImage& img = *r_.view().file();
-        const std::uint32_t start_rva = start - img.image_base;
-        const Section* s = img.section_at(start_rva);
-        std::uint64_t end = std::uint64_t(s->virtual_address) + s->file_bytes();
-        std::vector<std::uint32_t> routines = {
-            address_of(g.header.query_fn),      address_of(g.header.install_fn),
-            address_of(g.header.initialize_fn), address_of(g.header.update_fn),
-            address_of(g.header.generate_fn),   address_of(g.header.draw_fn),
-            address_of(g.header.kill_fn),       img.image_base + img.entry_point_rva};
-        for (const DeclaredElement& e : g.elements)
-            if (e.needle)
-                routines.push_back(address_of(e.needle->value_fn));
-        for (std::uint32_t va : routines)
-            if (va > start)
-                end = std::min<std::uint64_t>(end, va - img.image_base);
-        end = std::min<std::uint64_t>(end, std::uint64_t(start_rva) + limits::ROUTINE_BYTES);
-        std::vector<std::uint32_t> out;
-        for (std::uint32_t at : img.relocation_rvas)
-            if (at >= start_rva && at + std::uint64_t(4) <= end)
-                out.push_back(img.read_u32(at));
-        return out;
-    }
-
-    bool relocated(std::uint32_t va) const {
-        const PeImage& img = *r_.view().file();
-        const std::uint32_t rva = va - img.image_base;
-        return std::find(img.relocation_rvas.begin(), img.relocation_rvas.end(), rva) !=
-               img.relocation_rvas.end();
-    }
-
-    // The bytes of a record of type T at `va` in data (not code), or nothing.
-    template <class T> std::optional<T> data_record(std::uint32_t va) const {
-        if (r_.in_code(va) || !r_.view().inside(va, sizeof(T)))
-            return std::nullopt;
-        T out;
-        if (!r_.view().read(va, &out, std::uint32_t(sizeof out)))
-            return std::nullopt;
-        return out;
-    }
-
-    // A ModuleVar as a module file holds it: a token, every other word zero.
-    std::optional<ModuleVar> module_var(std::uint32_t va) {
-        const auto bytes = data_record<std::array<std::uint8_t, sizeof(ModuleVar)>>(va);
-        if (!bytes)
-            return std::nullopt;
-        const auto v = formats::load<ModuleVar>(bytes->data());
-        const bool rest_zero = std::all_of(bytes->begin() + sizeof v.token, bytes->end(),
-                                           [](std::uint8_t b) { return b == 0; });
-        if (v.token == 0 || !rest_zero || relocated(va))
-            return std::nullopt;
-        return v;
-    }
-
-    void install_references(GaugeDeclaration& g) {
-        const std::uint32_t install = address_of(g.header.install_fn);
-        std::set<std::uint32_t> seen;
-        for (std::uint32_t target : references(g, install)) {
-            if (known(target) || !seen.insert(target).second)
-                continue;
-            if (g.mouse_address == 0 && mouse_list(g, target))
-                continue;
-            if (auto v = module_var(target)) {
-                g.variables.push_back(DeclaredVariable{v->token, target, -1});
-                known_.push_back(span_of<ModuleVar>(target));
-            }
-        }
-    }
-
-    // Reads the list at `va` if it starts with a parent entry.
-    bool mouse_list(GaugeDeclaration& g, std::uint32_t va) {
-        const auto first = data_record<MouseRect>(va);
-        if (!first || first->role != RECT_PARENT)
-            return false;
-        for (std::uint32_t i = 0;; ++i) {
-            const std::string what = "mouse list entry " + std::to_string(i + 1);
-            if (i >= limits::MOUSE_ENTRIES)
-                r_.fail("mouse list at " + hex(va) + " has no end within " +
-                        std::to_string(limits::MOUSE_ENTRIES) + " entries");
-            const std::uint32_t at = va + i * std::uint32_t(sizeof(MouseRect));
-            const auto m = r_.record<MouseRect>(at, what);
-            if (m.role > RECT_END_OF_PARENT)
-                r_.fail(what + " at " + hex(at) + " has role " + std::to_string(m.role) +
-                        ", not 0 to 3");
-            g.mouse.push_back(m);
-            // The panel calls no function of the list's end entry.
-            if (m.role == RECT_END_OF_LIST)
-                break;
-            r_.routine(address_of(m.click_fn), what + ": its mouse function", true);
-        }
-        g.mouse_address = va;
-        known_.push_back(span_of<MouseRect>(va, g.mouse.size()));
-        return true;
-    }
-
-    void bitmaps(GaugeDeclaration& g) {
-        for (std::size_t i = 0; i < g.elements.size(); ++i) {
-            const ElementHeader& h = g.elements[i].header;
-            const std::string element =
-                "element " + std::to_string(i) + " (" + element_kind_name(h.kind) + ")";
-            const DeclaredBitmap& b = bitmap(g, h.bitmap_id, element);
-            if (h.kind == ELEMENT_NEEDLE &&
-                (h.pivot_x < 0 || h.pivot_y < 0 || h.pivot_x >= b.picture.width ||
-                 h.pivot_y >= b.picture.rows()))
-                r_.fail(element + ": its pivot (" + std::to_string(h.pivot_x) + ", " +
-                        std::to_string(h.pivot_y) + ") lies outside its " +
-                        std::to_string(b.picture.width) + " by " +
-                        std::to_string(b.picture.rows()) + " bitmap " + hex(h.bitmap_id));
-        }
-        g.width = g.bitmaps.front().picture.width;
-        g.height = g.bitmaps.front().picture.rows();
-    }
-
-    // The bitmap of `id`, decoded once however many elements name it.
-    const DeclaredBitmap& bitmap(GaugeDeclaration& g, std::uint32_t id,
-                                 const std::string& element) {
-        for (const DeclaredBitmap& b : g.bitmaps)
-            if (b.id == id)
-                return b;
-        const auto bytes = r_.view().bitmap(id);
-        if (!bytes)
-            r_.fail(element + " names bitmap " + hex(id) + ", which the library does not hold");
-        DeclaredBitmap b;
-        b.id = id;
-        b.bytes = std::uint32_t(bytes->size());
-        const std::string picture = r_.view().name() + " bitmap " + hex(id);
-        try {
-            b.picture = dib::decode(*bytes, picture);
-        } catch (const dib::DibError& error) {
-            throw PeError(picture, error.problem());
-        }
-        g.bitmaps.push_back(std::move(b));
-        return g.bitmaps.back();
-    }
-
-    Reader& r_;
-    std::vector<Span> known_;
-    std::set<std::uint32_t> visited_;
-};
+using detail::GaugeReader;
+using detail::Reader;
+using detail::Span;
+using detail::span_of;
+namespace limits = record_limits;
 
 // The ImportTable's entries up to its end: one asks for the panel
 // services, and the panel writes their address into it.
@@ -478,157 +141,6 @@ LibraryDeclaration check_library(const LibraryView& view, ExportedRecords record
     return d;
 }
 
-namespace {
-
-constexpr std::uint32_t DIRECTORY_SECURITY = 4;
-constexpr std::uint32_t DIRECTORY_TLS = 9;
-constexpr std::uint32_t MAX_TLS_CALLBACKS = 16;
-
-struct TlsDirectory {
-    std::uint32_t raw_data_start;
-    std::uint32_t raw_data_end;
-    std::uint32_t index_address;
-    std::uint32_t callbacks_address;
-    std::uint32_t zero_fill;
-    std::uint32_t characteristics;
-};
-
-// How the image is laid out in memory, as the loader maps it. It maps whole
-// pages: with a section alignment of a page or more the alignment is a whole
-// number of pages and every section starts on a page. With a smaller one the
-// image is mapped as the file lies, which takes the same file alignment and
-// each section's data at its own address. An alignment of 0 it lets pass.
-std::optional<std::string> layout_problem(const PeImage& image) {
-    const std::uint32_t page = LOADER_PAGE_BYTES;
-    const std::uint32_t alignment = image.section_alignment;
-    if (alignment >= page && alignment % page != 0) {
-        return "its section alignment " + hex(alignment) + " is no whole number of " + hex(page) +
-               "-byte pages";
-    }
-    const bool as_in_file = alignment != 0 && alignment < page;
-    if (as_in_file && image.file_alignment != alignment) {
-        return "its section alignment " + hex(alignment) + " is smaller than a page (" + hex(page) +
-               " bytes) but its file alignment is " + hex(image.file_alignment) + ", not the same";
-    }
-    for (const Section& s : image.sections) {
-        if (as_in_file && s.raw_size != 0 && s.raw_offset != s.virtual_address) {
-            return "its section " + s.name + " lies at file offset " + hex(s.raw_offset) +
-                   " but at RVA " + hex(s.virtual_address) + "; with a section alignment (" +
-                   hex(alignment) + ") below a page the two must be the same";
-        }
-        if (!as_in_file && s.virtual_address % page != 0) {
-            return "its section " + s.name + " starts at RVA " + hex(s.virtual_address) +
-                   ", not on a " + hex(page) + "-byte page";
-        }
-    }
-    if (image.size_of_image > MAX_IMAGE_BYTES) {
-        return "its image takes " + hex(image.size_of_image) + " bytes of memory, more than " +
-               std::to_string(MAX_IMAGE_BYTES >> 20) + " MiB";
-    }
-    return std::nullopt;
-}
-
-// The loader follows a thread-local storage directory as it loads the
-// library: it writes the slot index and runs every callback listed.
-std::optional<std::string> tls_problem(const PeImage& image) {
-    if (image.data_directories.size() <= DIRECTORY_TLS ||
-        image.data_directories[DIRECTORY_TLS].rva == 0) {
-        return std::nullopt;
-    }
-    const FileView view(image);
-    const std::uint32_t base = image.image_base;
-    TlsDirectory tls{};
-    if (!view.read(base + image.data_directories[DIRECTORY_TLS].rva, &tls, sizeof tls)) {
-        return std::string("its thread-local storage directory does not lie in its data");
-    }
-    if (!view.writable(tls.index_address, 4)) {
-        return "its thread-local storage index at " + hex(tls.index_address) +
-               " is not a writable word of the library";
-    }
-    if (tls.raw_data_end < tls.raw_data_start ||
-        (tls.raw_data_start != 0 &&
-         !view.inside(tls.raw_data_start, tls.raw_data_end - tls.raw_data_start))) {
-        return std::string("its thread-local storage data lies outside the image");
-    }
-    for (std::uint32_t i = 0; tls.callbacks_address != 0; ++i) {
-        std::uint32_t callback = 0;
-        if (i == MAX_TLS_CALLBACKS || !view.inside(tls.callbacks_address + 4 * i, 4) ||
-            !view.read(tls.callbacks_address + 4 * i, &callback, 4)) {
-            return "its thread-local storage callback list at " + hex(tls.callbacks_address) +
-                   " has no end within the image";
-        }
-        if (callback == 0) {
-            break;
-        }
-        if (!view.code(callback)) {
-            return "its thread-local storage callback " + std::to_string(i + 1) + " at " +
-                   hex(callback) + " lies outside the library's code";
-        }
-    }
-    return std::nullopt;
-}
-
-} // namespace
-
-std::optional<std::string> loader_problem(const PeImage& image) {
-    if (image.machine != MACHINE_I386 || image.optional_magic != OPTIONAL_MAGIC_PE32) {
-        return "it is not a 32-bit x86 library (machine " + hex(image.machine) + ")";
-    }
-    if ((image.characteristics & FILE_DLL) == 0) {
-        return std::string("it is a program, not a library");
-    }
-    if (const auto problem = layout_problem(image)) {
-        return problem;
-    }
-    for (const Section& s : image.sections) {
-        if ((s.characteristics & format::SECTION_READ) == 0) {
-            return "its section " + s.name + " cannot be read once loaded";
-        }
-        // The loader reads a section's data from the file offset rounded
-        // down to 512 bytes, the reader from the offset given: only where
-        // they agree do both see one library.
-        if (s.raw_size != 0 && s.raw_offset % 512 != 0) {
-            return "its section " + s.name + " starts at file offset " + hex(s.raw_offset) +
-                   ", not a multiple of 512";
-        }
-        if (s.virtual_address < image.size_of_headers) {
-            return "its section " + s.name + " at RVA " + hex(s.virtual_address) +
-                   " lies over the headers (" + hex(image.size_of_headers) + " bytes)";
-        }
-        if (std::uint64_t(s.virtual_address) + s.memory_bytes() > image.size_of_image) {
-            return "its section " + s.name + " ends at " +
-                   hex(std::uint64_t(s.virtual_address) + s.memory_bytes()) +
-                   ", past the image's size " + hex(image.size_of_image);
-        }
-    }
-    for (std::uint32_t i = 0; i < image.data_directories.size(); ++i) {
-        const DataDirectory& d = image.data_directories[i];
-        // The security directory alone gives a file offset, and is not loaded.
-        if (i == DIRECTORY_SECURITY || (d.rva == 0 && d.size == 0)) {
-            continue;
-        }
-        if (std::uint64_t(d.rva) + d.size > image.size_of_image) {
-            return "its data directory " + std::to_string(i) + " at RVA " + hex(d.rva) + " (" +
-                   std::to_string(d.size) + " bytes) runs past the image's size " +
-                   hex(image.size_of_image);
-        }
-    }
-    if (const auto problem = tls_problem(image)) {
-        return problem;
-    }
-    for (const Export& e : image.exports) {
-        if (e.rva >= image.size_of_image) {
-            std::string name = formats::escaped(e.name);
-            if (name.empty()) {
-                name = "of ordinal ";
-                name += std::to_string(e.ordinal);
-            }
-            return "its export " + name + " lies at " + hex(e.rva) + ", outside the image";
-        }
-    }
-    return std::nullopt;
-}
-
 LibraryDeclaration read_declaration(const PeImage& image) {
     if (const auto problem = loader_problem(image))
         throw PeError(image.path(), "not a gauge library: " + *problem);
@@ -640,56 +152,6 @@ LibraryDeclaration read_declaration(const PeImage& image) {
         throw PeError(image.path(), "not a gauge library: it exports no record named ImportTable");
     return check_library(FileView(image),
                          {image.image_base + linkage->rva, image.image_base + imports->rva});
-}
-
-// ------------------------------------------------------------------ FileView
-
-bool FileView::inside(std::uint32_t va, std::uint32_t size) const {
-    return va >= image_.image_base &&
-           std::uint64_t(va - image_.image_base) + size <= image_.size_of_image;
-}
-
-// The whole image can be read once loaded, headers, sections, the rest of
-// their pages and any gap alike, so the records are read as the loader
-// maps them: the panel, reading the loaded image, sees the same bytes.
-bool FileView::read(std::uint32_t va, void* out, std::uint32_t size) const {
-    return inside(va, size) && image_.read_loaded(va - image_.image_base, out, size);
-}
-
-bool FileView::code(std::uint32_t va) const {
-    if (va < image_.image_base)
-        return false;
-    const std::uint32_t rva = va - image_.image_base;
-    const Section* s = image_.section_at(rva);
-    // Code ends where the section's contents end (its virtual size), as the
-    // panel sees it in the loaded image, not where its page does; and where
-    // the bytes the loader maps from the file end, past which a routine would
-    // be zeros.
-    const std::uint32_t size = s == nullptr           ? 0
-                               : s->virtual_size != 0 ? s->virtual_size
-                                                      : s->raw_size;
-    return s != nullptr && s->executable() && rva - s->virtual_address < size &&
-           rva - s->virtual_address < s->loaded_file_bytes();
-}
-
-// Within one writable section's contents: its virtual size (its raw size
-// when it gives none), where the panel's view of the loaded image ends it.
-bool FileView::writable(std::uint32_t va, std::uint32_t size) const {
-    if (!inside(va, size))
-        return false;
-    const std::uint32_t rva = va - image_.image_base;
-    for (const Section& s : image_.sections) {
-        const std::uint64_t end =
-            std::uint64_t(s.virtual_address) + (s.virtual_size != 0 ? s.virtual_size : s.raw_size);
-        if ((s.characteristics & format::SECTION_WRITE) != 0 && rva >= s.virtual_address &&
-            rva < end && size <= end - rva)
-            return true;
-    }
-    return false;
-}
-
-std::optional<std::vector<std::uint8_t>> FileView::bitmap(std::uint32_t id) const {
-    return image_.resource(RT_BITMAP_TYPE, id);
 }
 
 } // namespace pe
