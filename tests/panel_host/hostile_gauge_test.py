@@ -49,9 +49,10 @@ ROUTINES = {
     "update": r"(during|in|after) the (gauge's )?update routine",
     "entry": r"during the library's entry routine",
     # A thread of the library's own runs between routines: the last one the
-    # host entered is named, which may be the unloading at the end.
+    # host entered is named, which may be the unloading at the end (the
+    # thread then faults in the code being unloaded, during or after it).
     "thread": r"(during|in|after) the (gauge's )?(install|update|draw|kill) routine"
-              r"|after the library's entry routine",
+              r"|(during|after) the library's entry routine",
 }
 
 # `may_finish`: the act need not take the run down (a thread or a process
