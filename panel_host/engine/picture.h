@@ -86,6 +86,9 @@ class Picture {
     // after the last change to the pixels.
     void index_runs();
     bool has_visible_pixels() const { return visible_pixels_ > 0; }
+    // The smallest rectangle of the picture holding every pixel that is
+    // not the transparent colour, as index_runs() found (empty for none).
+    Clip visible_box() const { return visible_box_; }
 
     struct Run {
         std::int32_t start;
@@ -102,6 +105,7 @@ class Picture {
     std::vector<Run> runs_;
     std::vector<std::uint32_t> row_runs_;
     std::size_t visible_pixels_ = 0;
+    Clip visible_box_;
 };
 
 // Copies `src` with its top-left pixel at (x, y) of `dst`, within `clip`.
