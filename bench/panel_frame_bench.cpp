@@ -178,6 +178,11 @@ void WindowPass(benchmark::State& state) {
         running.pass();
     }
     benchmark::DoNotOptimize(running.frame().at(0, 0));
+    std::uint64_t redrawn = 0;
+    for (const WindowGauge& g : running.gauges()) {
+        redrawn += g.host->pixels_redrawn();
+    }
+    state.counters["px_per_gauge_pass"] = double(redrawn) / count / double(state.iterations() + 1);
     running.stop();
 }
 // clang-format off

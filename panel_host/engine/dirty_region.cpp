@@ -3,15 +3,19 @@
 #include "dirty_region.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace gaugeview {
 
 Region::Region(int height)
-    : height_(std::max(height, 0)), bands_(std::size_t((height_ + BAND - 1) / BAND)) {}
+    : height_(std::max(height, 0)), bands_(std::size_t((height_ + BAND - 1) / BAND)) {
+    used_.reserve(bands_.size());
+    rects_.reserve(bands_.size() * RUNS);
+}
 
 void Region::clear() {
     for (int b : used_) {
-        bands_[std::size_t(b)].runs.clear();
+        bands_[std::size_t(b)].count = 0;
         bands_[std::size_t(b)].y0 = 0;
         bands_[std::size_t(b)].y1 = 0;
     }
@@ -31,7 +35,7 @@ void Region::add(Clip area) {
         Band& band = bands_[std::size_t(b)];
         const int y0 = std::max(area.y0, b * BAND);
         const int y1 = std::min(area.y1, (b + 1) * BAND);
-        if (band.runs.empty()) {
+        if (band.count == 0) {
             used_.push_back(b);
             band.y0 = y0;
             band.y1 = y1;
@@ -42,27 +46,49 @@ void Region::add(Clip area) {
         // The runs stay sorted and apart: the new one takes in every run it
         // touches.
         Run run{area.x0, area.x1};
-        auto first = std::lower_bound(band.runs.begin(), band.runs.end(), run.x0,
-                                      [](const Run& r, int x) { return r.x1 < x; });
-        auto last = first;
-        while (last != band.runs.end() && last->x0 <= run.x1) {
-            run.x0 = std::min(run.x0, last->x0);
-            run.x1 = std::max(run.x1, last->x1);
+        Run* const runs = band.runs;
+        int first = 0;
+        while (first < band.count && runs[first].x1 < run.x0) {
+            ++first;
+        }
+        int last = first;
+        while (last < band.count && runs[last].x0 <= run.x1) {
+            run.x0 = std::min(run.x0, runs[last].x0);
+            run.x1 = std::max(run.x1, runs[last].x1);
             ++last;
         }
-        first = band.runs.erase(first, last);
-        band.runs.insert(first, run);
+        if (first == last && band.count == RUNS) {
+            // No room: joined with the neighbour nearer to it.
+            const int gap_left = first > 0 ? run.x0 - runs[first - 1].x1 : INT_MAX;
+            const int gap_right = first < band.count ? runs[first].x0 - run.x1 : INT_MAX;
+            if (gap_left <= gap_right) {
+                --first;
+                run.x0 = runs[first].x0;
+            } else {
+                run.x1 = runs[first].x1;
+            }
+            last = first + 1;
+        }
+        // runs[first, last) become the one run.
+        if (first == last) {
+            std::copy_backward(runs + first, runs + band.count, runs + band.count + 1);
+            ++band.count;
+        } else {
+            std::copy(runs + last, runs + band.count, runs + first + 1);
+            band.count -= last - first - 1;
+        }
+        runs[first] = run;
     }
 }
 
 const std::vector<Clip>& Region::rects() const {
     if (!rects_known_) {
         rects_.clear();
-        std::vector<int> order = used_;
-        std::sort(order.begin(), order.end());
-        for (int b : order) {
+        std::sort(used_.begin(), used_.end());
+        for (int b : used_) {
             const Band& band = bands_[std::size_t(b)];
-            for (const Run& run : band.runs) {
+            for (int i = 0; i < band.count; ++i) {
+                const Run& run = band.runs[i];
                 rects_.push_back(Clip{run.x0, band.y0, run.x1, band.y1});
             }
         }

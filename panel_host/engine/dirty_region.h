@@ -12,8 +12,11 @@ namespace gaugeview {
 
 class Region {
   public:
-    // Rows are kept in bands of this many, from row 0.
+    // Rows are kept in bands of this many, from row 0, each band at most
+    // RUNS runs: a run more joins the nearest (nothing is allocated once
+    // the region is made, so a long run of passes holds its memory flat).
     static constexpr int BAND = 8;
+    static constexpr int RUNS = 4;
 
     // For a picture `height` rows high; what lies outside it is left out.
     explicit Region(int height = 0);
@@ -34,11 +37,12 @@ class Region {
     };
     struct Band {
         int y0 = 0, y1 = 0; // the rows reached; y0 >= y1 while unused
-        std::vector<Run> runs;
+        int count = 0;
+        Run runs[RUNS];
     };
     int height_ = 0;
     std::vector<Band> bands_;
-    std::vector<int> used_; // the bands holding something, in the order first used
+    mutable std::vector<int> used_; // the bands holding something
     mutable std::vector<Clip> rects_;
     mutable bool rects_known_ = true;
 };

@@ -11,6 +11,7 @@
 #include "host_text.h"
 #include "lib/formats/record_limits.h"
 #include "needle_dial.h"
+#include "turned_rows.h"
 
 namespace gaugeview {
 
@@ -54,6 +55,8 @@ PanelHost::PanelHost(CheckedGauge gauge, Options options)
         background_ = default_panel(gauge_width_, gauge_height_);
     }
     panel_picture_ = alone_ ? Picture(gauge_width_, gauge_height_, UNDRAWN) : background_;
+    region_ = Region(panel_picture_.height());
+    turned_.reserve(elements_.size());
 
     // Only now, with everything checked, does the library get its table.
     services_ = make_services();
@@ -289,6 +292,7 @@ void PanelHost::install_elements(ElementHeader* root, std::uint32_t arg) {
                                         e->bitmap_id};
             reinterpret_cast<StaticImageElement*>(e)->image_ref = &state.extent;
         } else if (e->kind == ELEMENT_NEEDLE) {
+            state.picture->visible_tiles(); // made now, not in some later pass
             update_needle(state, false);
         }
     }
@@ -368,15 +372,16 @@ void PanelHost::draw_elements(ElementHeader* root) {
     list_element(root_, 0, list);
     // What differs from the last draw: the pictures from the first one that
     // is not the same (a changed list) or each one that is not (the same
-    // length), where they lay and where they lie. Outside that area every
+    // length), where they lay and where they lie. Outside that region every
     // pixel is drawn by the same pictures in the same order as before.
-    Clip change{};
+    region_.clear();
     if (!drawn_known_ || !fault_.empty()) {
-        change = gauge_area();
+        region_.add(gauge_area());
     } else if (list.size() == drawn_.size()) {
         for (std::size_t i = 0; i < list.size(); ++i) {
             if (!(list[i] == drawn_[i])) {
-                change = bounding(change, bounding(list[i].bounds, drawn_[i].bounds));
+                cover(list[i]);
+                cover(drawn_[i]);
             }
         }
     } else {
@@ -385,36 +390,58 @@ void PanelHost::draw_elements(ElementHeader* root) {
             ++first;
         }
         for (std::size_t i = first; i < list.size(); ++i) {
-            change = bounding(change, list[i].bounds);
+            cover(list[i]);
         }
         for (std::size_t i = first; i < drawn_.size(); ++i) {
-            change = bounding(change, drawn_[i].bounds);
+            cover(drawn_[i]);
         }
     }
-    change = intersection(change, gauge_area());
     drawn_known_ = fault_.empty();
     drawn_.swap(list);
-    if (empty(change)) {
+    if (region_.empty()) {
         last_change_.reset();
         return;
     }
-    last_change_ = change;
-    changes_ = bounding(changes_, change);
-    if (alone_) {
-        fill_area(panel_picture_, change, UNDRAWN);
-    } else {
-        copy_area(panel_picture_, background_, change);
-    }
+    last_change_ = region_.bounds();
+    changes_ = bounding(changes_, *last_change_);
+    ++redraws_;
+    // The rows of each turned picture worked out once for all the areas.
+    turned_.clear();
+    const Clip reach = *last_change_;
     for (const DrawnPicture& d : drawn_) {
-        if (empty(intersection(d.bounds, change))) {
-            continue;
+        if (d.turned && !empty(intersection(d.bounds, reach))) {
+            turned_.emplace_back(*d.picture, d.x, d.y, d.pivot_x, d.pivot_y, d.turn, d.transparent);
         }
-        if (d.turned) {
-            draw_turned(panel_picture_, *d.picture, d.x, d.y, d.pivot_x, d.pivot_y, d.turn,
-                        d.transparent, change);
+    }
+    for (const Clip& area : region_.rects()) {
+        pixels_redrawn_ += std::uint64_t(area.x1 - area.x0) * std::uint64_t(area.y1 - area.y0);
+        if (alone_) {
+            fill_area(panel_picture_, area, UNDRAWN);
         } else {
-            draw_straight(panel_picture_, *d.picture, d.x, d.y, d.transparent, change);
+            copy_area(panel_picture_, background_, area);
         }
+        std::size_t turned = 0;
+        for (const DrawnPicture& d : drawn_) {
+            const bool turned_here = d.turned && !empty(intersection(d.bounds, reach));
+            const TurnedRows* rows = turned_here ? &turned_[turned++] : nullptr;
+            if (empty(intersection(d.bounds, area))) {
+                continue;
+            }
+            if (d.turned) {
+                draw_turned_rows(panel_picture_, *d.picture, *rows, d.transparent, area);
+            } else {
+                draw_straight(panel_picture_, *d.picture, d.x, d.y, d.transparent, area);
+            }
+        }
+    }
+}
+
+void PanelHost::cover(const DrawnPicture& d) {
+    if (d.turned) {
+        add_turned_cover(region_, *d.picture, d.x, d.y, d.pivot_x, d.pivot_y, d.turn, d.transparent,
+                         d.bounds);
+    } else {
+        region_.add(d.bounds);
     }
 }
 
@@ -470,8 +497,9 @@ void PanelHost::list_element(ElementHeader* element, int depth, std::vector<Draw
             d.pivot_x = element->pivot_x;
             d.pivot_y = element->pivot_y;
             d.turn = turn_for_direction(state->reading.direction);
-            d.bounds =
-                intersection(turned_bounds(*picture, d.x, d.y, d.pivot_x, d.pivot_y, d.turn), clip);
+            d.bounds = intersection(
+                TurnedRows(*picture, d.x, d.y, d.pivot_x, d.pivot_y, d.turn, transparent).box(),
+                clip);
         } else {
             d.bounds = intersection(
                 Clip{d.x, d.y, int(std::min<std::int64_t>(x + picture->width(), clip.x1)),

@@ -38,10 +38,12 @@
 #include <vector>
 
 #include "click_rule.h"
+#include "dirty_region.h"
 #include "gauge_calls.h"
 #include "loaded_module.h"
 #include "module_check.h"
 #include "picture.h"
+#include "turned_rows.h"
 
 namespace gaugeview {
 
@@ -157,6 +159,16 @@ class PanelHost {
     // every pixel it changed (the first draw: the gauge's whole area); none
     // when it drew what was there already. A draw works only on that part.
     const std::optional<Clip>& last_change() const { return last_change_; }
+    // The same part as rectangles apart from each other (none when the last
+    // draw drew nothing): the elements that changed, each where it lay and
+    // where it lies (a turned needle: the bands of rows it can reach), drawn
+    // again there from the panel up, every element in its order. No pixel
+    // outside them changed.
+    const std::vector<Clip>& last_changes() const { return region_.rects(); }
+    // Draws that drew anything, and the pixels they drew again, since the
+    // host was made: what the tests count, not time.
+    std::uint64_t redraws() const { return redraws_; }
+    std::uint64_t pixels_redrawn() const { return pixels_redrawn_; }
     // What the draws since the last call changed, in one rectangle (empty
     // for nothing): for a view that shows the picture now and then.
     Clip take_changes() { return std::exchange(changes_, Clip{}); }
@@ -257,6 +269,7 @@ class PanelHost {
         bool operator==(const DrawnPicture& other) const;
     };
     void list_element(ElementHeader* element, int depth, std::vector<DrawnPicture>& list);
+    void cover(const DrawnPicture& d); // adds the pixels it can reach to region_
     // The child of a registered list that a mouse action at (x, y) reaches, by
     // the shared click rule, with the list it lies in; none when no child does.
     struct MouseHit {
@@ -298,6 +311,10 @@ class PanelHost {
     std::vector<DrawnPicture> listing_; // the pass's list, before it becomes drawn_
     bool drawn_known_ = false;          // false until the first whole draw
     std::optional<Clip> last_change_;
+    Region region_;                  // what the last draw drew again
+    std::vector<TurnedRows> turned_; // the rows of its turned pictures
+    std::uint64_t redraws_ = 0;
+    std::uint64_t pixels_redrawn_ = 0;
     Clip changes_;
     bool alone_ = false;
     int gauge_width_ = 0;

@@ -271,6 +271,7 @@ RunningWindow::RunningWindow(const PanelWindow& window, GaugeLibraries& librarie
         draw_marker(background_, 0, 0, width, height, background_label(window));
     }
     frame_ = background_;
+    changed_ = Region(frame_.height());
 }
 
 RunningWindow::~RunningWindow() = default;
@@ -326,9 +327,10 @@ void RunningWindow::pass() {
 void RunningWindow::compose() {
     changed_.clear();
     for (WindowGauge& g : gauges_) {
-        if (g.running() && g.host->installed() && guarded(g, [&] { g.host->draw(); }) &&
-            g.host->last_change()) {
-            mark(area_of(g, *g.host->last_change()));
+        if (g.running() && g.host->installed() && guarded(g, [&] { g.host->draw(); })) {
+            for (const Clip& area : g.host->last_changes()) {
+                mark(area_of(g, area));
+            }
         }
     }
     show_changes();
@@ -344,7 +346,7 @@ Clip RunningWindow::area_of(const WindowGauge& g, Clip c) const {
 }
 
 void RunningWindow::mark(Clip area) {
-    add_area(changed_, intersection(area, Clip{0, 0, frame_.width(), frame_.height()}));
+    changed_.add(intersection(area, Clip{0, 0, frame_.width(), frame_.height()}));
 }
 
 void RunningWindow::show_changes() {
@@ -374,9 +376,10 @@ void RunningWindow::show_changes() {
     }
     if (!composed_) {
         composed_ = true;
-        changed_.assign(1, window);
+        changed_.clear();
+        changed_.add(window);
     }
-    for (const Clip& area : changed_) {
+    for (const Clip& area : changed_.rects()) {
         copy_area(frame_, background_, area);
         for (const WindowGauge& g : gauges_) {
             if (g.shown == &g.outline) {

@@ -27,6 +27,7 @@
 #include <utility>
 #include <vector>
 
+#include "dirty_region.h"
 #include "loaded_module.h"
 #include "panel_cfg.h"
 #include "panel_host.h"
@@ -109,7 +110,7 @@ class RunningWindow {
     const Picture& frame() const { return frame_; }
     // The parts of frame() that the last compose() or stop() may have
     // changed (the first compose: the whole window), none overlapping.
-    const std::vector<Clip>& changed() const { return changed_; }
+    const std::vector<Clip>& changed() const { return changed_.rects(); }
     std::vector<WindowGauge>& gauges() { return gauges_; }
     const std::vector<WindowGauge>& gauges() const { return gauges_; }
     // Problems in the order found: "<panel.cfg>:<line>: ..." each.
@@ -161,7 +162,7 @@ class RunningWindow {
     std::vector<std::string> problems_;
     std::vector<std::string> warnings_;
     std::vector<const LoadedModule*> started_;
-    std::vector<Clip> changed_;
+    Region changed_;
     bool composed_ = false;
     std::unordered_map<std::uint32_t, double> variables_;
 };

@@ -114,16 +114,13 @@ TurnedRows::TurnedRows(const Picture& src, int place_x, int place_y, int pivot_x
             box_ = Clip{};
             return;
         }
-        visible_only_ = std::isfinite(turn);
+        visible_only_ = finite();
         visible_ = src.visible_box();
         if (visible_only_) {
-            const Clip reach =
-                turned_area(visible_.x0 - pivot_x - 0.5, visible_.x1 - pivot_x - 0.5,
-                            visible_.y0 - pivot_y - 0.5, visible_.y1 - pivot_y - 0.5, place_x,
-                            place_y, c_, s_);
+            const Clip reach = this->reach(visible_, pivot_x, pivot_y);
             // One pixel more each way for the stray of the stepping.
-            box_ = intersection(whole_,
-                                Clip{reach.x0 - 1, reach.y0 - 1, reach.x1 + 1, reach.y1 + 1});
+            box_ =
+                intersection(whole_, Clip{reach.x0 - 1, reach.y0 - 1, reach.x1 + 1, reach.y1 + 1});
         }
     }
 }
@@ -174,30 +171,31 @@ bool TurnedRows::row(int y, int x0, int x1, Span& span) const {
 void add_turned_cover(Region& region, const Picture& src, int place_x, int place_y, int pivot_x,
                       int pivot_y, double turn_degrees, bool transparent, Clip clip) {
     const TurnedRows rows(src, place_x, place_y, pivot_x, pivot_y, turn_degrees, transparent);
+    add_turned_cover(region, src, rows, pivot_x, pivot_y, transparent, clip);
+}
+
+void add_turned_cover(Region& region, const Picture& src, const TurnedRows& rows, int pivot_x,
+                      int pivot_y, bool transparent, Clip clip) {
     const Clip box = intersection(rows.box(), clip);
     if (empty(box)) {
         return;
     }
-    if (!std::isfinite(turn_degrees)) {
+    if (!transparent || !rows.finite()) {
         region.add(box);
         return;
     }
-    // A rectangle for each band of rows the region keeps, around the
-    // columns its rows can reach.
-    const int band = Region::BAND;
-    for (int y0 = box.y0; y0 < box.y1;) {
-        const int y1 = std::min(box.y1, (y0 / band + 1) * band);
-        int x0 = box.x1, x1 = box.x0;
-        for (int y = y0; y < y1; ++y) {
-            TurnedRows::Span span;
-            if (rows.row(y, box.x0, box.x1, span)) {
-                x0 = std::min(x0, span.x_begin);
-                x1 = std::max(x1, span.x_end);
-            }
-        }
-        region.add(Clip{x0, y0, x1, y1});
-        y0 = y1;
+    // The turned box of each tile of the picture that holds visible pixels,
+    // grown by a pixel for the stray of the stepping: a slanting needle is
+    // covered by a staircase of small boxes, not by one large one.
+    for (const Clip& tile : src.visible_tiles()) {
+        const Clip reach = rows.reach(tile, pivot_x, pivot_y);
+        region.add(intersection(Clip{reach.x0 - 1, reach.y0 - 1, reach.x1 + 1, reach.y1 + 1}, box));
     }
+}
+
+Clip TurnedRows::reach(Clip part, int pivot_x, int pivot_y) const {
+    return turned_area(part.x0 - pivot_x - 0.5, part.x1 - pivot_x - 0.5, part.y0 - pivot_y - 0.5,
+                       part.y1 - pivot_y - 0.5, place_x_, place_y_, c_, s_);
 }
 
 } // namespace gaugeview

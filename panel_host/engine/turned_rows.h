@@ -11,6 +11,7 @@
 // every pixel drawn as it was: only see-through ones are skipped.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include "picture.h"
@@ -36,6 +37,11 @@ class TurnedRows {
     bool row(int y, Span& span) const;
     // The same, with the columns cut to [x0, x1).
     bool row(int y, int x0, int x1, Span& span) const;
+
+    // The pixels the source rectangle `part` can reach (without the stray
+    // of the stepping); whether the turn is a number at all.
+    Clip reach(Clip part, int pivot_x, int pivot_y) const;
+    bool finite() const { return std::isfinite(c_) && std::isfinite(s_); }
 
     // The source steps from one destination column to the next.
     std::int32_t du() const { return du_; }
@@ -67,5 +73,11 @@ Clip turned_box(const Picture& src, int place_x, int place_y, int pivot_x, int p
 class Region;
 void add_turned_cover(Region& region, const Picture& src, int place_x, int place_y, int pivot_x,
                       int pivot_y, double turn_degrees, bool transparent, Clip clip);
+// The same, for rows already worked out (with the same pivot and flag).
+void add_turned_cover(Region& region, const Picture& src, const TurnedRows& rows, int pivot_x,
+                      int pivot_y, bool transparent, Clip clip);
+// Draws src through rows worked out for it (see draw_turned).
+void draw_turned_rows(Picture& dst, const Picture& src, const TurnedRows& rows, bool transparent,
+                      Clip clip);
 
 } // namespace gaugeview

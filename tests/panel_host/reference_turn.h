@@ -42,8 +42,8 @@ inline void narrow(double s0, double slope, int x0, double limit, double& lo, do
 }
 
 // The pixels a turned picture can reach (cos and sin of its turn).
-inline Clip old_turned_box(const Picture& src, int place_x, int place_y, int pivot_x, int pivot_y, double c,
-                double s) {
+inline Clip old_turned_box(const Picture& src, int place_x, int place_y, int pivot_x, int pivot_y,
+                           double c, double s) {
     // Turn the picture's corners about the pivot.
     double min_x = 0, max_x = 0, min_y = 0, max_y = 0;
     const double corner_x[2] = {-pivot_x - 0.5, src.width() - pivot_x - 0.5};
@@ -62,15 +62,14 @@ inline Clip old_turned_box(const Picture& src, int place_x, int place_y, int piv
                 place_x + ceil_int(max_x) + 2, place_y + ceil_int(max_y) + 2};
 }
 
-
 inline Clip turned_bounds(const Picture& src, int place_x, int place_y, int pivot_x, int pivot_y,
-                   double turn_degrees) {
+                          double turn_degrees) {
     const double turn = turn_degrees * (3.14159265358979323846 / 180.0);
     return old_turned_box(src, place_x, place_y, pivot_x, pivot_y, std::cos(turn), std::sin(turn));
 }
 
 inline void draw_turned(Picture& dst, const Picture& src, int place_x, int place_y, int pivot_x,
-                 int pivot_y, double turn_degrees, bool transparent, Clip clip) {
+                        int pivot_y, double turn_degrees, bool transparent, Clip clip) {
     if (transparent && !src.has_visible_pixels()) {
         return;
     }
@@ -144,6 +143,5 @@ inline void draw_turned(Picture& dst, const Picture& src, int place_x, int place
         }
     }
 }
-
 
 } // namespace gaugeview::reference
