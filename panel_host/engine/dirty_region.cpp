@@ -7,10 +7,35 @@
 
 namespace gaugeview {
 
-Region::Region(int height)
-    : height_(std::max(height, 0)), bands_(std::size_t((height_ + BAND - 1) / BAND)) {
+Region::Region(int height, int runs)
+    : height_(std::max(height, 0)), runs_(std::max(runs, 1)),
+      bands_(std::size_t((height_ + BAND - 1) / BAND)) {
+    store_.resize(bands_.size() * std::size_t(runs_));
+    for (std::size_t b = 0; b < bands_.size(); ++b) {
+        bands_[b].runs = store_.data() + b * std::size_t(runs_);
+    }
     used_.reserve(bands_.size());
-    rects_.reserve(bands_.size() * RUNS);
+    rects_.reserve(store_.size());
+}
+
+Region::Region(const Region& other) : Region(other.height_, other.runs_) {}
+
+Region& Region::operator=(const Region& other) {
+    if (this != &other) {
+        Region copy(other.height_, other.runs_);
+        swap(copy);
+    }
+    return *this;
+}
+
+void Region::swap(Region& other) noexcept {
+    std::swap(height_, other.height_);
+    std::swap(runs_, other.runs_);
+    store_.swap(other.store_);
+    bands_.swap(other.bands_);
+    used_.swap(other.used_);
+    rects_.swap(other.rects_);
+    std::swap(rects_known_, other.rects_known_);
 }
 
 void Region::clear() {
@@ -57,7 +82,7 @@ void Region::add(Clip area) {
             run.x1 = std::max(run.x1, runs[last].x1);
             ++last;
         }
-        if (first == last && band.count == RUNS) {
+        if (first == last && band.count == runs_) {
             // No room: joined with the neighbour nearer to it.
             const int gap_left = first > 0 ? run.x0 - runs[first - 1].x1 : INT_MAX;
             const int gap_right = first < band.count ? runs[first].x0 - run.x1 : INT_MAX;

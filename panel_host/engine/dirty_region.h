@@ -13,13 +13,23 @@ namespace gaugeview {
 class Region {
   public:
     // Rows are kept in bands of this many, from row 0, each band at most
-    // RUNS runs: a run more joins the nearest (nothing is allocated once
+    // `runs` runs: a run more joins the nearest (nothing is allocated once
     // the region is made, so a long run of passes holds its memory flat).
     static constexpr int BAND = 8;
-    static constexpr int RUNS = 4;
 
     // For a picture `height` rows high; what lies outside it is left out.
-    explicit Region(int height = 0);
+    // A window of many gauges side by side wants more runs than a gauge.
+    explicit Region(int height = 0, int runs = 4);
+
+    // A copy is empty, of the same height and runs; moves keep what it holds.
+    Region(const Region& other);
+    Region& operator=(const Region& other);
+    Region(Region&& other) noexcept { swap(other); }
+    Region& operator=(Region&& other) noexcept {
+        swap(other);
+        return *this;
+    }
+    void swap(Region& other) noexcept;
 
     void clear();
     void add(Clip area);
@@ -38,9 +48,11 @@ class Region {
     struct Band {
         int y0 = 0, y1 = 0; // the rows reached; y0 >= y1 while unused
         int count = 0;
-        Run runs[RUNS];
+        Run* runs = nullptr; // `runs_` of them in store_
     };
     int height_ = 0;
+    int runs_ = 4;
+    std::vector<Run> store_;
     std::vector<Band> bands_;
     mutable std::vector<int> used_; // the bands holding something
     mutable std::vector<Clip> rects_;

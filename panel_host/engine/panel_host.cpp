@@ -56,6 +56,8 @@ PanelHost::PanelHost(CheckedGauge gauge, Options options)
     }
     panel_picture_ = alone_ ? Picture(gauge_width_, gauge_height_, UNDRAWN) : background_;
     region_ = Region(panel_picture_.height());
+    changed_ = Region(panel_picture_.height());
+    before_.resize(std::size_t(Region::BAND) * std::size_t(panel_picture_.width()));
     turned_.reserve(elements_.size());
 
     // Only now, with everything checked, does the library get its table.
@@ -375,6 +377,7 @@ void PanelHost::draw_elements(ElementHeader* root) {
     // length), where they lay and where they lie. Outside that region every
     // pixel is drawn by the same pictures in the same order as before.
     region_.clear();
+    changed_.clear();
     if (!drawn_known_ || !fault_.empty()) {
         region_.add(gauge_area());
     } else if (list.size() == drawn_.size()) {
@@ -402,12 +405,11 @@ void PanelHost::draw_elements(ElementHeader* root) {
         last_change_.reset();
         return;
     }
-    last_change_ = region_.bounds();
-    changes_ = bounding(changes_, *last_change_);
+    const Clip reach = region_.bounds();
     ++redraws_;
+    last_change_.reset();
     // The rows of each turned picture worked out once for all the areas.
     turned_.clear();
-    const Clip reach = *last_change_;
     for (const DrawnPicture& d : drawn_) {
         if (d.turned && !empty(intersection(d.bounds, reach))) {
             turned_.emplace_back(*d.picture, d.x, d.y, d.pivot_x, d.pivot_y, d.turn, d.transparent);
@@ -415,6 +417,12 @@ void PanelHost::draw_elements(ElementHeader* root) {
     }
     for (const Clip& area : region_.rects()) {
         pixels_redrawn_ += std::uint64_t(area.x1 - area.x0) * std::uint64_t(area.y1 - area.y0);
+        // A band's rows as they were, to find what the redraw changed.
+        const std::size_t width = std::size_t(area.x1 - area.x0);
+        for (int y = area.y0; y < area.y1; ++y) {
+            std::memcpy(&before_[std::size_t(y - area.y0) * width], panel_picture_.row(y) + area.x0,
+                        width * sizeof(Pixel));
+        }
         if (alone_) {
             fill_area(panel_picture_, area, UNDRAWN);
         } else {
@@ -433,6 +441,34 @@ void PanelHost::draw_elements(ElementHeader* root) {
                 draw_straight(panel_picture_, *d.picture, d.x, d.y, d.transparent, area);
             }
         }
+        note_changed(area);
+    }
+}
+
+void PanelHost::note_changed(Clip area) {
+    const std::size_t width = std::size_t(area.x1 - area.x0);
+    Clip changed{area.x1, area.y1, area.x0, area.y0};
+    for (int y = area.y0; y < area.y1; ++y) {
+        const Pixel* now = panel_picture_.row(y) + area.x0;
+        const Pixel* was = &before_[std::size_t(y - area.y0) * width];
+        int x0 = 0;
+        while (x0 < int(width) && now[x0] == was[x0]) {
+            ++x0;
+        }
+        if (x0 == int(width)) {
+            continue;
+        }
+        int x1 = int(width);
+        while (now[x1 - 1] == was[x1 - 1]) {
+            --x1;
+        }
+        changed = Clip{std::min(changed.x0, area.x0 + x0), std::min(changed.y0, y),
+                       std::max(changed.x1, area.x0 + x1), std::max(changed.y1, y + 1)};
+    }
+    if (changed.x0 < changed.x1) {
+        changed_.add(changed);
+        last_change_ = last_change_ ? bounding(*last_change_, changed) : changed;
+        changes_ = bounding(changes_, changed);
     }
 }
 

@@ -160,11 +160,12 @@ class PanelHost {
     // when it drew what was there already. A draw works only on that part.
     const std::optional<Clip>& last_change() const { return last_change_; }
     // The same part as rectangles apart from each other (none when the last
-    // draw drew nothing): the elements that changed, each where it lay and
-    // where it lies (a turned needle: the bands of rows it can reach), drawn
-    // again there from the panel up, every element in its order. No pixel
-    // outside them changed.
-    const std::vector<Clip>& last_changes() const { return region_.rects(); }
+    // draw changed nothing). A draw redraws, from the panel up and every
+    // element in its order, the elements that changed, each where it lay
+    // and where it lies (a turned needle: the bands of rows it can reach);
+    // these are the pixels of that redraw that came out other than they
+    // were, a band's rows at a time. No pixel outside them changed.
+    const std::vector<Clip>& last_changes() const { return changed_.rects(); }
     // Draws that drew anything, and the pixels they drew again, since the
     // host was made: what the tests count, not time.
     std::uint64_t redraws() const { return redraws_; }
@@ -270,6 +271,7 @@ class PanelHost {
     };
     void list_element(ElementHeader* element, int depth, std::vector<DrawnPicture>& list);
     void cover(const DrawnPicture& d); // adds the pixels it can reach to region_
+    void note_changed(Clip area);      // what a redraw of `area` changed, to changed_
     // The child of a registered list that a mouse action at (x, y) reaches, by
     // the shared click rule, with the list it lies in; none when no child does.
     struct MouseHit {
@@ -313,6 +315,8 @@ class PanelHost {
     std::optional<Clip> last_change_;
     Region region_;                  // what the last draw drew again
     std::vector<TurnedRows> turned_; // the rows of its turned pictures
+    Region changed_;                 // the pixels it changed
+    std::vector<Pixel> before_;      // a band of rows before its redraw
     std::uint64_t redraws_ = 0;
     std::uint64_t pixels_redrawn_ = 0;
     Clip changes_;

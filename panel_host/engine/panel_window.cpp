@@ -271,7 +271,7 @@ RunningWindow::RunningWindow(const PanelWindow& window, GaugeLibraries& librarie
         draw_marker(background_, 0, 0, width, height, background_label(window));
     }
     frame_ = background_;
-    changed_ = Region(frame_.height());
+    changed_ = Region(frame_.height(), 64);
 }
 
 RunningWindow::~RunningWindow() = default;
