@@ -379,9 +379,25 @@ void RunningWindow::show_changes() {
         changed_.clear();
         changed_.add(window);
     }
+    if (band_gauges_.empty()) {
+        // Which gauges lie across each band of rows: a changed area is
+        // composed from those alone, not from every gauge of the window.
+        band_gauges_.resize(std::size_t((frame_.height() + Region::BAND - 1) / Region::BAND));
+        for (std::size_t i = 0; i < gauges_.size(); ++i) {
+            const Clip part = intersection(gauges_[i].place(), window);
+            for (int b = part.y0 / Region::BAND; !empty(part) && b * Region::BAND < part.y1; ++b) {
+                band_gauges_[std::size_t(b)].push_back(int(i));
+            }
+        }
+    }
     for (const Clip& area : changed_.rects()) {
         copy_area(frame_, background_, area);
-        for (const WindowGauge& g : gauges_) {
+        for (const int i : band_gauges_[std::size_t(area.y0 / Region::BAND)]) {
+            const WindowGauge& g = gauges_[std::size_t(i)];
+            const Clip place = g.place();
+            if (place.x0 >= area.x1 || place.x1 <= area.x0) {
+                continue;
+            }
             if (g.shown == &g.outline) {
                 lay(frame_, g.outline,
                     Clip{g.outline_x, g.outline_y, g.outline_x + g.outline.width(),

@@ -163,6 +163,7 @@ class RunningWindow {
     std::vector<std::string> warnings_;
     std::vector<const LoadedModule*> started_;
     Region changed_;
+    std::vector<std::vector<int>> band_gauges_; // by band of rows, the gauges across it
     bool composed_ = false;
     std::unordered_map<std::uint32_t, double> variables_;
 };
