@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/panel_cfg.h"
-#include "engine/panel_host.h"
-#include "engine/panel_window.h"
+#include "engine/host/panel_host.h"
+#include "engine/panel/panel_cfg.h"
+#include "engine/panel/panel_window.h"
 #include "gauge_facts/picture_table.h"
 #include "lib/formats/dib_format.h"
 #include "radar_altimeter/vexlo_gauge.h"

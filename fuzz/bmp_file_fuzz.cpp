@@ -8,8 +8,8 @@
 #include <string>
 
 #include "fuzz_check.h"
-#include "panel_host/engine/bmp_file.h"
-#include "panel_host/engine/png_io.h"
+#include "panel_host/engine/pictures/bmp_file.h"
+#include "panel_host/engine/pictures/png_io.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string file = "fuzz.bmp";

@@ -7,7 +7,7 @@
 
 #include "fuzz_check.h"
 #include "lib/dib/dib_reader.h"
-#include "panel_host/engine/picture.h"
+#include "panel_host/engine/pictures/picture.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string name = "fuzz bitmap 0x2000";

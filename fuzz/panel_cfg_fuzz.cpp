@@ -7,7 +7,7 @@
 #include <string>
 
 #include "fuzz_check.h"
-#include "panel_host/engine/panel_cfg.h"
+#include "panel_host/engine/panel/panel_cfg.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string file = "fuzz.cfg";

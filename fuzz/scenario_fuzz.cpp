@@ -6,7 +6,7 @@
 #include <string>
 
 #include "fuzz_check.h"
-#include "panel_host/engine/scenario.h"
+#include "panel_host/engine/scenario/scenario.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string file = "fuzz.scenario";

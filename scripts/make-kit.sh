@@ -5,12 +5,15 @@
 # source is docs/kit/readme.txt.in) and the examples: the scenarios, a panel
 # picture and a small simulator tree (examples/FS98) holding the three
 # gauges in Gauges/ and the example panel window in Aircraft/Demo/panel/.
+# The readme's lists of the live window's menus and keys are those the host
+# build writes from the window's command table (tools/window_commands).
 # Reproducible as the release package is (scripts/package.sh).
-#   scripts/make-kit.sh [windows build folder] [dist folder]
+#   scripts/make-kit.sh [windows build folder] [dist folder] [host build folder]
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build/windows}
 dist=${2:-$root/dist}
+host=${3:-$root/build/host}
 . "$root/scripts/package.sh"
 release=$(version_of GAUGE_RELEASE_VERSION_TEXT)
 
@@ -52,17 +55,17 @@ END
 # The limits the readme gives, each read from the one line of the code that
 # sets it: placeholder, source file, constant, and how it is written (a
 # count with thousands commas, or bytes in MiB).
-limits="MAX_PICTURE_PIXELS panel_host/engine/picture.h MAX_PICTURE_PIXELS count
-MAX_PICTURE_SIDE panel_host/engine/picture.h MAX_PICTURE_SIDE count
-MAX_WINDOW_GAUGES panel_host/engine/panel_cfg.h MAX_WINDOW_GAUGES count
-MAX_WINDOW_GAUGE_PIXELS panel_host/engine/panel_window.cpp MAX_WINDOW_GAUGE_PIXELS count
-MAX_SCENARIO_BYTES panel_host/engine/scenario.cpp MAX_SCENARIO_BYTES MiB
-MAX_CFG_BYTES panel_host/engine/panel_cfg.cpp MAX_CFG_BYTES MiB
-MAX_PNG_BYTES panel_host/engine/png_io.cpp MAX_PNG_BYTES MiB
+limits="MAX_PICTURE_PIXELS panel_host/engine/pictures/picture.h MAX_PICTURE_PIXELS count
+MAX_PICTURE_SIDE panel_host/engine/pictures/picture.h MAX_PICTURE_SIDE count
+MAX_WINDOW_GAUGES panel_host/engine/panel/panel_cfg.h MAX_WINDOW_GAUGES count
+MAX_WINDOW_GAUGE_PIXELS panel_host/engine/panel/panel_window.cpp MAX_WINDOW_GAUGE_PIXELS count
+MAX_SCENARIO_BYTES panel_host/engine/scenario/scenario.cpp MAX_SCENARIO_BYTES MiB
+MAX_CFG_BYTES panel_host/engine/panel/panel_cfg.cpp MAX_CFG_BYTES MiB
+MAX_PNG_BYTES panel_host/engine/pictures/png_io.cpp MAX_PNG_BYTES MiB
 MAX_LIBRARY_BYTES panel_host/win/gau_library.cpp MAX_LIBRARY_BYTES MiB
-MAX_ANIMATION_PIXELS panel_host/engine/animation.h MAX_ANIMATION_PIXELS count
-MAX_TABLE_COLOURS panel_host/engine/colour_table.h MAX_TABLE_COLOURS count
-GIF_RECORDING_FRAMES panel_host/engine/gif_recording.h MOST_FRAMES count
+MAX_ANIMATION_PIXELS panel_host/engine/scenario/animation.h MAX_ANIMATION_PIXELS count
+MAX_TABLE_COLOURS panel_host/engine/pictures/colour_table.h MAX_TABLE_COLOURS count
+GIF_RECORDING_FRAMES panel_host/engine/live/gif_recording.h MOST_FRAMES count
 $(sed -n 's/^inline constexpr [a-z0-9:_]* \([A-Z_]*\) = .*/\1/p' \
     "$root/lib/formats/record_limits.h" | while read -r name; do
     placeholder=$name
@@ -112,8 +115,16 @@ while read -r placeholder file name form; do
 done >"$stage/limits.sed" <<END
 $limits
 END
+for list in window_menus.txt window_keys.txt; do
+    if [ ! -f "$host/$list" ]; then
+        echo "make-kit: $host/$list is missing: run ./build.sh first" >&2
+        exit 2
+    fi
+done
 make_readme "$root/docs/kit/readme.txt.in" "$stage/pkg/readme.txt" \
-    -e "s/@RELEASE_VERSION@/$release/g" -f "$stage/limits.sed"
+    -e "s/@RELEASE_VERSION@/$release/g" -f "$stage/limits.sed" \
+    -e '/^@WINDOW_MENUS@$/{' -e "r $host/window_menus.txt" -e 'd' -e '}' \
+    -e '/^@WINDOW_KEYS@$/{' -e "r $host/window_keys.txt" -e 'd' -e '}'
 
 zipfile=gaugeview-$release-windows.zip
 # shellcheck disable=SC2086 # the entries, one word each

@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "../engine/panel_host.h"
-#include "../engine/scenario.h"
+#include "../engine/host/panel_host.h"
+#include "../engine/scenario/scenario.h"
 #include "gauge_guard.h"
 #include "host_report.h"
 #include "lib/pe_reader/gauge_declaration.h"

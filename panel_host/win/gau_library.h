@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "../engine/loaded_module.h"
-#include "../engine/panel_host.h"
+#include "../engine/host/loaded_module.h"
+#include "../engine/host/panel_host.h"
 
 namespace gaugeview {
 

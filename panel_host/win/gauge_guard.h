@@ -22,7 +22,7 @@
 #include <cstdint>
 #include <string>
 
-#include "../engine/gauge_calls.h"
+#include "../engine/host/gauge_calls.h"
 #include "exception_text.h"
 
 namespace gaugeview {

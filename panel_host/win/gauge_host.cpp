@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "../engine/exit_status.h"
+#include "../engine/base/exit_status.h"
 #include "exception_text.h"
 #include "gauge_guard.h"
 #include "host_channel.h"

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <cwchar>
 
-#include "../engine/exit_status.h"
+#include "../engine/base/exit_status.h"
 #include "host_channel.h"
 #include "lib/tool_base/file_io.h"
 

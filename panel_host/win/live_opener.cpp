@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "../engine/live_gauge.h"
+#include "../engine/live/live_gauge.h"
 #include "gau_library.h"
 #include "live_window.h"
 #include "panel_window_cli.h"

@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "../engine/live_session.h"
-#include "../engine/loaded_module.h"
+#include "../engine/host/loaded_module.h"
+#include "../engine/live/live_session.h"
 
 namespace gaugeview {
 

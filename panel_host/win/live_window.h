@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
-#include "../engine/live_view.h"
-#include "../engine/pace_clock.h"
+#include "../engine/live/live_view.h"
+#include "../engine/live/pace_clock.h"
 
 namespace gaugeview {
 

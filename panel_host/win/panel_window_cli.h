@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "../engine/live_view.h"
+#include "../engine/live/live_view.h"
 
 namespace gaugeview {
 

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "panel_host/engine/click_rule.h"
-#include "panel_host/engine/service_filler.h"
+#include "panel_host/engine/host/click_rule.h"
+#include "panel_host/engine/host/service_filler.h"
 
 namespace hardening {
 namespace {

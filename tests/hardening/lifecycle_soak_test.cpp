@@ -15,7 +15,7 @@
 #include <map>
 #include <memory>
 
-#include "engine/panel_host.h"
+#include "engine/host/panel_host.h"
 #include "frame/gauge_frame.h"
 #include "lib/pe_reader/pe_reader.h"
 

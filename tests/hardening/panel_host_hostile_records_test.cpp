@@ -12,7 +12,7 @@
 #include <iterator>
 #include <limits>
 
-#include "engine/panel_host.h"
+#include "engine/host/panel_host.h"
 #include "tests/support/test_gauge.h"
 
 namespace {

@@ -15,8 +15,8 @@
 #include <string>
 
 #include "counting_panel.h"
+#include "frame/panel_codes.h"
 #include "hostile_values.h"
-#include "panel_host/engine/panel_host.h"
 #include "vexlo_guard.h"
 
 namespace hardening {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/panel_host.h"
+#include "engine/host/panel_host.h"
 #include "recording_panel.h"
 #include "tests/hardening/counting_panel.h"
 #include "tests/support/test_gauge.h"

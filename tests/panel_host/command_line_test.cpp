@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/shared_options.h"
+#include "engine/options/shared_options.h"
 
 namespace gaugeview {
 namespace {

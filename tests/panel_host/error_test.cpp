@@ -8,12 +8,13 @@
 #include <functional>
 #include <vector>
 
-#include "engine/animation.h"
-#include "engine/module_check.h"
-#include "engine/panel_cfg.h"
-#include "engine/picture.h"
-#include "engine/png_io.h"
-#include "engine/scenario.h"
+#include "engine/host/module_check.h"
+#include "engine/panel/panel_cfg.h"
+#include "engine/pictures/gif_file.h"
+#include "engine/pictures/picture.h"
+#include "engine/pictures/png_io.h"
+#include "engine/scenario/animation.h"
+#include "engine/scenario/scenario.h"
 #include "lib/tool_base/error.h"
 #include "lib/tool_base/file_io.h"
 
@@ -42,6 +43,7 @@ TEST(UserMessage, GaugeviewErrorsAreToldAsTheyAreLibraryTextsNever) {
         {"PictureError", [] { throw PictureError("too big"); }, "too big"},
         {"ImageFileError", [] { throw ImageFileError("p.png: not a PNG"); }, "p.png: not a PNG"},
         {"AnimationError", [] { throw AnimationError("a.gif: full"); }, "a.gif: full"},
+        {"GifError", [] { throw GifError("a.gif: no frame"); }, "a.gif: no frame"},
         {"PanelCfgError", [] { throw PanelCfgError("panel.cfg:2: bad"); }, "panel.cfg:2: bad"},
         {"bad_alloc", [] { throw std::bad_alloc(); }, OUT_OF_MEMORY},
         {"out_of_range", [] { (void)std::vector<int>().at(3); }, INTERNAL_ERROR},

@@ -8,8 +8,8 @@
 #include <string>
 #include <sys/stat.h>
 
-#include "engine/picture.h"
-#include "engine/png_io.h"
+#include "engine/pictures/picture.h"
+#include "engine/pictures/png_io.h"
 #include "lib/tool_base/file_io.h"
 
 namespace gaugeview {

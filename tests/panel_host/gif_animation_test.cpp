@@ -6,15 +6,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <random>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
-#include "engine/animation.h"
-#include "engine/colour_table.h"
-#include "engine/gif_file.h"
+#include "engine/pictures/colour_table.h"
+#include "engine/pictures/gif_file.h"
+#include "engine/scenario/animation.h"
 #include "tests/support/gif_decode.h"
 
 namespace gaugeview {
@@ -183,6 +185,11 @@ TEST(ColourTable, TheSameColoursGiveTheSameTableInAnyOrder) {
 
 // ------------------------------------------------------------ GIF
 
+// The GIF of an animation, as --animate and Record GIF write it.
+std::vector<std::uint8_t> gif_of(const Animation& a) {
+    return encode_gif(a.width(), a.height(), a.gif_frames());
+}
+
 // A 40 x 30 picture of one colour with a square of another at (x, y).
 std::vector<Pixel> square_at(int x, int y, Pixel ground, Pixel square) {
     std::vector<Pixel> p(40 * 30, ground);
@@ -200,7 +207,7 @@ TEST(GifFile, FewColoursShareOneExactTable) {
     for (std::size_t k = 0; k < passes.size(); ++k) {
         a.add(int(1 + 3 * k), passes[k].data(), 40, 30);
     }
-    const Decoded d = decode_gif(encode_gif(a));
+    const Decoded d = decode_gif(gif_of(a));
     EXPECT_EQ(d.width, 40);
     EXPECT_EQ(d.height, 30);
     EXPECT_TRUE(d.global_table);
@@ -226,7 +233,7 @@ TEST(GifFile, ManyColoursAreReducedWhereTheyMustBeOnly) {
     Animation a(1);
     a.add(1, many.data(), 40, 30);
     a.add(2, few.data(), 40, 30);
-    const Decoded d = decode_gif(encode_gif(a));
+    const Decoded d = decode_gif(gif_of(a));
     ASSERT_EQ(d.pictures.size(), 2u);
     EXPECT_TRUE(d.global_table);
     EXPECT_EQ(d.local_tables, (std::vector<bool>{false, true}));
@@ -243,14 +250,38 @@ TEST(GifFile, AnUnchangedPassIsOnePixelShownAgain) {
     Animation a(1);
     a.add(1, p.data(), 40, 30);
     a.add(2, p.data(), 40, 30);
-    const Decoded d = decode_gif(encode_gif(a));
+    const Decoded d = decode_gif(gif_of(a));
     ASSERT_EQ(d.pictures.size(), 2u);
     EXPECT_EQ(d.pictures[1], p);
     EXPECT_EQ(d.delays, (std::vector<int>{6, 5}));
 }
 
 TEST(GifFile, NoFrameNoGif) {
-    EXPECT_THROW(encode_gif(Animation(1)), AnimationError);
+    EXPECT_THROW(gif_of(Animation(1)), GifError);
+}
+
+TEST(GifFile, RefusesFramesThatDoNotFitThePicture) {
+    const std::vector<Pixel> four(4, 0x102030);
+    struct Case {
+        const char* what;
+        int width, height; // of the GIF
+        GifFrame frame;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"past the right edge",    3, 3, {2, 0, 2, 2, four, 5}},
+        {"past the bottom edge",   3, 3, {0, 2, 2, 2, four, 5}},
+        {"left of the picture",    3, 3, {-1, 0, 2, 2, four, 5}},
+        {"fewer pixels than room", 3, 3, {0, 0, 3, 2, four, 5}},
+        {"an empty picture",       0, 0, {0, 0, 0, 0, {}, 5}},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_THROW(encode_gif(c.width, c.height, std::span(&c.frame, 1)), GifError);
+    }
+    const GifFrame fits{1, 1, 2, 2, four, 5};
+    EXPECT_EQ(decode_gif(encode_gif(3, 3, std::span(&fits, 1))).pictures.size(), 1u);
 }
 
 } // namespace

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "engine/panel_host.h"
+#include "engine/host/panel_host.h"
 #include "tests/support/test_gauge.h"
 
 namespace gaugeview {

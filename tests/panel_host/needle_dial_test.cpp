@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/needle_dial.h"
+#include "engine/host/needle_dial.h"
 
 namespace gaugeview {
 namespace {

@@ -12,9 +12,9 @@
 #include <type_traits>
 #include <vector>
 
-#include "engine/bmp_file.h"
-#include "engine/panel_cfg.h"
-#include "engine/png_io.h"
+#include "engine/panel/panel_cfg.h"
+#include "engine/pictures/bmp_file.h"
+#include "engine/pictures/png_io.h"
 #include "lib/formats/dib_format.h"
 
 namespace gaugeview {

@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "engine/marker.h"
-#include "engine/panel_window.h"
+#include "engine/panel/marker.h"
+#include "engine/panel/panel_window.h"
 #include "flap_lights/flap_lights_gauge.h"
 #include "frame/panel_codes.h"
 #include "tests/support/test_bitmaps.h"

@@ -13,9 +13,9 @@
 #include <random>
 #include <string>
 
-#include "engine/marker.h"
-#include "engine/needle_dial.h"
-#include "engine/panel_window.h"
+#include "engine/host/needle_dial.h"
+#include "engine/panel/marker.h"
+#include "engine/panel/panel_window.h"
 #include "gauge_facts/picture_table.h"
 #include "radar_altimeter/vexlo_gauge.h"
 #include "reference_turn.h"

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/picture.h"
+#include "engine/pictures/picture.h"
 #include "lib/dib/dib_reader.h"
 #include "tests/support/test_bitmaps.h"
 

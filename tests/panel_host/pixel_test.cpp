@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "artwork/pedestal_shape.h"
-#include "engine/needle_dial.h"
-#include "engine/panel_host.h"
-#include "engine/png_io.h"
+#include "engine/host/needle_dial.h"
+#include "engine/host/panel_host.h"
+#include "engine/pictures/png_io.h"
 #include "gauge_facts/dial_scales.h"
 #include "test_panel.h"
 

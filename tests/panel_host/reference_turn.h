@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "engine/picture.h"
+#include "engine/pictures/picture.h"
 
 namespace gaugeview::reference {
 

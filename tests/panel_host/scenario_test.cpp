@@ -9,8 +9,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/scenario.h"
-#include "engine/scenario_runner.h"
+#include "engine/scenario/scenario.h"
+#include "engine/scenario/scenario_runner.h"
 #include "tests/support/test_gauge.h"
 
 namespace gaugeview {

@@ -2,7 +2,7 @@
 // writes it and the tests that compare frames with it.
 #pragma once
 
-#include "engine/picture.h"
+#include "engine/pictures/picture.h"
 
 namespace gaugeview::testing {
 

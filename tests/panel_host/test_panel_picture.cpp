@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <exception>
 
-#include "engine/png_io.h"
+#include "engine/pictures/png_io.h"
 #include "test_panel.h"
 
 int main(int argc, char** argv) {

@@ -7,9 +7,9 @@
 #include <cmath>
 #include <random>
 
-#include "engine/dirty_region.h"
-#include "engine/picture.h"
-#include "engine/turned_rows.h"
+#include "engine/pictures/dirty_region.h"
+#include "engine/pictures/picture.h"
+#include "engine/pictures/turned_rows.h"
 #include "reference_turn.h"
 
 namespace gaugeview {

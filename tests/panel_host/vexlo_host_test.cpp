@@ -8,8 +8,8 @@
 #include <regex>
 #include <string>
 
-#include "engine/gauge_info.h"
-#include "engine/needle_dial.h"
+#include "engine/host/needle_dial.h"
+#include "engine/scenario/gauge_info.h"
 #include "gauge_facts/dial_scales.h"
 #include "radar_altimeter/vexlo_gauge.h"
 #include "tests/support/vexlo_host.h"

@@ -22,6 +22,8 @@ from readme_form import check_readme_form
 
 REPO, DIST, BUILD, SCRATCH = sys.argv[1:5]
 del sys.argv[1:5]
+# Where the host build writes the live window's menus and keys.
+HOST_BUILD = os.path.join(REPO, "build", "host")
 
 PROGRAMS = ["gaugeview.exe", "gaugehost.exe", "gauinfo.exe"]
 SOURCES = {
@@ -140,20 +142,28 @@ class Readme(unittest.TestCase):
                 self.assertRegex(self.text, "\r\n%s\r\n-+\r\n" % re.escape(heading))
 
     def test_names_every_menu_command_with_its_key_as_the_window_builds_them(self):
-        code = read(os.path.join(REPO, "panel_host", "win", "live_window.cpp")).decode("utf-8")
-        names = dict(re.findall(r'constexpr const char\* (\w+) = "([^"]*)";', code))
-        items = [quoted or names[name] for quoted, name in
-                 re.findall(r'AppendMenuA\(\w+, MF_STRING[^,]*, \w+, (?:"([^"]*)"|(\w+))\)', code)]
-        # The recording item's other name, its key that of Record GIF.
-        items.append(names["STOP_RECORDING_GIF"].partition("\\t")[0])
+        # The items as the window makes them, written by the host build from
+        # the window's command table; a checked label without the key, which
+        # is that of its item.
+        items = read(os.path.join(HOST_BUILD, "window_menu_items.txt")).decode("ascii")
+        items = items.splitlines()
         self.assertGreater(len(items), 10)
         menus = self.text[self.text.index("Menus ("):self.text.index("More keys:")]
+        self.assertIn(read(os.path.join(HOST_BUILD, "window_menus.txt")).decode("ascii")
+                      .replace("\n", "\r\n"), menus)
+        words = " ".join(menus.split())  # its notes are wrapped
         for item in items:
-            name, _, key = item.replace("&", "").partition("\\t")  # a tab in the C++ text
+            name, _, key = item.replace("&", "").partition("\t")
             with self.subTest(item=name):
-                self.assertIn(name, menus)
+                self.assertIn(name, words)
                 if key:
                     self.assertRegex(menus, r"%s +%s" % (re.escape(name), re.escape(key)))
+
+    def test_lists_the_keys_without_a_menu_as_the_window_takes_them(self):
+        keys = read(os.path.join(HOST_BUILD, "window_keys.txt")).decode("ascii")
+        self.assertGreaterEqual(len(keys.splitlines()), 6)
+        more = self.text[self.text.index("More keys:"):]
+        self.assertIn(keys.replace("\n", "\r\n"), more)
 
     def test_every_example_path_it_names_is_in_the_kit(self):
         with zipfile.ZipFile(kit_path()) as z:

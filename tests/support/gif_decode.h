@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/picture.h"
+#include "engine/pictures/picture.h"
 
 namespace gaugeview::testing {
 

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/panel_host.h"
+#include "engine/host/panel_host.h"
 #include "frame/gauge_frame.h"
 #include "gauge_facts/picture_table.h"
 #include "tests/support/test_bitmaps.h"

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/loaded_module.h"
-#include "engine/picture.h"
+#include "engine/host/loaded_module.h"
+#include "engine/pictures/picture.h"
 #include "lib/formats/dib_format.h"
 
 namespace gaugeview::testing {

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/loaded_module.h"
+#include "engine/host/loaded_module.h"
 #include "frame/gauge_frame.h"
 #include "tests/support/test_bitmaps.h"
 

@@ -2,8 +2,8 @@
 
 #include "recording_panel.h"
 
-#include "panel_host/engine/click_rule.h"
-#include "panel_host/engine/service_filler.h"
+#include "panel_host/engine/host/click_rule.h"
+#include "panel_host/engine/host/service_filler.h"
 
 namespace recording {
 namespace {

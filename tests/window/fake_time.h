@@ -1,7 +1,7 @@
 // fake_time.h - a clock the test sets by hand, for the live window's pace.
 #pragma once
 
-#include "engine/pace_clock.h"
+#include "engine/live/pace_clock.h"
 
 namespace gaugeview::testing {
 

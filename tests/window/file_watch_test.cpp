@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "engine/file_watch.h"
+#include "engine/live/file_watch.h"
 #include "fake_time.h"
 #include "own_temp_path.h"
 

@@ -14,13 +14,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/file_names.h"
-#include "engine/live_empty.h"
-#include "engine/live_gauge.h"
-#include "engine/live_panel.h"
-#include "engine/live_session.h"
-#include "engine/png_io.h"
-#include "engine/scenario.h"
+#include "engine/base/file_names.h"
+#include "engine/live/live_empty.h"
+#include "engine/live/live_gauge.h"
+#include "engine/live/live_panel.h"
+#include "engine/live/live_session.h"
+#include "engine/pictures/png_io.h"
+#include "engine/scenario/scenario.h"
 #include "fake_time.h"
 #include "lib/formats/dib_format.h"
 #include "lib/tool_base/file_io.h"

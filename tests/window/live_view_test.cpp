@@ -9,8 +9,8 @@
 
 #include <memory>
 
-#include "engine/scenario.h"
-#include "engine/scenario_runner.h"
+#include "engine/scenario/scenario.h"
+#include "engine/scenario/scenario_runner.h"
 #include "frame/panel_codes.h"
 #include "radar_altimeter/vexlo_gauge.h"
 #include "tests/support/vexlo_host.h"

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "engine/pace_clock.h"
+#include "engine/live/pace_clock.h"
 #include "fake_time.h"
 
 namespace gaugeview {

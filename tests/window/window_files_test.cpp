@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "engine/window_files.h"
+#include "engine/live/window_files.h"
 #include "own_temp_path.h"
 
 namespace gaugeview {

@@ -6,8 +6,8 @@
 
 #include <ostream>
 
-#include "engine/shared_options.h"
-#include "engine/window_layout.h"
+#include "engine/live/window_layout.h"
+#include "engine/pictures/picture.h"
 
 namespace gaugeview {
 namespace {

@@ -1,0 +1,370 @@
+// live_panel.cpp - a panel window in the live window.
+
+#include "live_panel.h"
+
+#include <algorithm>
+
+#include "engine/base/exit_status.h"
+#include "engine/base/file_names.h"
+#include "engine/live/window_layout.h"
+#include "engine/pictures/picture.h"
+#include "engine/scenario/scenario.h"
+#include "lib/formats/text_escape.h"
+
+namespace gaugeview {
+
+LivePanel::LivePanel(LivePanelOptions options, LiveLog log)
+    : LiveView(log), options_(std::move(options)),
+      window_(std::make_shared<const PanelWindow>(std::move(options_.window))) {}
+
+LivePanel::~LivePanel() = default;
+
+std::string LivePanel::name_of(const WindowGauge& gauge) {
+    return gauge.line->key + " " + gauge.line->library;
+}
+
+// A window too large for the zoom is refused with the zoom that fits.
+void LivePanel::check_zoom(const RunningWindow& running) const {
+    const int w = running.frame().width();
+    const int h = running.frame().height();
+    const int z = options_.zoom;
+    const auto problem = picture_size_problem(std::int64_t(w) * z, std::int64_t(h) * z);
+    if (!problem) {
+        return;
+    }
+    const int most = largest_zoom({w, h});
+    throw HostError("--zoom " + std::to_string(z) + ": " + *problem + "; for this " +
+                    std::to_string(w) + " by " + std::to_string(h) + " window use --zoom " +
+                    std::to_string(most) + " at most");
+}
+
+// The engine plays a scenario on a whole window only headless, its frames
+// written as it goes.
+std::unique_ptr<LiveView> LivePanel::with_scenario(Scenario scenario) const {
+    throw HostError(scenario.file +
+                    ": a scenario plays on one gauge in the live window, not on "
+                    "a panel window (gaugeview --panel-cfg <panel.cfg> <scenario> plays it on the "
+                    "whole window, headless)");
+}
+
+LivePanel::Opened LivePanel::open(std::shared_ptr<const PanelWindow> window) const {
+    Opened opened;
+    opened.window = std::move(window);
+    opened.libraries = options_.open_libraries();
+    opened.running =
+        std::make_unique<RunningWindow>(*opened.window, *opened.libraries, options_.trace);
+    return opened;
+}
+
+// A restart runs the panel that runs now afresh, a reload's as well as the
+// first.
+void LivePanel::load() {
+    Opened opened = open(window_);
+    check_zoom(*opened.running);
+    start(std::move(opened));
+}
+
+void LivePanel::start(Opened opened) {
+    window_ = std::move(opened.window);
+    libraries_ = std::move(opened.libraries);
+    running_ = std::move(opened.running);
+    problems_reported_ = 0;
+    running_->start();
+    running_->pass();
+    report_problems();
+    frame_changed_all();
+    passes_ = 0;
+    logged_.assign(running_->gauges().size(), GaugeLogState{});
+    for (std::size_t i = 0; i < logged_.size(); ++i) {
+        if (running_->gauges()[i].running()) {
+            logged_[i].reset(*running_->gauges()[i].host);
+        }
+    }
+}
+
+// The new panel is read and its libraries opened and checked beside the
+// panel running; it replaces that one only when nothing it had is lost.
+// What it lacks from the start (a library never found) does not hold it
+// back: it is drawn as its outline, as at the first load.
+std::optional<std::string> LivePanel::reload() {
+    refused_files_.clear();
+    Opened fresh;
+    try {
+        fresh = open(std::make_shared<const PanelWindow>(
+            load_panel_window(window_->cfg_file, window_->section)));
+        check_zoom(*fresh.running);
+    } catch (const std::exception& error) {
+        if (fresh.running) {
+            refused_files_ = files_of(*fresh.window, *fresh.running, *fresh.libraries);
+        }
+        return user_message(error);
+    }
+    if (const auto problem = lost(*fresh.running)) {
+        refused_files_ = files_of(*fresh.window, *fresh.running, *fresh.libraries);
+        return problem;
+    }
+    for (const std::string& warning : fresh.window->warnings) {
+        log_.problem(warning);
+    }
+    // The gauges install with the values flown so far, as they run on.
+    if (running_) {
+        for (const auto& [token, value] : running_->variables()) {
+            fresh.running->set_variable(token, value);
+        }
+    }
+    unload();
+    clear_stop();
+    problems_ = false;
+    start(std::move(fresh));
+    return std::nullopt;
+}
+
+std::optional<std::string> LivePanel::lost(const RunningWindow& fresh) const {
+    if (!running_) {
+        return std::nullopt;
+    }
+    if (!running_->background_problem() && fresh.background_problem()) {
+        return fresh.background_problem();
+    }
+    for (const WindowGauge& g : fresh.gauges()) {
+        if (g.module != nullptr) {
+            continue;
+        }
+        const auto& old = running_->gauges();
+        const bool never_drawn = std::any_of(old.begin(), old.end(), [&](const WindowGauge& o) {
+            return o.module == nullptr && same_name(o.line->library, g.line->library);
+        });
+        if (!never_drawn) {
+            return g.problem;
+        }
+    }
+    return std::nullopt;
+}
+
+std::vector<std::string> LivePanel::files_of(const PanelWindow& window,
+                                             const RunningWindow& running,
+                                             const GaugeLibraries& libraries) {
+    std::vector<std::string> files = {window.cfg_file};
+    if (!running.background_file().empty()) {
+        files.push_back(running.background_file());
+    }
+    for (const std::string& library : libraries.files()) {
+        files.push_back(library);
+    }
+    return files;
+}
+
+std::vector<std::string> LivePanel::watched_files() const {
+    std::vector<std::string> files = running_ ? files_of(*window_, *running_, *libraries_)
+                                              : std::vector<std::string>{window_->cfg_file};
+    for (const std::string& file : refused_files_) {
+        if (std::find(files.begin(), files.end(), file) == files.end()) {
+            files.push_back(file);
+        }
+    }
+    return files;
+}
+
+std::string LivePanel::reload_note() const {
+    return running_ ? formatted(", %d of %zu gauges drawn", running_->gauges_drawn(),
+                                running_->gauges().size())
+                    : std::string();
+}
+
+void LivePanel::unload() {
+    if (running_) {
+        running_->stop();
+        report_problems();
+    }
+    running_.reset();
+    libraries_.reset();
+}
+
+// The window's problems as they are found, on the console as --panel-cfg
+// lists them.
+void LivePanel::report_problems() {
+    const auto& problems = running_->problems();
+    for (; problems_reported_ < problems.size(); ++problems_reported_) {
+        problems_ = true;
+        log_.problem(problems[problems_reported_]);
+        log_.say("not drawn: %s", problems[problems_reported_].c_str());
+    }
+}
+
+const Picture* LivePanel::frame() const {
+    return running_ ? &running_->frame() : nullptr;
+}
+
+// Its name in the panel.cfg, or its section and the panel.cfg's file name.
+std::string LivePanel::title() const {
+    if (window_->title) {
+        return formats::escaped(*window_->title);
+    }
+    std::string file = window_->cfg_file;
+    const auto slash = file.find_last_of("/\\");
+    if (slash != std::string::npos) {
+        file = file.substr(slash + 1);
+    }
+    return "[" + window_->section + "] of " + file;
+}
+
+void LivePanel::log_places() const {
+    for (const WindowGauge& g : running_->gauges()) {
+        log_.say("%s at (%d, %d), %d by %d (its own %d by %d)%s", name_of(g).c_str(), g.x, g.y,
+                 g.width, g.height, g.native_width, g.native_height,
+                 g.running() ? "" : ", not drawn");
+    }
+}
+
+std::optional<ClickReport> LivePanel::click(int fx, int fy, std::uint32_t action,
+                                            const char* name) {
+    if (!running_ || stopped()) {
+        return std::nullopt;
+    }
+    std::optional<RunningWindow::Reach> reached;
+    try {
+        reached = running_->click(fx, fy, action);
+    } catch (const HostError&) {
+        report_problems(); // the gauge is listed and outlined; the others go on
+        return std::nullopt;
+    }
+    if (!reached) {
+        log_.say("click at window (%d, %d) %s: no mouse area", fx, fy, name);
+        return ClickReport{0, fx, fy, ""};
+    }
+    const std::string owner = name_of(running_->gauges()[std::size_t(reached->gauge)]);
+    log_.say("click at window (%d, %d) %s: %s at gauge (%d, %d): mouse list entry %d", fx, fy, name,
+             owner.c_str(), reached->x, reached->y, reached->area.entry);
+    return ClickReport{reached->area.entry, fx, fy, owner};
+}
+
+int LivePanel::hold(int fx, int fy) {
+    if (!running_ || stopped()) {
+        return 0;
+    }
+    try {
+        const auto reached = running_->click(fx, fy, MOUSE_LEFT_HELD);
+        return reached ? reached->area.entry : 0;
+    } catch (const HostError&) {
+        return 0; // listed with the gauge's line at the pass; the others go on
+    }
+}
+
+std::optional<PointedArea> LivePanel::area_at(int fx, int fy) const {
+    if (!running_) {
+        return std::nullopt;
+    }
+    const auto reached = running_->reach(fx, fy, MOUSE_LEFT_PRESS);
+    if (!reached) {
+        return std::nullopt;
+    }
+    return PointedArea{reached->area, name_of(running_->gauges()[std::size_t(reached->gauge)])};
+}
+
+void LivePanel::pass() {
+    if (!running_ || stopped()) {
+        return;
+    }
+    running_->pass();
+    ++passes_;
+    report_problems();
+    note_changes();
+}
+
+void LivePanel::refresh() {
+    if (running_ && !stopped()) {
+        running_->compose();
+        report_problems();
+        note_changes();
+    }
+}
+
+void LivePanel::note_changes() {
+    for (const Clip& area : running_->changed()) {
+        frame_changed(area);
+    }
+}
+
+double LivePanel::variable(std::uint32_t token) const {
+    return running_ ? running_->variable(token) : 0.0;
+}
+
+void LivePanel::set_variable(std::uint32_t token, double value) {
+    if (running_) {
+        running_->set_variable(token, value); // for every gauge: one simulation
+    }
+}
+
+// Each gauge's areas where the window shows them, labelled with the gauge's
+// number and the entry ("0:3").
+std::vector<Outline> LivePanel::outlines() const {
+    std::vector<Outline> outlines;
+    if (!running_) {
+        return outlines;
+    }
+    for (const WindowGauge& g : running_->gauges()) {
+        if (!g.running()) {
+            continue;
+        }
+        for (const MouseArea& a : g.host->mouse_areas()) {
+            const auto [x0, x1] = g.window_span(a.x, a.x + a.width, true);
+            const auto [y0, y1] = g.window_span(a.y, a.y + a.height, false);
+            if (x1 <= x0 || y1 <= y0) {
+                continue;
+            }
+            outlines.push_back({g.x + x0, g.y + y0, g.x + x1, g.y + y1,
+                                std::to_string(g.line->number) + ":" + std::to_string(a.entry)});
+        }
+    }
+    return outlines;
+}
+
+std::string LivePanel::size_line(int zoom) const {
+    return formatted("%d of %zu gauges drawn, zoom %d, frame %d by %d", running_->gauges_drawn(),
+                     running_->gauges().size(), zoom, running_->frame().width(),
+                     running_->frame().height());
+}
+
+std::vector<std::string> LivePanel::about_lines() const {
+    return {"panel window: flown by hand, one simulation for all",
+            problems_ ? "not all drawn: the console lists why" : ""};
+}
+
+std::vector<std::vector<ReadoutLine>> LivePanel::gauge_blocks() const {
+    std::vector<std::vector<ReadoutLine>> blocks;
+    for (const WindowGauge& g : running_->gauges()) {
+        if (g.running()) {
+            blocks.push_back(
+                gauge_block(*g.host, name_of(g) + ": " + formats::escaped(g.host->gauge_name())));
+        }
+    }
+    return blocks;
+}
+
+std::vector<ReadoutLine> LivePanel::not_drawn_lines() const {
+    std::vector<ReadoutLine> lines;
+    for (const WindowGauge& g : running_->gauges()) {
+        if (!g.running()) {
+            lines.push_back({name_of(g) + ": " + g.label, true});
+        }
+    }
+    return lines;
+}
+
+void LivePanel::log_changes() {
+    if (!running_) {
+        return;
+    }
+    for (std::size_t i = 0; i < running_->gauges().size(); ++i) {
+        WindowGauge& g = running_->gauges()[i];
+        if (g.running()) {
+            logged_[i].log_changes(*g.host, name_of(g) + ": ", log_);
+        }
+    }
+}
+
+int LivePanel::exit_status() const {
+    return stopped() ? EXIT_BAD_INPUT : problems_ ? EXIT_NOT_ALL_DRAWN : EXIT_ALL_HELD;
+}
+
+} // namespace gaugeview

@@ -1,0 +1,96 @@
+// live_panel.h - the live window's view of a panel window: its gauges run
+// together pass after pass (RunningWindow), the libraries opened afresh at
+// each start, one simulation for all of them. A reload reads the panel.cfg,
+// the background and the libraries afresh and runs the new panel only when
+// it has lost nothing the running one had.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "engine/live/live_view.h"
+#include "engine/panel/panel_window.h"
+
+namespace gaugeview {
+
+struct LivePanelOptions {
+    // The window as first read (taken by the view); a reload reads its
+    // panel.cfg's section anew.
+    PanelWindow window;
+    // Opens the window's gauge libraries, afresh for each start, each from
+    // a copy of its own so that a build can overwrite the file.
+    std::function<std::unique_ptr<GaugeLibraries>()> open_libraries;
+    std::FILE* trace = nullptr;
+    int zoom = 1;
+};
+
+class LivePanel final : public LiveView {
+  public:
+    LivePanel(LivePanelOptions options, LiveLog log);
+    ~LivePanel() override;
+
+    void load() override;
+    void unload() override;
+    bool loaded() const override { return running_ != nullptr; }
+    // The panel.cfg, the background and the libraries, also those that
+    // were looked for and not found; after a refused reload also those the
+    // refused panel.cfg names, so that their fix is picked up.
+    std::vector<std::string> watched_files() const override;
+    std::optional<std::string> reload() override;
+    std::string reload_note() const override;
+    std::unique_ptr<LiveView> with_scenario(Scenario scenario) const override;
+    const Picture* frame() const override;
+    std::string title() const override;
+    void log_places() const override;
+
+    std::optional<ClickReport> click(int fx, int fy, std::uint32_t action,
+                                     const char* name) override;
+    int hold(int fx, int fy) override;
+    std::optional<PointedArea> area_at(int fx, int fy) const override;
+    void pass() override;
+    void refresh() override;
+
+    double variable(std::uint32_t token) const override;
+    void set_variable(std::uint32_t token, double value) override;
+
+    std::vector<Outline> outlines() const override;
+    std::string size_line(int zoom) const override;
+    std::vector<std::string> about_lines() const override;
+    std::vector<std::vector<ReadoutLine>> gauge_blocks() const override;
+    std::vector<ReadoutLine> not_drawn_lines() const override;
+    void log_changes() override;
+
+    int exit_status() const override;
+
+  private:
+    // A panel read and opened, not yet started: the window, its libraries
+    // and the gauges (which refer to both; gone in that order's reverse).
+    struct Opened {
+        std::shared_ptr<const PanelWindow> window;
+        std::unique_ptr<GaugeLibraries> libraries;
+        std::unique_ptr<RunningWindow> running;
+    };
+    Opened open(std::shared_ptr<const PanelWindow> window) const;
+    void start(Opened opened);
+    // Why the opened panel is worse than the one running: a background or
+    // a gauge library that was read and no longer is.
+    std::optional<std::string> lost(const RunningWindow& fresh) const;
+    static std::vector<std::string> files_of(const PanelWindow& window,
+                                             const RunningWindow& running,
+                                             const GaugeLibraries& libraries);
+    void check_zoom(const RunningWindow& running) const;
+    void report_problems();
+    void note_changes(); // the window's changed areas, for take_changes()
+    static std::string name_of(const WindowGauge& gauge);
+
+    LivePanelOptions options_;
+    std::shared_ptr<const PanelWindow> window_;
+    std::unique_ptr<GaugeLibraries> libraries_;
+    std::unique_ptr<RunningWindow> running_;
+    std::vector<std::string> refused_files_; // read by the last reload, which was refused
+    std::size_t problems_reported_ = 0;
+    bool problems_ = false; // a gauge was not drawn or faulted, since the panel was loaded
+    std::vector<GaugeLogState> logged_;
+};
+
+} // namespace gaugeview

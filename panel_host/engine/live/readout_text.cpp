@@ -1,0 +1,115 @@
+// readout_text.cpp - the readout's rows, wrapped and placed.
+
+#include "readout_text.h"
+
+#include <algorithm>
+
+#include "engine/host/sim_variables.h"
+#include "engine/live/command_texts.h"
+
+namespace gaugeview {
+
+namespace {
+
+int head_rows(const std::vector<PlacedLine>& lines) {
+    const auto rows =
+        std::count_if(lines.begin(), lines.end(), [](const PlacedLine& line) { return line.head; });
+    return std::max(Readout::HEAD_LINES, int(rows));
+}
+
+} // namespace
+
+std::vector<std::string> wrapped(const std::string& text, int width, const TextFit& fit) {
+    std::vector<std::string> rows;
+    std::string rest = text;
+    const std::size_t indent = std::min(text.find_first_not_of(' '), text.size()) + 2;
+    while (fit) {
+        const std::size_t fits = fit(rest, width);
+        if (fits >= rest.size()) {
+            break;
+        }
+        const std::size_t first = rows.empty() ? 0 : indent; // the indent stays on its row
+        std::size_t cut = rest.rfind(", ", fits - 1);
+        if (cut == std::string::npos || cut <= first || cut < fits / 2) {
+            cut = rest.rfind(' ', fits);
+        } else {
+            cut += 1; // the comma stays on the row
+        }
+        if (cut == std::string::npos || cut <= first) {
+            cut = std::max(fits, first + 1);
+        }
+        rows.push_back(rest.substr(0, cut));
+        const std::size_t next = std::min(rest.find_first_not_of(' ', cut), rest.size());
+        rest = std::string(indent, ' ') + rest.substr(next);
+    }
+    rows.push_back(rest);
+    return rows;
+}
+
+ReadoutText::ReadoutText(int line_height, TextFit fit)
+    : line_height_(line_height), fit_(std::move(fit)), slider_y_(sim_variables().size()) {
+    place_slider_rows();
+}
+
+void ReadoutText::place_slider_rows() {
+    int y = READOUT_MARGIN + head_rows_ * line_height_ + READOUT_MARGIN;
+    for (int& slider : slider_y_) {
+        slider = y;
+        y += line_height_ + SLIDER_HEIGHT + 4;
+    }
+    gauge_lines_y_ = y + 4;
+}
+
+bool ReadoutText::follow_head(const std::vector<PlacedLine>& lines) {
+    if (head_rows(lines) == head_rows_) {
+        return false;
+    }
+    head_rows_ = head_rows(lines);
+    place_slider_rows();
+    return true;
+}
+
+int ReadoutText::height(const std::vector<PlacedLine>& lines) const {
+    return std::max(gauge_lines_y_, lines.empty() ? 0 : lines.back().y + line_height_) +
+           READOUT_MARGIN;
+}
+
+std::vector<PlacedLine> ReadoutText::lay_out(const Readout& readout) const {
+    std::vector<PlacedLine> lines;
+    int y = READOUT_MARGIN;
+    bool head = true;
+    auto put = [&](const std::string& line, bool alert = false) {
+        for (std::string& row : wrapped(line, READOUT_WIDTH - 2 * READOUT_MARGIN, fit_)) {
+            lines.push_back({y, std::move(row), alert, head});
+            y += line_height_;
+        }
+    };
+    for (const ReadoutLine& line : readout.head) {
+        put(line.text, line.alert);
+    }
+    head = false;
+    if (readout.controls) {
+        for (std::size_t i = 0; i < slider_y_.size() && i < readout.slider_labels.size(); ++i) {
+            y = slider_y_[i];
+            put(readout.slider_labels[i]);
+        }
+        y = gauge_lines_y_;
+        for (std::size_t n = 0; n < readout.gauges.size(); ++n) {
+            for (const ReadoutLine& line : readout.gauges[n]) {
+                put(line.text, line.alert);
+            }
+            if (n + 1 < readout.gauges.size()) {
+                y += line_height_ / 2;
+            }
+        }
+        for (const ReadoutLine& line : readout.not_drawn) {
+            put(line.text, line.alert);
+        }
+        put(readout.mouse);
+        y += line_height_ / 2;
+        put(key_help());
+    }
+    return lines;
+}
+
+} // namespace gaugeview

@@ -1,0 +1,68 @@
+// readout_text.h - the live window's readout laid out: the session's
+// readout lines in rows of the column, each line wider than the column
+// wrapped, the sliders' rows below the head, the gauges' lines below the
+// sliders and the key lines last. The window only measures its font's text
+// (TextFit) and paints the rows where this puts them.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/live/live_session.h"
+
+namespace gaugeview {
+
+// The readout column, in pixels: its width, the margin around its lines
+// and a slider's height (a slider lies below its label line).
+inline constexpr int READOUT_WIDTH = 380;
+inline constexpr int READOUT_MARGIN = 8;
+inline constexpr int SLIDER_HEIGHT = 26;
+
+// A row of the readout where it is painted: y from the readout's top,
+// unscrolled.
+struct PlacedLine {
+    int y;
+    std::string text;
+    bool alert;
+    bool head = false; // one of the head's rows, above the sliders
+    bool operator==(const PlacedLine&) const = default;
+};
+
+// How many of the first characters of `text` fit in `width` pixels as the
+// window's font draws them; all of them when that cannot be told.
+using TextFit = std::function<std::size_t(const std::string& text, int width)>;
+
+// A line wider than `width` goes on in rows below it, broken at a space
+// (after a comma where one is near), indented two more than it is; a word
+// wider than the column is broken where it must be.
+std::vector<std::string> wrapped(const std::string& text, int width, const TextFit& fit);
+
+class ReadoutText {
+  public:
+    ReadoutText(int line_height, TextFit fit);
+
+    // The rows of `readout`, the sliders' label lines at their rows.
+    std::vector<PlacedLine> lay_out(const Readout& readout) const;
+    // A head grown past its rows (a long message wrapped), or back: the
+    // sliders move to below it. True when they moved.
+    bool follow_head(const std::vector<PlacedLine>& lines);
+    // The readout's height: down to its last row, and at least below the
+    // sliders.
+    int height(const std::vector<PlacedLine>& lines) const;
+    // The top of slider `i`'s label line; the slider lies below it.
+    int slider_y(std::size_t i) const { return slider_y_.at(i); }
+    int line_height() const { return line_height_; }
+
+  private:
+    void place_slider_rows();
+
+    int line_height_;
+    TextFit fit_;
+    int head_rows_ = Readout::HEAD_LINES;
+    std::vector<int> slider_y_; // one per sim_variables() row
+    int gauge_lines_y_ = 0;     // where the gauges' lines start, below the sliders
+};
+
+} // namespace gaugeview

@@ -1,0 +1,60 @@
+// window_keys.h - the keys the live window takes: each by the number
+// Windows gives it (its virtual-key code; the window checks every one
+// against the system's own) and the name the menus, the readout, Help >
+// Keys and the kit's readme give it; and a key with or without Ctrl.
+#pragma once
+
+#include <string>
+
+namespace gaugeview {
+
+struct Key {
+    unsigned code = 0; // 0: no key
+    const char* name = "";
+};
+
+// clang-format off
+inline constexpr Key KEY_SPACE     {0x20, "Space"};
+inline constexpr Key KEY_PAGE_UP   {0x21, "PgUp"};
+inline constexpr Key KEY_PAGE_DOWN {0x22, "PgDn"};
+inline constexpr Key KEY_LEFT      {0x25, "Left"};
+inline constexpr Key KEY_UP        {0x26, "Up"};
+inline constexpr Key KEY_RIGHT     {0x27, "Right"};
+inline constexpr Key KEY_DOWN      {0x28, "Down"};
+inline constexpr Key KEY_ESCAPE    {0x1B, "Esc"};
+inline constexpr Key KEY_F         {'F',  "F"};
+inline constexpr Key KEY_G         {'G',  "G"};
+inline constexpr Key KEY_L         {'L',  "L"};
+inline constexpr Key KEY_N         {'N',  "N"};
+inline constexpr Key KEY_O         {'O',  "O"};
+inline constexpr Key KEY_P         {'P',  "P"};
+inline constexpr Key KEY_R         {'R',  "R"};
+inline constexpr Key KEY_S         {'S',  "S"};
+inline constexpr Key KEY_PAD_PLUS  {0x6B, "keypad +"};
+inline constexpr Key KEY_PAD_MINUS {0x6D, "keypad -"};
+inline constexpr Key KEY_F1        {0x70, "F1"};
+inline constexpr Key KEY_F2        {0x71, "F2"};
+inline constexpr Key KEY_F5        {0x74, "F5"};
+inline constexpr Key KEY_PLUS      {0xBB, "+"};
+inline constexpr Key KEY_MINUS     {0xBD, "-"};
+inline constexpr Key KEY_PERIOD    {0xBE, "."};
+// clang-format on
+
+// Whether Ctrl is to be held with the key. Shift never matters to which
+// command a key is: it only makes a variable's step larger.
+enum class Ctrl : unsigned char { without, held, either };
+
+struct Chord {
+    Key key;
+    Ctrl ctrl = Ctrl::without;
+
+    bool empty() const { return key.code == 0; }
+    bool matches(unsigned code, bool ctrl_down) const {
+        return code != 0 && code == key.code &&
+               (ctrl == Ctrl::either || (ctrl == Ctrl::held) == ctrl_down);
+    }
+    // "Ctrl+O", "F5", "Space".
+    std::string name() const { return (ctrl == Ctrl::held ? "Ctrl+" : "") + std::string(key.name); }
+};
+
+} // namespace gaugeview

@@ -1,0 +1,303 @@
+// panel_cfg.cpp - reads a panel window's section out of a panel.cfg.
+
+#include "panel_cfg.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "engine/base/file_names.h"
+#include "lib/tool_base/file_io.h"
+
+namespace gaugeview {
+
+namespace {
+
+constexpr int MAX_COORDINATE = 100000;
+// A panel.cfg of a whole aircraft is some kilobytes.
+constexpr std::size_t MAX_CFG_BYTES = 16u << 20;
+// Gauge numbers as the simulator writes them: two digits.
+constexpr std::size_t NUMBER_DIGITS = 2;
+constexpr std::size_t MAX_NUMBER_DIGITS = 4;
+
+// A text of the panel.cfg as a message shows it: control characters (a NUL,
+// an escape) written \xHH, so that the message is whole and the terminal
+// shows text; other bytes, UTF-8 names among them, as they are.
+std::string shown_text(std::string_view text) {
+    static const char digits[] = "0123456789ABCDEF";
+    std::string out;
+    for (const char c : text) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x20 || b == 0x7F) {
+            out += "\\x";
+            out += digits[b >> 4];
+            out += digits[b & 0xF];
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::string two_digit_key(int number) {
+    return std::string("gauge") + char('0' + number / 10 % 10) + char('0' + number % 10);
+}
+
+std::string_view trim(std::string_view s) {
+    const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\f'; };
+    while (!s.empty() && space(s.front())) {
+        s.remove_prefix(1);
+    }
+    while (!s.empty() && space(s.back())) {
+        s.remove_suffix(1);
+    }
+    return s;
+}
+
+std::optional<int> whole_number(std::string_view s) {
+    s = trim(s);
+    if (!s.empty() && s.front() == '+') {
+        s.remove_prefix(1);
+    }
+    int value = 0;
+    const auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), value);
+    if (s.empty() || error != std::errc() || end != s.data() + s.size() ||
+        value < -MAX_COORDINATE || value > MAX_COORDINATE) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::vector<std::string_view> split_commas(std::string_view s) {
+    std::vector<std::string_view> parts;
+    for (;;) {
+        const auto comma = s.find(',');
+        parts.push_back(trim(s.substr(0, comma)));
+        if (comma == std::string_view::npos) {
+            return parts;
+        }
+        s.remove_prefix(comma + 1);
+    }
+}
+
+// The digits of a gaugeNN key: "gauge" then one or more digits, any case.
+std::optional<std::string_view> gauge_digits(std::string_view key) {
+    if (key.size() < 6 || !same_name(key.substr(0, 5), "gauge")) {
+        return std::nullopt;
+    }
+    const std::string_view digits = key.substr(5);
+    if (!std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        return std::nullopt;
+    }
+    return digits;
+}
+
+PanelGaugeLine parse_gauge_line(std::string_view key, std::string_view value, int number, int line,
+                                const std::string& where) {
+    PanelGaugeLine g;
+    g.line = line;
+    g.number = number;
+    g.key = shown_text(key);
+    g.text = shown_text(value);
+    const auto bad = [&](const std::string& problem) {
+        return PanelCfgError(where + ": " + g.key + "=" + g.text + ": " + problem +
+                             " (a gauge line reads name, x, y or name, x, y, width, height)");
+    };
+    const std::vector<std::string_view> parts = split_commas(value);
+    if (parts.size() != 3 && parts.size() != 5) {
+        throw bad(std::to_string(parts.size()) + (parts.size() == 1 ? " field" : " fields"));
+    }
+    std::string_view name = parts[0];
+    const auto mark = name.find_first_of("!.");
+    const std::string_view file_part = trim(name.substr(0, name.find('!')));
+    if (file_part.size() > 4 && same_name(file_part.substr(file_part.size() - 4), ".gau")) {
+        std::string meant = g.key + "=" +
+                            shown_text(trim(file_part.substr(0, file_part.size() - 4))) +
+                            shown_text(name.substr(file_part.size()));
+        for (std::size_t i = 1; i < parts.size(); ++i) {
+            meant += ", " + shown_text(parts[i]);
+        }
+        throw bad("the library is named without its .gau: " + meant);
+    }
+    if (mark != std::string_view::npos) {
+        const std::string_view gauge = trim(name.substr(mark + 1));
+        if (gauge.empty()) {
+            throw bad(std::string("no gauge name after '") + name[mark] + "'");
+        }
+        g.gauge_name = shown_text(gauge);
+        name = trim(name.substr(0, mark));
+    }
+    if (name.empty()) {
+        throw bad("no library name");
+    }
+    const bool control = std::any_of(name.begin(), name.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+    });
+    if (control || name.find_first_of("/\\:*?\"<>|") != std::string_view::npos) {
+        throw bad("the library name '" + shown_text(name) +
+                  "' is not a plain file name (no folders, no wildcards, no control characters)");
+    }
+    g.library = std::string(name);
+    static const char* const field_names[] = {"", "x", "y", "width", "height"};
+    int numbers[5] = {};
+    for (std::size_t i = 1; i < parts.size(); ++i) {
+        const auto n = whole_number(parts[i]);
+        if (!n) {
+            throw bad(std::string(field_names[i]) + " '" + std::string(parts[i]) +
+                      "' is not a whole number from -100000 to 100000");
+        }
+        if (i >= 3 && *n <= 0) {
+            throw bad(std::string(field_names[i]) + " " + std::to_string(*n) +
+                      " is not a positive size");
+        }
+        numbers[i] = *n;
+    }
+    g.x = numbers[1];
+    g.y = numbers[2];
+    if (parts.size() == 5) {
+        g.width = numbers[3];
+        g.height = numbers[4];
+    }
+    return g;
+}
+
+} // namespace
+
+PanelWindow parse_panel_window(std::string_view text, const std::string& cfg_file,
+                               const std::string& section) {
+    PanelWindow window;
+    window.cfg_file = cfg_file;
+    window.section = section;
+    bool inside = false;
+    bool in_titles = false; // in [Window Titles]
+    bool found = false;
+    int line = 0;
+    int beyond_two_digits = 0; // lines of numbers above 99
+    constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
+    if (text.substr(0, BYTE_ORDER_MARK.size()) == BYTE_ORDER_MARK) {
+        text.remove_prefix(BYTE_ORDER_MARK.size());
+    }
+    while (!text.empty()) {
+        // Lines end in CR LF, LF or a CR alone.
+        const auto end = text.find_first_of("\r\n");
+        std::string_view raw = text.substr(0, end);
+        std::size_t skip = end == std::string_view::npos ? text.size() : end + 1;
+        if (end != std::string_view::npos && text[end] == '\r' && end + 1 < text.size() &&
+            text[end + 1] == '\n') {
+            ++skip;
+        }
+        text.remove_prefix(skip);
+        ++line;
+        // Comments run from // or ; to the end of the line.
+        const auto comment = std::min(raw.find("//"), raw.find(';'));
+        const std::string_view s = trim(raw.substr(0, comment));
+        if (s.empty()) {
+            continue;
+        }
+        if (s.front() == '[') {
+            const auto close = s.find(']');
+            const std::string_view name =
+                trim(s.substr(1, close == std::string_view::npos ? s.npos : close - 1));
+            inside = same_name(name, section);
+            in_titles = same_name(name, "Window Titles");
+            if (inside && !found) {
+                found = true;
+                window.section_line = line;
+            }
+            continue;
+        }
+        const auto equals = s.find('=');
+        if ((!inside && !in_titles) || equals == std::string_view::npos) {
+            continue; // not a key line: the simulator passes over it
+        }
+        const std::string_view key = trim(s.substr(0, equals));
+        const std::string_view value = trim(s.substr(equals + 1));
+        if (in_titles) {
+            if (same_name(key, section) && !value.empty()) {
+                window.title = std::string(value);
+            }
+            continue;
+        }
+        const std::string where = cfg_file + ":" + std::to_string(line);
+        if (same_name(key, "file")) {
+            window.background = std::string(value);
+            window.background_line = line;
+        } else if (const auto digits = gauge_digits(key)) {
+            if (digits->size() > MAX_NUMBER_DIGITS) {
+                window.warnings.push_back(
+                    where + ": warning: " + shown_text(key) + ": a gauge number of more than " +
+                    std::to_string(MAX_NUMBER_DIGITS) +
+                    " digits; the line is not read (the simulator numbers a window's gauges "
+                    "with two digits, gauge00, gauge01, ...)");
+                continue;
+            }
+            if (window.gauges.size() >= MAX_WINDOW_GAUGES) {
+                throw PanelCfgError(where + ": " + shown_text(key) + ": more than " +
+                                    std::to_string(MAX_WINDOW_GAUGES) + " gauges in [" + section +
+                                    "]; gaugeview draws at most " +
+                                    std::to_string(MAX_WINDOW_GAUGES) + " in one window");
+            }
+            int number = 0;
+            std::from_chars(digits->data(), digits->data() + digits->size(), number);
+            if (number > 99) {
+                if (beyond_two_digits++ == 0) {
+                    window.warnings.push_back(
+                        where + ": warning: " + shown_text(key) +
+                        ": gauge numbers above 99 (this line's and those of the lines of such "
+                        "numbers after it) are beyond the two digits the simulator numbers its "
+                        "gauges with; gaugeview draws them, the simulator may not");
+                }
+            } else if (digits->size() != NUMBER_DIGITS) {
+                window.warnings.push_back(where + ": warning: " + shown_text(key) +
+                                          ": gauge numbers are written with two digits: did you "
+                                          "mean " +
+                                          two_digit_key(number) + "?");
+            }
+            PanelGaugeLine g = parse_gauge_line(key, value, number, line, where);
+            for (const PanelGaugeLine& other : window.gauges) {
+                if (other.number == g.number) {
+                    throw PanelCfgError(where + ": " + g.key + " gives gauge number " +
+                                        std::to_string(g.number) + " again (line " +
+                                        std::to_string(other.line) + " gave it first)");
+                }
+            }
+            window.gauges.push_back(std::move(g));
+        }
+    }
+    if (!found) {
+        throw PanelCfgError(cfg_file + ": no section [" + section + "]");
+    }
+    std::stable_sort(
+        window.gauges.begin(), window.gauges.end(),
+        [](const PanelGaugeLine& a, const PanelGaugeLine& b) { return a.number < b.number; });
+    // The simulator reads gauge00, gauge01, ... in turn: a number left out
+    // is most likely a line renumbered by hand.
+    int expected = 0;
+    for (const PanelGaugeLine& g : window.gauges) {
+        if (g.number != expected && expected <= 99) {
+            const std::string missing =
+                g.number == expected + 1
+                    ? two_digit_key(expected)
+                    : two_digit_key(expected) + " to " + two_digit_key(std::min(g.number - 1, 99));
+            window.warnings.push_back(cfg_file + ":" + std::to_string(g.line) + ": warning: " +
+                                      g.key + ": the gauge numbers leave out " + missing +
+                                      ", and the simulator reads a window's gauges from gauge00 "
+                                      "up without gaps: did you mean " +
+                                      two_digit_key(expected) + "?");
+        }
+        expected = g.number + 1;
+    }
+    return window;
+}
+
+PanelWindow load_panel_window(const std::string& cfg_path, const std::string& section) {
+    std::vector<std::uint8_t> bytes;
+    try {
+        bytes = read_file(cfg_path, "the panel.cfg", MAX_CFG_BYTES);
+    } catch (const FileError& error) {
+        throw PanelCfgError(error.what());
+    }
+    const std::string text(bytes.begin(), bytes.end());
+    return parse_panel_window(text, cfg_path, section);
+}
+
+} // namespace gaugeview

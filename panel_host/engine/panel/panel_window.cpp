@@ -1,0 +1,515 @@
+// panel_window.cpp - composes a panel window from its panel.cfg section.
+
+#include "panel_window.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <system_error>
+
+#include "engine/base/file_names.h"
+#include "engine/panel/marker.h"
+#include "engine/pictures/bmp_file.h"
+#include "engine/pictures/png_io.h"
+#include "lib/formats/text_escape.h"
+#include "lib/tool_base/file_io.h"
+
+namespace gaugeview {
+
+namespace {
+
+// What one window's gauges may hold together, in pixels of their own
+// pictures: each gauge keeps its picture and its bitmaps, some 8 to 12
+// bytes a pixel, so the bound keeps a window well inside a 32-bit program.
+constexpr std::int64_t MAX_WINDOW_GAUGE_PIXELS = 33'554'432;
+
+std::string gauge_where(const PanelWindow& window, const PanelGaugeLine& line) {
+    return window.cfg_file + ":" + std::to_string(line.line) + ": " + line.key + "=" + line.text;
+}
+
+std::string label_for(const PanelGaugeLine& line, const char* what) {
+    return line.library + " - " + what;
+}
+
+int drawn_width(const WindowGauge& g) {
+    if (g.line->width) {
+        return *g.line->width;
+    }
+    return g.native_width > 0 ? g.native_width : marker_width(g.label);
+}
+
+int drawn_height(const WindowGauge& g) {
+    if (g.line->height) {
+        return *g.line->height;
+    }
+    return g.native_height > 0 ? g.native_height : marker_height();
+}
+
+// Lays a gauge's own picture (or its outline) over `frame` within `clip`,
+// scaled to width by height, nearest pixel. What the gauge left undrawn
+// shows what lies beneath, and so does pure black with `black_through` (a
+// scaled gauge is drawn over pure black, which stays see-through).
+void lay(Picture& frame, const Picture& gauge, Clip place, bool black_through, Clip clip) {
+    clip = intersection(intersection(clip, place), Clip{0, 0, frame.width(), frame.height()});
+    const std::int64_t width = std::int64_t(place.x1) - place.x0;
+    const std::int64_t height = std::int64_t(place.y1) - place.y0;
+    const bool scaled = width != gauge.width() || height != gauge.height();
+    for (int py = clip.y0; py < clip.y1; ++py) {
+        const Pixel* src = gauge.row(int((py - place.y0) * gauge.height() / height));
+        Pixel* dst = frame.row(py);
+        if (!scaled) {
+            for (int px = clip.x0; px < clip.x1; ++px) {
+                const Pixel p = src[px - place.x0];
+                if (p != UNDRAWN && !(black_through && p == TRANSPARENT_COLOUR)) {
+                    dst[px] = p;
+                }
+            }
+            continue;
+        }
+        for (int px = clip.x0; px < clip.x1; ++px) {
+            const Pixel p = src[(px - place.x0) * gauge.width() / width];
+            if (p != UNDRAWN && !(black_through && p == TRANSPARENT_COLOUR)) {
+                dst[px] = p;
+            }
+        }
+    }
+}
+
+// The background, or why it cannot be read (in `problem`); `file` is the
+// bitmap read or looked for, when the name leads to one.
+std::optional<Picture> read_background(const PanelWindow& window, std::string& problem,
+                                       std::string& file) {
+    if (!window.background) {
+        problem = window.cfg_file + ":" + std::to_string(window.section_line) + ": [" +
+                  window.section + "] has no file= line naming its background bitmap";
+        return std::nullopt;
+    }
+    const std::string where = window.cfg_file + ":" + std::to_string(window.background_line) +
+                              ": file=" + *window.background;
+    std::string name = *window.background;
+    std::replace(name.begin(), name.end(), '\\', '/');
+    // The simulator looks the name up in the panel.cfg's own folder: a path
+    // from there (such as ../panel/panel.bmp) leads on from that folder,
+    // and an absolute path leads nowhere.
+    if (!name.empty() && (name.front() == '/' || (name.size() >= 2 && name[1] == ':'))) {
+        problem = where + ": an absolute path; the simulator looks for the background in the "
+                          "panel.cfg's folder, so write its name from there (panel.bmp, or "
+                          "..\\<folder>\\panel.bmp for one beside it)";
+        return std::nullopt;
+    }
+    // Refused by name, whether or not a file of that name lies there: Windows
+    // would read the device, not the file.
+    try {
+        refuse_device_name(name, "the background bitmap");
+    } catch (const FileError& error) {
+        problem = where + ": " + error.what();
+        return std::nullopt;
+    }
+    const std::filesystem::path wanted = file_path(window.cfg_file).parent_path() / file_path(name);
+    const auto found =
+        find_entry(wanted.parent_path().empty() ? std::filesystem::path(".") : wanted.parent_path(),
+                   shown(wanted.filename()));
+    if (name.empty() || !found) {
+        if (!name.empty()) {
+            file = shown(wanted);
+        }
+        problem = where + ": no such bitmap beside the panel.cfg (" + shown(wanted) + ")";
+        return std::nullopt;
+    }
+    file = shown(*found);
+    try {
+        return read_bmp(file);
+    } catch (const ImageFileError& error) {
+        problem = where + ": " + error.what();
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+std::string background_label(const PanelWindow& window) {
+    return window.background ? "BACKGROUND " + *window.background + " - NOT READ"
+                             : std::string("NO BACKGROUND");
+}
+
+Clip WindowGauge::place() const {
+    const auto end = [](int from, int size) {
+        return int(std::min<std::int64_t>(std::int64_t(from) + size, INT32_MAX));
+    };
+    return Clip{x, y, end(x, width), end(y, height)};
+}
+
+bool WindowGauge::gauge_point(int wx, int wy, int& gx, int& gy) const {
+    const std::int64_t dx = std::int64_t(wx) - x;
+    const std::int64_t dy = std::int64_t(wy) - y;
+    if (dx < 0 || dy < 0 || dx >= width || dy >= height || native_width <= 0 ||
+        native_height <= 0) {
+        return false;
+    }
+    // As draw_scaled picks the pixel it shows.
+    gx = int(dx * native_width / width);
+    gy = int(dy * native_height / height);
+    return true;
+}
+
+std::pair<int, int> WindowGauge::window_span(int from, int to, bool horizontal) const {
+    const std::int64_t drawn = horizontal ? width : height;
+    const std::int64_t native = horizontal ? native_width : native_height;
+    if (native <= 0) {
+        return {from, to};
+    }
+    // The first window pixel whose gauge pixel is at or past `g`.
+    const auto first = [&](std::int64_t g) { return int((g * drawn + native - 1) / native); };
+    return {first(from), first(to)};
+}
+
+RunningWindow::RunningWindow(const PanelWindow& window, GaugeLibraries& libraries, std::FILE* trace)
+    : window_(window), trace_(trace) {
+    std::string background_problem;
+    std::optional<Picture> background =
+        read_background(window, background_problem, background_file_);
+    if (!background) {
+        background_problem_ = background_problem;
+        problems_.push_back(background_problem);
+    }
+
+    // Every library is opened and checked first, so the size of a window
+    // without its background is known before anything is drawn.
+    gauges_.reserve(window.gauges.size());
+    std::int64_t gauge_pixels = 0;
+    for (const PanelGaugeLine& line : window.gauges) {
+        WindowGauge g;
+        g.line = &line;
+        const char* what = "NOT A GAUGE";
+        try {
+            // No library can be found under a name Windows takes for a
+            // device, in the simulator as here.
+            if (device_name(line.library + ".gau")) {
+                what = "DEVICE NAME";
+                try {
+                    refuse_device_name(line.library + ".gau", "a gauge library");
+                } catch (const FileError& error) {
+                    throw HostError(error.what());
+                }
+            }
+            const LoadedModule& module = libraries.open(line);
+            PanelHost::Options alone;
+            alone.alone = true;
+            PanelHost probe(module, std::move(alone));
+            g.native_width = probe.gauge_width();
+            g.native_height = probe.gauge_height();
+            // The name is matched as the library's file name is, without
+            // regard to case.
+            if (line.gauge_name && !same_name(probe.gauge_name(), *line.gauge_name)) {
+                what = "NOT FOUND";
+                throw GaugeMissing(module.file + " holds the gauge \"" +
+                                   formats::escaped(probe.gauge_name()) + "\", not \"" +
+                                   *line.gauge_name + "\"");
+            }
+            g.module = &module;
+        } catch (const GaugeMissing& error) {
+            g.problem = gauge_where(window, line) + ": " + error.what();
+            g.label = label_for(line, "NOT FOUND");
+        } catch (const GaugeFault& error) {
+            // Its code ran, and went wrong: it is a gauge, one that faults.
+            g.problem = gauge_where(window, line) + ": " + error.what();
+            g.label = label_for(line, "FAULT");
+        } catch (const HostError& error) {
+            g.problem = gauge_where(window, line) + ": " + error.what();
+            g.label = label_for(line, what);
+        }
+        if (!g.problem.empty()) {
+            problems_.push_back(g.problem);
+        }
+        g.x = line.x;
+        g.y = line.y;
+        g.width = drawn_width(g);
+        g.height = drawn_height(g);
+        if (g.module != nullptr) {
+            gauge_pixels += std::int64_t(g.native_width) * g.native_height;
+            if (gauge_pixels > MAX_WINDOW_GAUGE_PIXELS) {
+                throw PanelCfgError(gauge_where(window, line) +
+                                    ": with this gauge the window's "
+                                    "gauges hold " +
+                                    std::to_string(gauge_pixels) +
+                                    " pixels of their own, more than the " +
+                                    std::to_string(MAX_WINDOW_GAUGE_PIXELS) +
+                                    " a window's gauges may hold together");
+            }
+        }
+        gauges_.push_back(std::move(g));
+    }
+
+    if (background) {
+        background_ = std::move(*background);
+        for (const WindowGauge& g : gauges_) {
+            if (std::int64_t(g.x) + g.width <= 0 || std::int64_t(g.y) + g.height <= 0 ||
+                g.x >= background_.width() || g.y >= background_.height()) {
+                warnings_.push_back(
+                    window.cfg_file + ":" + std::to_string(g.line->line) +
+                    ": warning: " + g.line->key + "=" + g.line->text + ": the gauge (" +
+                    std::to_string(g.width) + " by " + std::to_string(g.height) + " at " +
+                    std::to_string(g.x) + ", " + std::to_string(g.y) +
+                    ") lies wholly outside the " + std::to_string(background_.width()) + " by " +
+                    std::to_string(background_.height()) +
+                    " window, so nothing of it shows: x and y are the window's pixels from its "
+                    "top-left corner, x from 0 to " +
+                    std::to_string(background_.width() - 1) + " and y from 0 to " +
+                    std::to_string(background_.height() - 1));
+            }
+        }
+    } else {
+        int width = 64, height = 64;
+        for (const WindowGauge& g : gauges_) {
+            width =
+                int(std::clamp<std::int64_t>(std::int64_t(g.x) + g.width, width, MAX_PICTURE_SIDE));
+            height = int(
+                std::clamp<std::int64_t>(std::int64_t(g.y) + g.height, height, MAX_PICTURE_SIDE));
+        }
+        background_ = default_panel(width, height);
+        // Marked in the frame too, not only on the console.
+        draw_marker(background_, 0, 0, width, height, background_label(window));
+    }
+    frame_ = background_;
+    changed_ = Region(frame_.height(), 64);
+}
+
+RunningWindow::~RunningWindow() = default;
+
+void RunningWindow::fault(WindowGauge& gauge, const std::string& message) {
+    gauge.faulted = true;
+    gauge.label = label_for(*gauge.line, "FAULT");
+    problems_.push_back(gauge_where(window_, *gauge.line) + ": " + message);
+}
+
+template <typename Body> bool RunningWindow::guarded(WindowGauge& gauge, Body body) {
+    try {
+        body();
+        return true;
+    } catch (const HostError& error) {
+        fault(gauge, error.what());
+        return false;
+    }
+}
+
+void RunningWindow::start() {
+    for (WindowGauge& g : gauges_) {
+        if (g.module == nullptr) {
+            continue;
+        }
+        PanelHost::Options options;
+        options.trace = trace_;
+        options.alone = true;
+        guarded(g, [&] {
+            g.host = std::make_unique<PanelHost>(*g.module, std::move(options));
+            for (const auto& [token, value] : variables_) {
+                g.host->set_variable(token, value);
+            }
+            if (std::find(started_.begin(), started_.end(), g.module) == started_.end()) {
+                g.host->module_start();
+                started_.push_back(g.module);
+            }
+            g.host->install(0);
+            g.host->initialize();
+        });
+    }
+}
+
+void RunningWindow::pass() {
+    for (WindowGauge& g : gauges_) {
+        if (g.running() && g.host->installed()) {
+            guarded(g, [&] { g.host->update(); });
+        }
+    }
+    compose();
+}
+
+void RunningWindow::compose() {
+    changed_.clear();
+    for (WindowGauge& g : gauges_) {
+        if (g.running() && g.host->installed() && guarded(g, [&] { g.host->draw(); })) {
+            for (const Clip& area : g.host->last_changes()) {
+                mark(area_of(g, area));
+            }
+        }
+    }
+    show_changes();
+}
+
+Clip RunningWindow::area_of(const WindowGauge& g, Clip c) const {
+    if (!g.scaled()) {
+        return Clip{g.x + c.x0, g.y + c.y0, g.x + c.x1, g.y + c.y1};
+    }
+    const auto [x0, x1] = g.window_span(c.x0, c.x1, true);
+    const auto [y0, y1] = g.window_span(c.y0, c.y1, false);
+    return Clip{g.x + x0, g.y + y0, g.x + x1, g.y + y1};
+}
+
+void RunningWindow::mark(Clip area) {
+    changed_.add(intersection(area, Clip{0, 0, frame_.width(), frame_.height()}));
+}
+
+void RunningWindow::show_changes() {
+    const Clip window{0, 0, frame_.width(), frame_.height()};
+    for (WindowGauge& g : gauges_) {
+        const Clip place = g.place();
+        // A gauge shows the picture its last draw left, before the first
+        // draw nothing, and once it cannot be drawn its outline.
+        const Picture* shown = g.host ? &g.host->panel_picture() : nullptr;
+        if (!g.running()) {
+            if (g.outline.width() == 0) {
+                const Clip part = intersection(place, window);
+                if (!empty(part)) {
+                    g.outline = Picture(part.x1 - part.x0, part.y1 - part.y0, UNDRAWN);
+                    g.outline_x = part.x0;
+                    g.outline_y = part.y0;
+                    draw_marker(g.outline, g.x - part.x0, g.y - part.y0, g.width, g.height,
+                                g.label);
+                }
+            }
+            shown = g.outline.width() > 0 ? &g.outline : nullptr;
+        }
+        if (shown != g.shown) {
+            g.shown = shown;
+            mark(place);
+        }
+    }
+    if (!composed_) {
+        composed_ = true;
+        changed_.clear();
+        changed_.add(window);
+    }
+    if (band_gauges_.empty()) {
+        // Which gauges lie across each band of rows: a changed area is
+        // composed from those alone, not from every gauge of the window.
+        band_gauges_.resize(std::size_t((frame_.height() + Region::BAND - 1) / Region::BAND));
+        for (std::size_t i = 0; i < gauges_.size(); ++i) {
+            const Clip part = intersection(gauges_[i].place(), window);
+            for (int b = part.y0 / Region::BAND; !empty(part) && b * Region::BAND < part.y1; ++b) {
+                band_gauges_[std::size_t(b)].push_back(int(i));
+            }
+        }
+    }
+    for (const Clip& area : changed_.rects()) {
+        copy_area(frame_, background_, area);
+        for (const int i : band_gauges_[std::size_t(area.y0 / Region::BAND)]) {
+            const WindowGauge& g = gauges_[std::size_t(i)];
+            const Clip place = g.place();
+            if (place.x0 >= area.x1 || place.x1 <= area.x0) {
+                continue;
+            }
+            if (g.shown == &g.outline) {
+                lay(frame_, g.outline,
+                    Clip{g.outline_x, g.outline_y, g.outline_x + g.outline.width(),
+                         g.outline_y + g.outline.height()},
+                    false, area);
+            } else if (g.shown != nullptr) {
+                lay(frame_, *g.shown, g.place(), g.scaled(), area);
+            }
+        }
+    }
+}
+
+void RunningWindow::stop() {
+    changed_.clear();
+    for (WindowGauge& g : gauges_) {
+        if (g.running() && g.host->installed()) {
+            guarded(g, [&] { g.host->kill(); });
+        }
+    }
+    // Each library once, through one of its gauges that did not fault.
+    for (const LoadedModule* module : started_) {
+        for (WindowGauge& g : gauges_) {
+            if (g.module == module && g.running()) {
+                guarded(g, [&] { g.host->module_stop(); });
+                break;
+            }
+        }
+    }
+    started_.clear();
+    show_changes();
+}
+
+int RunningWindow::gauges_drawn() const {
+    return int(std::count_if(gauges_.begin(), gauges_.end(),
+                             [](const WindowGauge& g) { return g.running(); }));
+}
+
+void RunningWindow::set_variable(std::uint32_t token, double value) {
+    variables_[token] = value;
+    for (WindowGauge& g : gauges_) {
+        if (g.host) {
+            g.host->set_variable(token, value);
+        }
+    }
+}
+
+double RunningWindow::variable(std::uint32_t token) const {
+    const auto it = variables_.find(token);
+    return it == variables_.end() ? 0.0 : it->second;
+}
+
+std::optional<RunningWindow::Reach> RunningWindow::reach(int wx, int wy,
+                                                         std::uint32_t action) const {
+    for (std::size_t i = gauges_.size(); i-- > 0;) {
+        const WindowGauge& g = gauges_[i];
+        int gx = 0, gy = 0;
+        if (!g.running() || !g.gauge_point(wx, wy, gx, gy)) {
+            continue;
+        }
+        if (const auto area = g.host->area_at(gx, gy, action)) {
+            return Reach{int(i), gx, gy, *area};
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<RunningWindow::Reach> RunningWindow::click(int wx, int wy, std::uint32_t action) {
+    const auto reached = reach(wx, wy, action);
+    if (!reached) {
+        return std::nullopt;
+    }
+    WindowGauge& g = gauges_[std::size_t(reached->gauge)];
+    try {
+        g.host->click(reached->x, reached->y, action);
+    } catch (const HostError& error) {
+        fault(g, error.what());
+        throw;
+    }
+    return reached;
+}
+
+WindowFrame compose_window(const PanelWindow& window, GaugeLibraries& libraries, std::FILE* trace) {
+    RunningWindow running(window, libraries, trace);
+    running.start();
+    running.pass();
+    running.stop();
+    WindowFrame result;
+    result.frame = running.frame();
+    result.problems = running.problems();
+    result.warnings = running.warnings();
+    result.gauges_drawn = running.gauges_drawn();
+    return result;
+}
+
+std::filesystem::path simulator_gauges_folder(const std::string& cfg_path) {
+    std::error_code error;
+    const std::filesystem::path cfg =
+        std::filesystem::absolute(file_path(cfg_path), error).lexically_normal();
+    const std::filesystem::path aircraft_folder = cfg.parent_path().parent_path().parent_path();
+    if (error || !same_name(shown(aircraft_folder.filename()), "Aircraft")) {
+        throw PanelCfgError(cfg_path +
+                            ": cannot tell the simulator's Gauges folder, as this panel.cfg "
+                            "does not lie in <simulator>/Aircraft/<aircraft>/panel/; "
+                            "name the folder with --gauges");
+    }
+    const std::filesystem::path sim = written_like(aircraft_folder.parent_path(), cfg_path);
+    const auto gauges = find_entry(sim, "Gauges");
+    if (!gauges || !std::filesystem::is_directory(*gauges, error)) {
+        throw PanelCfgError(cfg_path + ": the simulator folder " + shown(sim) +
+                            " has no Gauges folder; name the folder with --gauges");
+    }
+    return written_like(*gauges, cfg_path);
+}
+
+} // namespace gaugeview

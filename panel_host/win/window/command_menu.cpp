@@ -1,0 +1,84 @@
+// command_menu.cpp - the menu bar and the keys.
+
+#include "command_menu.h"
+
+#include "../../engine/live/command_texts.h"
+
+namespace gaugeview {
+
+namespace {
+
+// The engine numbers its keys as Windows does.
+static_assert(KEY_SPACE.code == VK_SPACE && KEY_PAGE_UP.code == VK_PRIOR &&
+              KEY_PAGE_DOWN.code == VK_NEXT && KEY_LEFT.code == VK_LEFT && KEY_UP.code == VK_UP &&
+              KEY_RIGHT.code == VK_RIGHT && KEY_DOWN.code == VK_DOWN &&
+              KEY_ESCAPE.code == VK_ESCAPE && KEY_PAD_PLUS.code == VK_ADD &&
+              KEY_PAD_MINUS.code == VK_SUBTRACT && KEY_F1.code == VK_F1 && KEY_F2.code == VK_F2 &&
+              KEY_F5.code == VK_F5 && KEY_PLUS.code == VK_OEM_PLUS &&
+              KEY_MINUS.code == VK_OEM_MINUS && KEY_PERIOD.code == VK_OEM_PERIOD);
+
+bool state(const CommandTarget& target, WindowCommand::State query, bool otherwise) {
+    return query == nullptr ? otherwise : (target.*query)();
+}
+
+UINT flags(const WindowCommand& command, bool checked, bool enabled) {
+    return MF_STRING | (checked && command.checked_label == nullptr ? MF_CHECKED : MF_UNCHECKED) |
+           (enabled ? MF_ENABLED : MF_GRAYED);
+}
+
+} // namespace
+
+HMENU CommandMenu::make(const CommandTarget& target) {
+    items_.clear();
+    HMENU bar = CreateMenu();
+    for (Menu menu : MENUS) {
+        HMENU popup = CreatePopupMenu();
+        bool first = true;
+        for (const WindowCommand& c : window_commands()) {
+            if (c.menu != menu) {
+                continue;
+            }
+            if (c.separated && !first) {
+                AppendMenuA(popup, MF_SEPARATOR, 0, nullptr);
+            }
+            first = false;
+            const Item item{&c, state(target, c.checked, false), state(target, c.enabled, true)};
+            AppendMenuA(popup, flags(c, item.checked, item.enabled), command_id(c),
+                        menu_item_text(c, item.checked).c_str());
+            items_.push_back(item);
+        }
+        AppendMenuA(bar, MF_POPUP, UINT_PTR(popup), menu_label(menu));
+    }
+    return bar;
+}
+
+void CommandMenu::follow(HWND window, const CommandTarget& target) {
+    HMENU bar = GetMenu(window);
+    for (Item& item : items_) {
+        const WindowCommand& c = *item.command;
+        const bool checked = state(target, c.checked, false);
+        const bool enabled = state(target, c.enabled, true);
+        if (checked == item.checked && enabled == item.enabled) {
+            continue;
+        }
+        item.checked = checked;
+        item.enabled = enabled;
+        ModifyMenuA(bar, command_id(c), MF_BYCOMMAND | flags(c, checked, enabled), command_id(c),
+                    menu_item_text(c, checked).c_str());
+    }
+}
+
+void CommandMenu::on_command(UINT id, CommandTarget& target) {
+    if (const WindowCommand* command = command_for_id(id)) {
+        run_command(*command, target);
+    }
+}
+
+void CommandMenu::on_key(WPARAM key, CommandTarget& target) {
+    const Modifiers held{GetKeyState(VK_SHIFT) < 0, GetKeyState(VK_CONTROL) < 0};
+    if (const WindowCommand* command = command_for_key(unsigned(key), held.ctrl)) {
+        run_command(*command, target, held);
+    }
+}
+
+} // namespace gaugeview

@@ -1,0 +1,78 @@
+// dialogs.cpp - the open dialog, Help > Keys and Help > About.
+
+#include "dialogs.h"
+
+#include <commdlg.h>
+
+#include <vector>
+
+#include "../../engine/live/command_texts.h"
+#include "frame/module_versions.h"
+#include "lib/tool_base/file_io.h"
+
+namespace gaugeview {
+
+namespace {
+
+// What each open dialog asks for: its title and its filters (pairs of a
+// name and its patterns, ended by an empty name).
+struct OpenDialog {
+    FileKind kind;
+    const wchar_t* title;
+    const wchar_t* filters;
+};
+constexpr OpenDialog OPEN_DIALOGS[] = {
+    {FileKind::gauge_library, L"Open gauge",
+     L"Gauge libraries (*.gau)\0*.gau\0All files (*.*)\0*.*\0"},
+    {FileKind::panel_cfg, L"Open panel.cfg",
+     L"Panel files (panel.cfg)\0*.cfg\0All files (*.*)\0*.*\0"},
+    {FileKind::scenario, L"Open scenario", L"Scenarios (*.txt)\0*.txt\0All files (*.*)\0*.*\0"},
+};
+
+void open_file(HWND window, LiveSession& session, const OpenDialog& dialog) {
+    std::vector<wchar_t> name(32768, L'\0');
+    const std::wstring folder = widen(session.open_folder());
+    OPENFILENAMEW ofn{};
+    ofn.lStructSize = sizeof ofn;
+    ofn.hwndOwner = window;
+    ofn.lpstrFilter = dialog.filters;
+    ofn.nFilterIndex = 1;
+    ofn.lpstrFile = name.data();
+    ofn.nMaxFile = DWORD(name.size());
+    ofn.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
+    ofn.lpstrTitle = dialog.title;
+    ofn.Flags =
+        OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
+    if (GetOpenFileNameW(&ofn)) {
+        session.open(narrow(name.data()));
+    } else if (const DWORD error = CommDlgExtendedError(); error != 0) {
+        session.log().say("open dialog failed: error 0x%lx", error);
+    }
+    SetFocus(window);
+}
+
+} // namespace
+
+void open_by_dialog(HWND window, LiveSession& session, FileKind kind) {
+    for (const OpenDialog& dialog : OPEN_DIALOGS) {
+        if (dialog.kind == kind) {
+            open_file(window, session, dialog);
+        }
+    }
+}
+
+void show_keys(HWND window, const std::string& pictures) {
+    MessageBoxW(window, widen(keys_text(pictures)).c_str(), L"gaugeview keys", MB_OK);
+}
+
+void show_about(HWND window) {
+    MessageBoxA(window,
+                "gaugeview " GAUGE_RELEASE_VERSION_TEXT
+                ", the stand-in panel system of the gauge release " GAUGE_RELEASE_VERSION_TEXT
+                "\n\nGauges of the release:\nVexlo.gau " VEXLO_VERSION_TEXT
+                "\nferrow_LE_lights.gau " FLAP_LIGHTS_VERSION_TEXT
+                "\nOstrel_PedestalLights.gau " PEDESTAL_LIGHTS_VERSION_TEXT,
+                "About gaugeview", MB_OK);
+}
+
+} // namespace gaugeview

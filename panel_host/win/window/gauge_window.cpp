@@ -1,0 +1,256 @@
+// gauge_window.cpp - the live window: its parts made, laid out, followed
+// and painted.
+
+#include "gauge_window.h"
+
+#include <commctrl.h>
+
+#include <initializer_list>
+
+#include "../../engine/host/module_check.h"
+#include "file_drops.h"
+#include "window_placement.h"
+
+namespace gaugeview {
+
+namespace {
+
+constexpr UINT TICK_MS = 5;
+constexpr COLORREF BACKGROUND_COLOUR = RGB(128, 128, 128); // beside a frame smaller than its view
+
+} // namespace
+
+GaugeWindow::GaugeWindow(LiveSession& session)
+    : session_(session), frame_(session), readout_(session) {}
+
+GaugeWindow::~GaugeWindow() {
+    session_.on_change({});
+}
+
+void GaugeWindow::create() {
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_BAR_CLASSES};
+    InitCommonControlsEx(&controls);
+    instance_ = GetModuleHandleA(nullptr);
+    register_class();
+    readout_.text().follow_head(readout_.lines()); // the sliders below the head as it reads
+    readout_.take_height(readout_.lines());
+
+    const Size size = fitted_window_size(nullptr, needs());
+    title_ = session_.view().title();
+    hwnd_ =
+        CreateWindowExA(0, CLASS_NAME, title_.c_str(), WINDOW_STYLE, CW_USEDEFAULT, CW_USEDEFAULT,
+                        size.width, size.height, nullptr, menu_.make(*this), instance_, this);
+    if (hwnd_ == nullptr) {
+        throw HostError("cannot open a window (is there a display?)");
+    }
+    frame_.create(hwnd_, instance_);
+    readout_.create(hwnd_, instance_);
+    controls_made_ = true;
+    keep_in_work_area(hwnd_);
+    relayout();
+    accept_drops(hwnd_);
+    session_.on_change([this] { repaint(); });
+    ShowWindow(hwnd_, SW_SHOWNORMAL);
+    UpdateWindow(hwnd_);
+    SetForegroundWindow(hwnd_);
+    SetFocus(hwnd_);
+    session_.opened(place());
+    opened_ = true;
+    place_changed_ = false;
+    frame_.take_scrolled();
+    readout_.take_scrolled();
+    SetTimer(hwnd_, TICK_TIMER, TICK_MS, nullptr);
+}
+
+void GaugeWindow::register_class() {
+    WNDCLASSEXA wc{};
+    wc.cbSize = sizeof wc;
+    wc.style = CS_HREDRAW | CS_VREDRAW;
+    wc.lpfnWndProc = window_proc;
+    wc.hInstance = instance_;
+    wc.hCursor = nullptr; // set on each WM_SETCURSOR
+    wc.hbrBackground = nullptr;
+    wc.lpszClassName = CLASS_NAME;
+    RegisterClassExA(&wc);
+}
+
+WindowPlace GaugeWindow::place() const {
+    POINT origin{0, 0};
+    ClientToScreen(hwnd_, &origin);
+    WindowPlace place;
+    place.screen_x = origin.x;
+    place.screen_y = origin.y;
+    place.client_width = client_.width;
+    place.client_height = client_.height;
+    place.readout_x = layout_.readout.x;
+    place.readout_y = layout_.readout.y;
+    const Box& view = layout_.frame_view;
+    place.view_x = view.x;
+    place.view_y = view.y;
+    place.view_width = view.width;
+    place.view_height = view.height;
+    place.scroll_x = frame_.scroll_x();
+    place.scroll_y = frame_.scroll_y();
+    place.range_x = layout_.frame_range.width;
+    place.range_y = layout_.frame_range.height;
+    place.readout_shown = readout_on_;
+    place.readout_width = layout_.readout.width;
+    place.readout_height = layout_.readout.height;
+    place.readout_scroll = readout_.scroll();
+    place.readout_range = layout_.readout_range;
+    place.sliders = readout_.sliders().places();
+    return place;
+}
+
+LayoutNeeds GaugeWindow::needs() const {
+    const int z = session_.zoom();
+    return {{session_.frame_width() * z, session_.frame_height() * z},
+            readout_on_,
+            {READOUT_WIDTH, readout_.height()},
+            GetSystemMetrics(SM_CXVSCROLL)};
+}
+
+void GaugeWindow::relayout() {
+    if (!controls_made_) {
+        return;
+    }
+    RECT r;
+    GetClientRect(hwnd_, &r);
+    client_ = {r.right - r.left, r.bottom - r.top};
+    readout_.take_height(readout_.lines());
+    layout_ = lay_out(needs(), client_);
+    laid_out_w_ = session_.frame_width();
+    laid_out_h_ = session_.frame_height();
+    laid_out_zoom_ = session_.zoom();
+    frame_.place(layout_);
+    readout_.place(layout_, readout_on_);
+    InvalidateRect(hwnd_, nullptr, FALSE);
+    place_changed_ = true;
+}
+
+// After a zoom, the readout shown or hidden, or a frame of another size:
+// the window takes the size that fits it, unless it is maximised.
+void GaugeWindow::fit() {
+    fit_window(hwnd_, needs());
+    relayout();
+}
+
+// The window sized to what it now shows (the readout's `lines`), unless a
+// zoom that fits the window keeps its size.
+void GaugeWindow::fit_again(const std::vector<PlacedLine>& lines) {
+    if (keep_size_) {
+        relayout();
+    } else {
+        readout_.take_height(lines);
+        fit();
+    }
+}
+
+// After a reload the view can be another gauge: its title, and a frame of
+// another size, which the window is laid out for afresh, as after a zoom
+// (which keeps the middle of the view where it was). A readout grown
+// longer gets its new height.
+void GaugeWindow::follow_view(const std::vector<PlacedLine>& lines) {
+    const std::string title = session_.view().title();
+    if (title != title_) {
+        title_ = title;
+        SetWindowTextA(hwnd_, title_.c_str());
+    }
+    const int z = session_.zoom();
+    if (session_.frame_width() != laid_out_w_ || session_.frame_height() != laid_out_h_ ||
+        z != laid_out_zoom_) {
+        if (z != laid_out_zoom_ && laid_out_zoom_ > 0) {
+            frame_.rezoom(laid_out_zoom_, z);
+        }
+        fit_again(lines);
+    } else if (readout_.text().follow_head(lines)) {
+        // A head line grown past the column (a long message) takes another
+        // row: the sliders move down.
+        fit_again(readout_.lines());
+    } else if (readout_.height_changed(lines)) {
+        relayout();
+    }
+}
+
+// Only what changed is painted: the parts of the frame the passes drew
+// anew and the readout's rows whose text changed, where their views show
+// them.
+void GaugeWindow::repaint() {
+    readout_.sliders().sync();
+    if (hwnd_ == nullptr) {
+        return;
+    }
+    std::vector<PlacedLine> lines = readout_.lines();
+    follow_view(lines);
+    menu_.follow(hwnd_, *this); // a recording also stops by itself
+    frame_.invalidate_changes();
+    readout_.invalidate_changes(std::move(lines));
+    UpdateWindow(hwnd_);
+}
+
+void GaugeWindow::paint() {
+    // The rectangles of what is to be painted, each painted on its own.
+    std::vector<RECT> boxes;
+    HRGN region = CreateRectRgn(0, 0, 0, 0);
+    if (GetUpdateRgn(hwnd_, region, FALSE) > NULLREGION) {
+        const DWORD size = GetRegionData(region, 0, nullptr);
+        std::vector<unsigned char> data(size);
+        auto* rgn = reinterpret_cast<RGNDATA*>(data.data());
+        if (size > 0 && GetRegionData(region, size, rgn) == size) {
+            const auto* rects = reinterpret_cast<const RECT*>(rgn->Buffer);
+            boxes.assign(rects, rects + rgn->rdh.nCount);
+        }
+    }
+    DeleteObject(region);
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd_, &ps);
+    if (boxes.empty()) {
+        boxes.push_back(ps.rcPaint);
+    }
+    const std::vector<PlacedLine> lines = readout_.lines();
+    for (const RECT& box : boxes) {
+        frame_.paint(dc, box, readout_.font());
+        readout_.paint(dc, box, lines);
+        paint_rest(dc, box);
+    }
+    EndPaint(hwnd_, &ps);
+}
+
+// What `box` holds beside the frame's view and the readout's: the corner
+// between two scroll bars, and the client area a small frame leaves.
+void GaugeWindow::paint_rest(HDC dc, RECT box) const {
+    HRGN rest = CreateRectRgnIndirect(&box);
+    for (const Box* part : {&layout_.frame_view, &layout_.readout}) {
+        HRGN cut = CreateRectRgn(part->x, part->y, part->right(), part->bottom());
+        CombineRgn(rest, rest, cut, RGN_DIFF);
+        DeleteObject(cut);
+    }
+    HBRUSH brush = CreateSolidBrush(BACKGROUND_COLOUR);
+    FillRgn(dc, rest, brush);
+    DeleteObject(brush);
+    DeleteObject(rest);
+}
+
+// The largest whole zoom at which the frame shows whole in the window as
+// it is: pixels stay whole, and the window keeps its size.
+void GaugeWindow::fit_zoom() {
+    const int zoom = fitting_zoom(needs(), {session_.frame_width(), session_.frame_height()},
+                                  client_, session_.largest_zoom());
+    keep_size_ = true;
+    session_.set_zoom(zoom);
+    keep_size_ = false;
+}
+
+void GaugeWindow::toggle_outlines() {
+    session_.toggle_outlines();
+    InvalidateRect(hwnd_, nullptr, FALSE);
+    UpdateWindow(hwnd_);
+}
+
+void GaugeWindow::toggle_readout() {
+    readout_on_ = !readout_on_;
+    session_.readout_toggled(readout_on_);
+    fit();
+}
+
+} // namespace gaugeview

@@ -1,0 +1,107 @@
+// gauge_window.h - the live window made of its parts: the frame's view at
+// the client area's top-left, the readout column with its sliders to its
+// right (or below it when the window is too narrow), each scrolled where it
+// does not fit (engine/window_layout), the menus and keys of the command
+// table, the dialogs and dropped files. It lays its parts out, follows what
+// the session shows (a new title, frame size or zoom) and runs the
+// commands; what runs in it, at what pace, and what its readout and log
+// say is the engine's LiveSession. Everything runs on the window's one
+// thread, as the panel system runs its gauges.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "../../engine/live/live_session.h"
+#include "../../engine/live/window_commands.h"
+#include "command_menu.h"
+#include "dialogs.h"
+#include "frame_view.h"
+#include "readout_pane.h"
+
+namespace gaugeview {
+
+class GaugeWindow final : public CommandTarget {
+  public:
+    explicit GaugeWindow(LiveSession& session);
+    ~GaugeWindow() override;
+    GaugeWindow(const GaugeWindow&) = delete;
+    GaugeWindow& operator=(const GaugeWindow&) = delete;
+    // Opens the window (throws when there is no display).
+    void create();
+    // Runs until the window is closed (message_loop.cpp).
+    void run_messages();
+
+    // The commands (engine/window_commands.h).
+    void open_by_dialog(FileKind kind) override {
+        gaugeview::open_by_dialog(hwnd_, session_, kind);
+    }
+    void reload() override { session_.reload(); }
+    void save_frame() override { session_.save_frame(); }
+    void toggle_recording() override { session_.toggle_recording(); }
+    bool recording() const override { return session_.recording(); }
+    void close() override { PostMessageA(hwnd_, WM_CLOSE, 0, 0); }
+    void zoom_by(int step) override { session_.set_zoom(session_.zoom() + step); }
+    void fit_zoom() override;
+    void toggle_outlines() override;
+    bool outlines_shown() const override { return session_.outlines_shown(); }
+    void toggle_readout() override;
+    bool readout_shown() const override { return readout_on_; }
+    void show_keys() override { gaugeview::show_keys(hwnd_, session_.pictures_folder()); }
+    void show_about() override { gaugeview::show_about(hwnd_); }
+    void toggle_pause() override { session_.toggle_pause(); }
+    void step() override { session_.step(); }
+    void restart() override { session_.restart(); }
+    void nudge(const SimVariable& variable, double step) override {
+        session_.nudge(variable, step);
+    }
+
+  private:
+    static constexpr const char* CLASS_NAME = "gaugeview_live";
+    static constexpr UINT_PTR TICK_TIMER = 1;
+
+    // The messages (message_loop.cpp).
+    static LRESULT CALLBACK window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+    LRESULT handle(UINT msg, WPARAM wp, LPARAM lp);
+    void on_tick();
+    void on_wheel(WPARAM wp, LPARAM lp);
+    void on_close();
+    bool display_window_gone();
+
+    void register_class();
+    // Where the window and its parts lie on the screen, for the log.
+    WindowPlace place() const;
+    LayoutNeeds needs() const;
+    // The parts placed for the client area as it is now; all repainted.
+    void relayout();
+    // The window sized to what it lays out, then laid out.
+    void fit();
+    void fit_again(const std::vector<PlacedLine>& lines);
+    void follow_view(const std::vector<PlacedLine>& lines);
+    void repaint();
+    void paint();
+    void paint_rest(HDC dc, RECT box) const;
+
+    LiveSession& session_;
+    FrameView frame_;
+    ReadoutPane readout_;
+    CommandMenu menu_;
+    HWND hwnd_ = nullptr;
+    HINSTANCE instance_ = nullptr;
+    std::string title_; // as the window shows it
+    bool controls_made_ = false;
+    bool seen_display_window_ = false;
+
+    // The layout as it is: for this client area, frame, zoom and readout.
+    WindowLayout layout_;
+    Size client_;
+    bool readout_on_ = true;
+    int laid_out_w_ = 0, laid_out_h_ = 0, laid_out_zoom_ = 0; // the frame the layout is for
+    bool keep_size_ = false; // a zoom that fits the window: it keeps its size
+    bool opened_ = false;
+    bool place_changed_ = false; // logged at the next tick
+};
+
+} // namespace gaugeview

@@ -1,0 +1,156 @@
+// message_loop.cpp - the live window's messages: each turned into a call of
+// the part it is for, the session or a command; the timer's tick runs the
+// session's passes.
+
+#include "gauge_window.h"
+
+#include "file_drops.h"
+#include "window_placement.h"
+
+namespace gaugeview {
+
+void GaugeWindow::run_messages() {
+    MSG msg;
+    while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+}
+
+LRESULT CALLBACK GaugeWindow::window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_NCCREATE) {
+        auto* create = reinterpret_cast<CREATESTRUCTA*>(lp);
+        SetWindowLongPtrA(hwnd, GWLP_USERDATA, LONG_PTR(create->lpCreateParams));
+    }
+    auto* self = reinterpret_cast<GaugeWindow*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+    if (self == nullptr) {
+        return DefWindowProcA(hwnd, msg, wp, lp);
+    }
+    if (self->hwnd_ == nullptr) {
+        self->hwnd_ = hwnd;
+    }
+    return self->handle(msg, wp, lp);
+}
+
+LRESULT GaugeWindow::handle(UINT msg, WPARAM wp, LPARAM lp) {
+    switch (msg) {
+    case WM_TIMER:
+        if (wp == TICK_TIMER) {
+            on_tick();
+        }
+        return 0;
+    case WM_SIZE:
+        if (wp != SIZE_MINIMIZED) {
+            relayout();
+        }
+        return 0;
+    case WM_GETMINMAXINFO:
+        take_least_size(*reinterpret_cast<MINMAXINFO*>(lp));
+        return 0;
+    case WM_HSCROLL:
+        if (!frame_.on_scroll(reinterpret_cast<HWND>(lp), wp)) {
+            readout_.sliders().on_scroll(reinterpret_cast<HWND>(lp), wp);
+        }
+        return 0;
+    case WM_VSCROLL:
+        if (!frame_.on_scroll(reinterpret_cast<HWND>(lp), wp)) {
+            readout_.on_scroll(reinterpret_cast<HWND>(lp), wp);
+        }
+        return 0;
+    case WM_MOUSEWHEEL:
+        on_wheel(wp, lp);
+        return 0;
+    case WM_PAINT:
+        paint();
+        return 0;
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_KEYDOWN:
+        CommandMenu::on_key(wp, *this);
+        menu_.follow(hwnd_, *this);
+        return 0;
+    case WM_COMMAND:
+        if (lp == 0) {
+            CommandMenu::on_command(LOWORD(wp), *this);
+            menu_.follow(hwnd_, *this);
+            return 0;
+        }
+        break;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_RBUTTONDOWN:
+    case WM_MOUSEMOVE:
+    case WM_CAPTURECHANGED:
+        frame_.on_mouse(msg, lp);
+        return 0;
+    case WM_SETCURSOR:
+        if (LOWORD(lp) == HTCLIENT && reinterpret_cast<HWND>(wp) == hwnd_) {
+            frame_.set_cursor();
+            return TRUE;
+        }
+        break;
+    case WM_DROPFILES:
+        open_dropped(reinterpret_cast<HDROP>(wp), session_);
+        return 0;
+    case WM_CLOSE:
+        on_close();
+        return 0;
+    case WM_DESTROY:
+        KillTimer(hwnd_, TICK_TIMER);
+        PostQuitMessage(0);
+        return 0;
+    default:
+        break;
+    }
+    return DefWindowProcA(hwnd_, msg, wp, lp);
+}
+
+void GaugeWindow::on_tick() {
+    if (display_window_gone()) {
+        session_.log().say("the window was destroyed from outside: closing");
+        PostMessageA(hwnd_, WM_CLOSE, 0, 0);
+        return;
+    }
+    // Each part's scroll, and a drag's many sizes, are logged once a tick.
+    const bool frame_scrolled = frame_.take_scrolled();
+    const bool readout_scrolled = readout_.take_scrolled();
+    place_changed_ = place_changed_ || frame_scrolled || readout_scrolled;
+    if (place_changed_ && opened_) {
+        place_changed_ = false;
+        session_.laid_out(place());
+    }
+    session_.tick();
+}
+
+// The wheel scrolls the part under the pointer: the readout, or the frame
+// (sideways with Shift); elsewhere the readout.
+void GaugeWindow::on_wheel(WPARAM wp, LPARAM lp) {
+    POINT p{short(LOWORD(lp)), short(HIWORD(lp))};
+    ScreenToClient(hwnd_, &p);
+    const int delta = GET_WHEEL_DELTA_WPARAM(wp);
+    if (frame_.under(p) || !readout_on_) {
+        frame_.on_wheel(delta, (GET_KEYSTATE_WPARAM(wp) & MK_SHIFT) != 0);
+    } else {
+        readout_.on_wheel(delta);
+    }
+}
+
+// The pace is measured to here: hiding and destroying a window can take a
+// while on some displays.
+void GaugeWindow::on_close() {
+    KillTimer(hwnd_, TICK_TIMER);
+    session_.close();
+    DestroyWindow(hwnd_);
+}
+
+// Under Wine the window is shown in an X window of its own, whose id Wine
+// keeps in this property. When something outside destroys that X window (a
+// window manager's or xdotool's close), Wine only drops the property: the
+// Win32 window lives on, unseen, and its passes would run forever.
+bool GaugeWindow::display_window_gone() {
+    const bool shown = GetPropA(hwnd_, "__wine_x11_whole_window") != nullptr;
+    seen_display_window_ = seen_display_window_ || shown;
+    return seen_display_window_ && !shown;
+}
+
+} // namespace gaugeview

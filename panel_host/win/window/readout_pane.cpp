@@ -1,0 +1,158 @@
+// readout_pane.cpp - the readout column: its font, scroll and painting.
+
+#include "readout_pane.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "offscreen_paint.h"
+#include "scroll_bar.h"
+
+namespace gaugeview {
+
+namespace {
+
+constexpr COLORREF TEXT_COLOUR = RGB(0, 0, 0);
+constexpr COLORREF ALERT_COLOUR = RGB(170, 0, 0);
+constexpr COLORREF READOUT_COLOUR = RGB(236, 236, 232);
+constexpr int WHEEL_LINES = 3; // rows a wheel notch moves
+
+HFONT readout_font() {
+    return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+}
+
+int line_height(HFONT font) {
+    HDC dc = GetDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, font);
+    TEXTMETRICA tm;
+    GetTextMetricsA(dc, &tm);
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    return tm.tmHeight + 3;
+}
+
+} // namespace
+
+ReadoutPane::ReadoutPane(LiveSession& session)
+    : session_(session), font_(readout_font()),
+      text_(line_height(font_),
+            [this](const std::string& text, int width) { return fit(text, width); }),
+      sliders_(session) {
+    measure_dc_ = CreateCompatibleDC(nullptr);
+    if (measure_dc_ != nullptr) {
+        SelectObject(measure_dc_, font_);
+    }
+}
+
+ReadoutPane::~ReadoutPane() {
+    if (measure_dc_ != nullptr) {
+        DeleteDC(measure_dc_);
+    }
+}
+
+void ReadoutPane::create(HWND window, HINSTANCE instance) {
+    window_ = window;
+    bar_ = make_scroll_bar(window, instance, true);
+    sliders_.create(window, instance);
+}
+
+std::size_t ReadoutPane::fit(const std::string& text, int width) const {
+    int fit = 0;
+    SIZE size;
+    if (measure_dc_ == nullptr ||
+        !GetTextExtentExPointA(measure_dc_, text.c_str(), int(text.size()), width, &fit, nullptr,
+                               &size)) {
+        return text.size();
+    }
+    return std::size_t(fit);
+}
+
+void ReadoutPane::place(const WindowLayout& layout, bool shown) {
+    view_ = layout.readout;
+    range_ = layout.readout_range;
+    shown_ = shown;
+    scroll_ = clamped_scroll(scroll_, range_);
+    place_scroll_bar(bar_, layout.readout_bar, view_.height, range_, scroll_);
+    place_sliders();
+    painted_.clear();
+}
+
+bool ReadoutPane::on_scroll(HWND bar, WPARAM wp) {
+    if (bar != bar_) {
+        return false;
+    }
+    if (const auto position = scrolled_position(bar, wp, text_.line_height())) {
+        scroll_to(*position);
+    }
+    return true;
+}
+
+void ReadoutPane::on_wheel(int delta) {
+    scroll_to(scroll_ - delta * WHEEL_LINES * text_.line_height() / WHEEL_DELTA);
+}
+
+void ReadoutPane::scroll_to(int position) {
+    position = clamped_scroll(position, range_);
+    if (position == scroll_) {
+        return;
+    }
+    scroll_ = position;
+    SetScrollPos(bar_, SB_CTL, position, TRUE);
+    place_sliders();
+    const RECT r{view_.x, view_.y, view_.right(), view_.bottom()};
+    InvalidateRect(window_, &r, FALSE);
+    UpdateWindow(window_);
+    scrolled_ = true;
+}
+
+bool ReadoutPane::take_scrolled() {
+    return std::exchange(scrolled_, false);
+}
+
+void ReadoutPane::invalidate_changes(std::vector<PlacedLine> lines) {
+    const int line_height = text_.line_height();
+    if (lines.size() != painted_.size()) {
+        const RECT all{view_.x, view_.y, view_.right(), view_.bottom()};
+        InvalidateRect(window_, &all, FALSE);
+    } else {
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            const int y = top() + lines[i].y;
+            if (!(lines[i] == painted_[i]) && y + line_height > view_.y && y < view_.bottom()) {
+                const RECT r{view_.x, std::max(y, view_.y), view_.right(),
+                             std::min(y + line_height, view_.bottom())};
+                InvalidateRect(window_, &r, FALSE);
+            }
+        }
+    }
+    painted_ = std::move(lines);
+}
+
+void ReadoutPane::paint(HDC dc, RECT box, const std::vector<PlacedLine>& lines) const {
+    const int x0 = std::max<int>(box.left, view_.x);
+    const int y0 = std::max<int>(box.top, view_.y);
+    const int x1 = std::min<int>(box.right, view_.right());
+    const int y1 = std::min<int>(box.bottom, view_.bottom());
+    if (x0 >= x1 || y0 >= y1) {
+        return;
+    }
+    OffscreenPaint paint(dc, x0, y0, x1 - x0, y1 - y0);
+    HDC memory = paint.dc();
+    HBRUSH background = CreateSolidBrush(READOUT_COLOUR);
+    RECT all{0, 0, x1 - x0, y1 - y0};
+    FillRect(memory, &all, background);
+    DeleteObject(background);
+    HGDIOBJ old_font = SelectObject(memory, font_);
+    SetBkMode(memory, TRANSPARENT);
+    for (const PlacedLine& line : lines) {
+        const int y = top() + line.y;
+        if (y + text_.line_height() <= y0 || y >= y1) {
+            continue;
+        }
+        SetTextColor(memory, line.alert ? ALERT_COLOUR : TEXT_COLOUR);
+        TextOutA(memory, view_.x + READOUT_MARGIN - x0, y - y0, line.text.c_str(),
+                 int(line.text.size()));
+    }
+    SelectObject(memory, old_font);
+}
+
+} // namespace gaugeview
