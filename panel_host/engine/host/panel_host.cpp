@@ -58,7 +58,6 @@ PanelHost::PanelHost(CheckedGauge gauge, Options options)
     region_ = Region(panel_picture_.height());
     changed_ = Region(panel_picture_.height());
     before_.resize(std::size_t(Region::BAND) * std::size_t(panel_picture_.width()));
-    turned_.reserve(elements_.size());
 
     // Only now, with everything checked, does the library get its table.
     services_ = make_services();
@@ -405,16 +404,8 @@ void PanelHost::draw_elements(ElementHeader* root) {
         last_change_.reset();
         return;
     }
-    const Clip reach = region_.bounds();
     ++redraws_;
     last_change_.reset();
-    // The rows of each turned picture worked out once for all the areas.
-    turned_.clear();
-    for (const DrawnPicture& d : drawn_) {
-        if (d.turned && !empty(intersection(d.bounds, reach))) {
-            turned_.emplace_back(*d.picture, d.x, d.y, d.pivot_x, d.pivot_y, d.turn, d.transparent);
-        }
-    }
     for (const Clip& area : region_.rects()) {
         pixels_redrawn_ += std::uint64_t(area.x1 - area.x0) * std::uint64_t(area.y1 - area.y0);
         // A band's rows as they were, to find what the redraw changed.
@@ -428,15 +419,12 @@ void PanelHost::draw_elements(ElementHeader* root) {
         } else {
             copy_area(panel_picture_, background_, area);
         }
-        std::size_t turned = 0;
         for (const DrawnPicture& d : drawn_) {
-            const bool turned_here = d.turned && !empty(intersection(d.bounds, reach));
-            const TurnedRows* rows = turned_here ? &turned_[turned++] : nullptr;
             if (empty(intersection(d.bounds, area))) {
                 continue;
             }
             if (d.turned) {
-                draw_turned_rows(panel_picture_, *d.picture, *rows, d.transparent, area);
+                draw_turned_rows(panel_picture_, *d.picture, *d.rows, d.transparent, area);
             } else {
                 draw_straight(panel_picture_, *d.picture, d.x, d.y, d.transparent, area);
             }
@@ -474,7 +462,7 @@ void PanelHost::note_changed(Clip area) {
 
 void PanelHost::cover(const DrawnPicture& d) {
     if (d.turned) {
-        add_turned_cover(region_, *d.picture, d.x, d.y, d.pivot_x, d.pivot_y, d.turn, d.transparent,
+        add_turned_cover(region_, *d.picture, *d.rows, d.pivot_x, d.pivot_y, d.transparent,
                          d.bounds);
     } else {
         region_.add(d.bounds);
@@ -533,9 +521,15 @@ void PanelHost::list_element(ElementHeader* element, int depth, std::vector<Draw
             d.pivot_x = element->pivot_x;
             d.pivot_y = element->pivot_y;
             d.turn = turn_for_direction(state->reading.direction);
-            d.bounds = intersection(
-                TurnedRows(*picture, d.x, d.y, d.pivot_x, d.pivot_y, d.turn, transparent).box(),
-                clip);
+            // The same needle as the last draw listed here reaches what it
+            // reached then: its rows are worked out only when it has moved.
+            const std::size_t at = list.size();
+            if (at < drawn_.size() && drawn_[at] == d) {
+                d.rows = drawn_[at].rows;
+            } else {
+                d.rows.emplace(*picture, d.x, d.y, d.pivot_x, d.pivot_y, d.turn, transparent);
+            }
+            d.bounds = intersection(d.rows->box(), clip);
         } else {
             d.bounds = intersection(
                 Clip{d.x, d.y, int(std::min<std::int64_t>(x + picture->width(), clip.x1)),

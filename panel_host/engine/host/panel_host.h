@@ -266,7 +266,8 @@ class PanelHost {
         double turn = 0.0;
         bool turned = false;
         bool transparent = false;
-        Clip bounds; // the pixels it can reach, within the gauge's area
+        Clip bounds;                    // the pixels it can reach, within the gauge's area
+        std::optional<TurnedRows> rows; // turned: its rows, worked out once
         bool operator==(const DrawnPicture& other) const;
     };
     void list_element(ElementHeader* element, int depth, std::vector<DrawnPicture>& list);
@@ -313,10 +314,9 @@ class PanelHost {
     std::vector<DrawnPicture> listing_; // the pass's list, before it becomes drawn_
     bool drawn_known_ = false;          // false until the first whole draw
     std::optional<Clip> last_change_;
-    Region region_;                  // what the last draw drew again
-    std::vector<TurnedRows> turned_; // the rows of its turned pictures
-    Region changed_;                 // the pixels it changed
-    std::vector<Pixel> before_;      // a band of rows before its redraw
+    Region region_;             // what the last draw drew again
+    Region changed_;            // the pixels it changed
+    std::vector<Pixel> before_; // a band of rows before its redraw
     std::uint64_t redraws_ = 0;
     std::uint64_t pixels_redrawn_ = 0;
     Clip changes_;

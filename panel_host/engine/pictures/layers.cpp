@@ -12,8 +12,10 @@ bool drawn(Pixel p, bool black_through) {
     return p != UNDRAWN && !(black_through && p == TRANSPARENT_COLOUR);
 }
 
+// The pixels a mask of four names (no popcnt instruction assumed).
 int bits(int mask) {
-    return __builtin_popcount(unsigned(mask));
+    static constexpr signed char COUNT[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
+    return COUNT[mask & 15];
 }
 
 } // namespace
