@@ -87,7 +87,7 @@ PanelHost::~PanelHost() {
 }
 
 const Picture* PanelHost::picture_for(std::uint32_t bitmap_id) const {
-    return find_picture(pictures_, bitmap_id);
+    return find_picture(*pictures_, bitmap_id);
 }
 
 Clip PanelHost::gauge_area() const {

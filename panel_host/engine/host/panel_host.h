@@ -207,7 +207,9 @@ class PanelHost {
     };
     std::vector<MouseListView> mouse_lists() const;
     const std::vector<const ModuleVar*>& bound_variables() const { return bound_; }
-    const std::vector<std::pair<std::uint32_t, Picture>>& bitmaps() const { return pictures_; }
+    const PictureList& bitmaps() const { return *pictures_; }
+    // The same, to give a check of another gauge of this library.
+    const SharedPictures& shared_bitmaps() const { return pictures_; }
 
     static PanelHost* current() { return current_; }
 
@@ -296,7 +298,7 @@ class PanelHost {
     std::vector<ElementHeader*> elements_;
     std::vector<ElementState> states_;
     std::unordered_map<const ElementHeader*, std::size_t> state_index_;
-    PictureList pictures_;
+    SharedPictures pictures_;
     std::vector<MouseList> mouse_lists_;
     std::vector<const ModuleVar*> bound_;
     std::unordered_map<std::uint32_t, double> variables_;

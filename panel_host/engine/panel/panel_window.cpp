@@ -271,8 +271,18 @@ void RunningWindow::start() {
         PanelHost::Options options;
         options.trace = trace_;
         options.alone = true;
+        // The pictures of a library already installed here, not decoded
+        // again for each of its gauges.
+        SharedPictures pictures;
+        for (const WindowGauge& other : gauges_) {
+            if (&other != &g && other.module == g.module && other.host) {
+                pictures = other.host->shared_bitmaps();
+                break;
+            }
+        }
         guarded(g, [&] {
-            g.host = std::make_unique<PanelHost>(*g.module, std::move(options));
+            g.host = std::make_unique<PanelHost>(check_module(*g.module, std::move(pictures)),
+                                                 std::move(options));
             for (const auto& [token, value] : variables_) {
                 g.host->set_variable(token, value);
             }
