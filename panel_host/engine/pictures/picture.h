@@ -95,7 +95,7 @@ class Picture {
     Clip visible_box() const { return visible_box_; }
     // The same for each tile of TILE by TILE pixels that holds any, made
     // on first asking (only turned pictures are asked).
-    static constexpr int TILE = 8;
+    static constexpr int TILE = 16;
     const std::vector<Clip>& visible_tiles() const;
 
     struct Run {
