@@ -5,6 +5,7 @@
 // a second; the host aims at 5,000 frames a second on one core.
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <array>
 #include <cstdio>
@@ -17,6 +18,8 @@
 #include <vector>
 
 #include "engine/host/panel_host.h"
+#include "engine/panel/panel_cfg.h"
+#include "engine/panel/panel_window.h"
 #include "gauge_facts/picture_table.h"
 #include "lib/formats/dib_format.h"
 #include "radar_altimeter/vexlo_gauge.h"
@@ -110,6 +113,114 @@ void RadarAltimeterFrame(benchmark::State& state) {
     host.kill();
 }
 BENCHMARK(RadarAltimeterFrame)->Unit(benchmark::kMicrosecond);
+
+// ------------------------------------------------------------ many in one window
+
+// The linked-in radar altimeter for every gauge line of a window.
+class LinkedVexlo final : public GaugeLibraries {
+  public:
+    LinkedVexlo() : bitmaps_(vexlo_pictures(real_)) {
+        module_.file = "Vexlo.gau";
+        module_.linkage = &Linkage;
+        module_.import_table = &ImportTable;
+        module_.bitmaps = bitmaps_.get();
+    }
+    const LoadedModule& open(const PanelGaugeLine&) override { return module_; }
+
+  private:
+    bool real_ = false;
+    std::unique_ptr<FileBitmaps> bitmaps_;
+    LoadedModule module_;
+};
+
+// `count` radar altimeters spread over a window of width by height (its
+// size: the gauges reach its right and bottom edges), overlapping where
+// they must, in rows.
+std::string window_of(int count, int width, int height) {
+    std::string text = "[Window00]\n";
+    int columns = 1;
+    while (columns * columns * height < count * width) {
+        ++columns;
+    }
+    const int rows = (count + columns - 1) / columns;
+    const int side = gauge_pictures::VEXLO_DIAL.width;
+    for (int i = 0; i < count; ++i) {
+        const int x = columns > 1 ? (i % columns) * (width - side) / (columns - 1) : 0;
+        const int y = rows > 1 ? (i / columns) * (height - side) / (rows - 1) : 0;
+        text += "gauge" + std::to_string(i) + "=Vexlo, " + std::to_string(x) + ", " +
+                std::to_string(y) + "\n";
+    }
+    return text;
+}
+
+// One window pass (every gauge's update, then the window composed) of
+// range(0) radar altimeters on range(1) by range(2); with range(3) the
+// height moves 10 ft each pass (up and down a stretch of 600 ft), without
+// it stays where it is.
+void WindowPass(benchmark::State& state) {
+    const int count = int(state.range(0));
+    const bool moving = state.range(3) != 0;
+    LinkedVexlo libraries;
+    const PanelWindow window = parse_panel_window(
+        window_of(count, int(state.range(1)), int(state.range(2))), "bench.cfg", "Window00");
+    RunningWindow running(window, libraries);
+    running.set_variable(GROUND_ELEVATION_TOKEN, 0.0);
+    running.set_variable(ALTITUDE_TOKEN, 600 * 0.3048);
+    running.start();
+    running.pass();
+    long step = 0;
+    for (auto _ : state) {
+        if (moving) {
+            const long phase = step++ % 120;
+            const long feet = 300 + 10 * (phase < 60 ? phase : 120 - phase);
+            running.set_variable(ALTITUDE_TOKEN, double(feet) * 0.3048);
+        }
+        running.pass();
+    }
+    benchmark::DoNotOptimize(running.frame().at(0, 0));
+    std::uint64_t redrawn = 0;
+    for (const WindowGauge& g : running.gauges()) {
+        redrawn += g.host->pixels_redrawn();
+    }
+    state.counters["px_per_gauge_pass"] = double(redrawn) / count / double(state.iterations() + 1);
+    running.stop();
+}
+// clang-format off
+BENCHMARK(WindowPass)->Unit(benchmark::kMillisecond)
+    ->ArgNames({"gauges", "width", "height", "moving"})
+    ->Args({1, 800, 600, 0})->Args({1, 800, 600, 1})
+    ->Args({50, 800, 600, 0})->Args({50, 800, 600, 1})
+    ->Args({200, 1600, 1200, 0})->Args({200, 1600, 1200, 1});
+// clang-format on
+
+std::size_t heap_in_use() {
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+// What each radar altimeter added to a window holds once it has run a
+// pass: the heap of a window of 60 less that of one of 10, over 50.
+void MemoryPerGauge(benchmark::State& state) {
+    LinkedVexlo libraries;
+    double per_gauge = 0.0;
+    for (auto _ : state) {
+        std::size_t held[2] = {};
+        const int counts[2] = {10, 60};
+        for (int k = 0; k < 2; ++k) {
+            const std::size_t before = heap_in_use();
+            const PanelWindow window =
+                parse_panel_window(window_of(counts[k], 1600, 1200), "bench.cfg", "Window00");
+            RunningWindow running(window, libraries);
+            running.start();
+            running.pass();
+            held[k] = heap_in_use() - before;
+            running.stop();
+        }
+        per_gauge = double(held[1] - held[0]) / (counts[1] - counts[0]);
+    }
+    state.counters["MiB_per_gauge"] = per_gauge / (1024.0 * 1024.0);
+}
+BENCHMARK(MemoryPerGauge)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

@@ -256,3 +256,50 @@ TEST_F(VexloHost, InfoListsElementsMouseEntriesVariablesAndBitmaps) {
 
 } // namespace
 } // namespace gaugeview
+
+namespace gaugeview {
+namespace {
+
+// A library's gauges share the pictures decoded for its first; a list that
+// is not the one the gauge names is decoded afresh, never drawn from.
+TEST(SharedPictures, ACheckTakesTheDecodedPicturesOnlyWhenTheyAreTheGaugesOwn) {
+    testing::MapBitmaps bitmaps;
+    for (const testing::PictureSize& p : testing::vexlo_pictures()) {
+        bitmaps.add(p.id, testing::solid(p.width, p.height, p.colour));
+    }
+    LoadedModule loaded;
+    loaded.file = "module under test";
+    loaded.linkage = &Linkage;
+    loaded.import_table = &ImportTable;
+    loaded.bitmaps = &bitmaps;
+    const SharedPictures first = check_module(loaded).pictures;
+    ASSERT_FALSE(first->empty());
+
+    struct Case {
+        const char* what;
+        void (*change)(PictureList&);
+        bool shared;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"the same pictures", [](PictureList&) {}, true},
+        {"one of another id", [](PictureList& l) { l.back().first += 1000; }, false},
+        {"one of another size", [](PictureList& l) { l.back().second = Picture(1, 1, 0); }, false},
+        {"one fewer", [](PictureList& l) { l.pop_back(); }, false},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        auto given = std::make_shared<PictureList>(*first);
+        c.change(*given);
+        const SharedPictures taken = check_module(loaded, given).pictures;
+        EXPECT_EQ(taken == given, c.shared) << c.what;
+        ASSERT_EQ(taken->size(), first->size()) << c.what;
+        for (std::size_t i = 0; i < first->size(); ++i) {
+            EXPECT_EQ((*taken)[i].first, (*first)[i].first) << c.what;
+            EXPECT_EQ((*taken)[i].second.pixels(), (*first)[i].second.pixels()) << c.what;
+        }
+    }
+}
+
+} // namespace
+} // namespace gaugeview

@@ -57,7 +57,7 @@ class LoadedView final : public pe::LibraryView {
 
 } // namespace
 
-CheckedGauge check_module(const LoadedModule& module) {
+CheckedGauge check_module(const LoadedModule& module, SharedPictures decoded) {
     static const LinkedMemory linked;
     CheckedGauge gauge;
     gauge.file = module.file;
@@ -90,8 +90,28 @@ CheckedGauge check_module(const LoadedModule& module) {
     for (const pe::DeclaredElement& e : first.elements) {
         gauge.elements.push_back(at<ElementHeader>(e.address));
     }
-    for (const pe::DeclaredBitmap& b : first.bitmaps) {
-        gauge.pictures.emplace_back(b.id, Picture::from_bitmap(b.picture));
+    const auto same = [&](const PictureList& pictures) {
+        if (pictures.size() != first.bitmaps.size()) {
+            return false;
+        }
+        for (std::size_t i = 0; i < pictures.size(); ++i) {
+            const dib::Bitmap& b = first.bitmaps[i].picture;
+            const Picture& p = pictures[i].second;
+            if (pictures[i].first != first.bitmaps[i].id || p.width() != b.width ||
+                p.height() != (b.height < 0 ? -std::int64_t(b.height) : b.height)) {
+                return false;
+            }
+        }
+        return true;
+    };
+    if (decoded && same(*decoded)) {
+        gauge.pictures = std::move(decoded);
+    } else {
+        auto pictures = std::make_shared<PictureList>();
+        for (const pe::DeclaredBitmap& b : first.bitmaps) {
+            pictures->emplace_back(b.id, Picture::from_bitmap(b.picture));
+        }
+        gauge.pictures = std::move(pictures);
     }
     gauge.width = first.width;
     gauge.height = first.height;

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -26,6 +27,8 @@ class HostError : public Error {
 };
 
 using PictureList = std::vector<std::pair<std::uint32_t, Picture>>; // by bitmap id
+// A library's pictures are decoded once and shared by its gauges.
+using SharedPictures = std::shared_ptr<const PictureList>;
 
 struct CheckedGauge {
     std::string file; // names the library in messages
@@ -36,14 +39,16 @@ struct CheckedGauge {
     GaugeHeader* gauge = nullptr;
     ElementHeader* root = nullptr;
     std::vector<ElementHeader*> elements; // root first, in drawing order
-    PictureList pictures;                 // one for each bitmap the tree names
+    SharedPictures pictures;              // one for each bitmap the tree names
     int width = 0;                        // of the root's bitmap
     int height = 0;
 };
 
 // Throws HostError on the first fault found. Nothing of the library is
-// written to.
-CheckedGauge check_module(const LoadedModule& module);
+// written to. `decoded`, the pictures an earlier check of the same library
+// gave, is shared rather than decoded again when it holds the bitmaps the
+// gauge names, by id and size.
+CheckedGauge check_module(const LoadedModule& module, SharedPictures decoded = nullptr);
 
 // The picture loaded for `bitmap_id`, or null.
 const Picture* find_picture(const PictureList& pictures, std::uint32_t bitmap_id);

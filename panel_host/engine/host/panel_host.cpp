@@ -10,6 +10,7 @@
 #include "engine/host/click_rule.h"
 #include "engine/host/host_text.h"
 #include "engine/host/needle_dial.h"
+#include "engine/pictures/turned_rows.h"
 #include "lib/formats/record_limits.h"
 
 namespace gaugeview {
@@ -54,6 +55,9 @@ PanelHost::PanelHost(CheckedGauge gauge, Options options)
         background_ = default_panel(gauge_width_, gauge_height_);
     }
     panel_picture_ = alone_ ? Picture(gauge_width_, gauge_height_, UNDRAWN) : background_;
+    region_ = Region(panel_picture_.height());
+    changed_ = Region(panel_picture_.height());
+    before_.resize(std::size_t(Region::BAND) * std::size_t(panel_picture_.width()));
 
     // Only now, with everything checked, does the library get its table.
     services_ = make_services();
@@ -83,7 +87,7 @@ PanelHost::~PanelHost() {
 }
 
 const Picture* PanelHost::picture_for(std::uint32_t bitmap_id) const {
-    return find_picture(pictures_, bitmap_id);
+    return find_picture(*pictures_, bitmap_id);
 }
 
 Clip PanelHost::gauge_area() const {
@@ -289,6 +293,7 @@ void PanelHost::install_elements(ElementHeader* root, std::uint32_t arg) {
                                         e->bitmap_id};
             reinterpret_cast<StaticImageElement*>(e)->image_ref = &state.extent;
         } else if (e->kind == ELEMENT_NEEDLE) {
+            state.picture->visible_tiles(); // made now, not in some later pass
             update_needle(state, false);
         }
     }
@@ -368,15 +373,17 @@ void PanelHost::draw_elements(ElementHeader* root) {
     list_element(root_, 0, list);
     // What differs from the last draw: the pictures from the first one that
     // is not the same (a changed list) or each one that is not (the same
-    // length), where they lay and where they lie. Outside that area every
+    // length), where they lay and where they lie. Outside that region every
     // pixel is drawn by the same pictures in the same order as before.
-    Clip change{};
+    region_.clear();
+    changed_.clear();
     if (!drawn_known_ || !fault_.empty()) {
-        change = gauge_area();
+        region_.add(gauge_area());
     } else if (list.size() == drawn_.size()) {
         for (std::size_t i = 0; i < list.size(); ++i) {
             if (!(list[i] == drawn_[i])) {
-                change = bounding(change, bounding(list[i].bounds, drawn_[i].bounds));
+                cover(list[i]);
+                cover(drawn_[i]);
             }
         }
     } else {
@@ -385,36 +392,80 @@ void PanelHost::draw_elements(ElementHeader* root) {
             ++first;
         }
         for (std::size_t i = first; i < list.size(); ++i) {
-            change = bounding(change, list[i].bounds);
+            cover(list[i]);
         }
         for (std::size_t i = first; i < drawn_.size(); ++i) {
-            change = bounding(change, drawn_[i].bounds);
+            cover(drawn_[i]);
         }
     }
-    change = intersection(change, gauge_area());
     drawn_known_ = fault_.empty();
     drawn_.swap(list);
-    if (empty(change)) {
+    if (region_.empty()) {
         last_change_.reset();
         return;
     }
-    last_change_ = change;
-    changes_ = bounding(changes_, change);
-    if (alone_) {
-        fill_area(panel_picture_, change, UNDRAWN);
-    } else {
-        copy_area(panel_picture_, background_, change);
+    ++redraws_;
+    last_change_.reset();
+    for (const Clip& area : region_.rects()) {
+        pixels_redrawn_ += std::uint64_t(area.x1 - area.x0) * std::uint64_t(area.y1 - area.y0);
+        // A band's rows as they were, to find what the redraw changed.
+        const std::size_t width = std::size_t(area.x1 - area.x0);
+        for (int y = area.y0; y < area.y1; ++y) {
+            std::memcpy(&before_[std::size_t(y - area.y0) * width], panel_picture_.row(y) + area.x0,
+                        width * sizeof(Pixel));
+        }
+        if (alone_) {
+            fill_area(panel_picture_, area, UNDRAWN);
+        } else {
+            copy_area(panel_picture_, background_, area);
+        }
+        for (const DrawnPicture& d : drawn_) {
+            if (empty(intersection(d.bounds, area))) {
+                continue;
+            }
+            if (d.turned) {
+                draw_turned_rows(panel_picture_, *d.picture, *d.rows, d.transparent, area);
+            } else {
+                draw_straight(panel_picture_, *d.picture, d.x, d.y, d.transparent, area);
+            }
+        }
+        note_changed(area);
     }
-    for (const DrawnPicture& d : drawn_) {
-        if (empty(intersection(d.bounds, change))) {
+}
+
+void PanelHost::note_changed(Clip area) {
+    const std::size_t width = std::size_t(area.x1 - area.x0);
+    Clip changed{area.x1, area.y1, area.x0, area.y0};
+    for (int y = area.y0; y < area.y1; ++y) {
+        const Pixel* now = panel_picture_.row(y) + area.x0;
+        const Pixel* was = &before_[std::size_t(y - area.y0) * width];
+        int x0 = 0;
+        while (x0 < int(width) && now[x0] == was[x0]) {
+            ++x0;
+        }
+        if (x0 == int(width)) {
             continue;
         }
-        if (d.turned) {
-            draw_turned(panel_picture_, *d.picture, d.x, d.y, d.pivot_x, d.pivot_y, d.turn,
-                        d.transparent, change);
-        } else {
-            draw_straight(panel_picture_, *d.picture, d.x, d.y, d.transparent, change);
+        int x1 = int(width);
+        while (now[x1 - 1] == was[x1 - 1]) {
+            --x1;
         }
+        changed = Clip{std::min(changed.x0, area.x0 + x0), std::min(changed.y0, y),
+                       std::max(changed.x1, area.x0 + x1), std::max(changed.y1, y + 1)};
+    }
+    if (changed.x0 < changed.x1) {
+        changed_.add(changed);
+        last_change_ = last_change_ ? bounding(*last_change_, changed) : changed;
+        changes_ = bounding(changes_, changed);
+    }
+}
+
+void PanelHost::cover(const DrawnPicture& d) {
+    if (d.turned) {
+        add_turned_cover(region_, *d.picture, *d.rows, d.pivot_x, d.pivot_y, d.transparent,
+                         d.bounds);
+    } else {
+        region_.add(d.bounds);
     }
 }
 
@@ -470,8 +521,15 @@ void PanelHost::list_element(ElementHeader* element, int depth, std::vector<Draw
             d.pivot_x = element->pivot_x;
             d.pivot_y = element->pivot_y;
             d.turn = turn_for_direction(state->reading.direction);
-            d.bounds =
-                intersection(turned_bounds(*picture, d.x, d.y, d.pivot_x, d.pivot_y, d.turn), clip);
+            // The same needle as the last draw listed here reaches what it
+            // reached then: its rows are worked out only when it has moved.
+            const std::size_t at = list.size();
+            if (at < drawn_.size() && drawn_[at] == d) {
+                d.rows = drawn_[at].rows;
+            } else {
+                d.rows.emplace(*picture, d.x, d.y, d.pivot_x, d.pivot_y, d.turn, transparent);
+            }
+            d.bounds = intersection(d.rows->box(), clip);
         } else {
             d.bounds = intersection(
                 Clip{d.x, d.y, int(std::min<std::int64_t>(x + picture->width(), clip.x1)),

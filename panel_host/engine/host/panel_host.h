@@ -41,7 +41,9 @@
 #include "engine/host/gauge_calls.h"
 #include "engine/host/loaded_module.h"
 #include "engine/host/module_check.h"
+#include "engine/pictures/dirty_region.h"
 #include "engine/pictures/picture.h"
+#include "engine/pictures/turned_rows.h"
 
 namespace gaugeview {
 
@@ -157,6 +159,17 @@ class PanelHost {
     // every pixel it changed (the first draw: the gauge's whole area); none
     // when it drew what was there already. A draw works only on that part.
     const std::optional<Clip>& last_change() const { return last_change_; }
+    // The same part as rectangles apart from each other (none when the last
+    // draw changed nothing). A draw redraws, from the panel up and every
+    // element in its order, the elements that changed, each where it lay
+    // and where it lies (a turned needle: the bands of rows it can reach);
+    // these are the pixels of that redraw that came out other than they
+    // were, a band's rows at a time. No pixel outside them changed.
+    const std::vector<Clip>& last_changes() const { return changed_.rects(); }
+    // Draws that drew anything, and the pixels they drew again, since the
+    // host was made: what the tests count, not time.
+    std::uint64_t redraws() const { return redraws_; }
+    std::uint64_t pixels_redrawn() const { return pixels_redrawn_; }
     // What the draws since the last call changed, in one rectangle (empty
     // for nothing): for a view that shows the picture now and then.
     Clip take_changes() { return std::exchange(changes_, Clip{}); }
@@ -194,7 +207,9 @@ class PanelHost {
     };
     std::vector<MouseListView> mouse_lists() const;
     const std::vector<const ModuleVar*>& bound_variables() const { return bound_; }
-    const std::vector<std::pair<std::uint32_t, Picture>>& bitmaps() const { return pictures_; }
+    const PictureList& bitmaps() const { return *pictures_; }
+    // The same, to give a check of another gauge of this library.
+    const SharedPictures& shared_bitmaps() const { return pictures_; }
 
     static PanelHost* current() { return current_; }
 
@@ -253,10 +268,13 @@ class PanelHost {
         double turn = 0.0;
         bool turned = false;
         bool transparent = false;
-        Clip bounds; // the pixels it can reach, within the gauge's area
+        Clip bounds;                    // the pixels it can reach, within the gauge's area
+        std::optional<TurnedRows> rows; // turned: its rows, worked out once
         bool operator==(const DrawnPicture& other) const;
     };
     void list_element(ElementHeader* element, int depth, std::vector<DrawnPicture>& list);
+    void cover(const DrawnPicture& d); // adds the pixels it can reach to region_
+    void note_changed(Clip area);      // what a redraw of `area` changed, to changed_
     // The child of a registered list that a mouse action at (x, y) reaches, by
     // the shared click rule, with the list it lies in; none when no child does.
     struct MouseHit {
@@ -280,7 +298,7 @@ class PanelHost {
     std::vector<ElementHeader*> elements_;
     std::vector<ElementState> states_;
     std::unordered_map<const ElementHeader*, std::size_t> state_index_;
-    PictureList pictures_;
+    SharedPictures pictures_;
     std::vector<MouseList> mouse_lists_;
     std::vector<const ModuleVar*> bound_;
     std::unordered_map<std::uint32_t, double> variables_;
@@ -298,6 +316,11 @@ class PanelHost {
     std::vector<DrawnPicture> listing_; // the pass's list, before it becomes drawn_
     bool drawn_known_ = false;          // false until the first whole draw
     std::optional<Clip> last_change_;
+    Region region_;             // what the last draw drew again
+    Region changed_;            // the pixels it changed
+    std::vector<Pixel> before_; // a band of rows before its redraw
+    std::uint64_t redraws_ = 0;
+    std::uint64_t pixels_redrawn_ = 0;
     Clip changes_;
     bool alone_ = false;
     int gauge_width_ = 0;

@@ -10,6 +10,7 @@
 #include "engine/base/file_names.h"
 #include "engine/panel/marker.h"
 #include "engine/pictures/bmp_file.h"
+#include "engine/pictures/layers.h"
 #include "engine/pictures/png_io.h"
 #include "lib/formats/text_escape.h"
 #include "lib/tool_base/file_io.h"
@@ -43,36 +44,6 @@ int drawn_height(const WindowGauge& g) {
         return *g.line->height;
     }
     return g.native_height > 0 ? g.native_height : marker_height();
-}
-
-// Lays a gauge's own picture (or its outline) over `frame` within `clip`,
-// scaled to width by height, nearest pixel. What the gauge left undrawn
-// shows what lies beneath, and so does pure black with `black_through` (a
-// scaled gauge is drawn over pure black, which stays see-through).
-void lay(Picture& frame, const Picture& gauge, Clip place, bool black_through, Clip clip) {
-    clip = intersection(intersection(clip, place), Clip{0, 0, frame.width(), frame.height()});
-    const std::int64_t width = std::int64_t(place.x1) - place.x0;
-    const std::int64_t height = std::int64_t(place.y1) - place.y0;
-    const bool scaled = width != gauge.width() || height != gauge.height();
-    for (int py = clip.y0; py < clip.y1; ++py) {
-        const Pixel* src = gauge.row(int((py - place.y0) * gauge.height() / height));
-        Pixel* dst = frame.row(py);
-        if (!scaled) {
-            for (int px = clip.x0; px < clip.x1; ++px) {
-                const Pixel p = src[px - place.x0];
-                if (p != UNDRAWN && !(black_through && p == TRANSPARENT_COLOUR)) {
-                    dst[px] = p;
-                }
-            }
-            continue;
-        }
-        for (int px = clip.x0; px < clip.x1; ++px) {
-            const Pixel p = src[(px - place.x0) * gauge.width() / width];
-            if (p != UNDRAWN && !(black_through && p == TRANSPARENT_COLOUR)) {
-                dst[px] = p;
-            }
-        }
-    }
 }
 
 // The background, or why it cannot be read (in `problem`); `file` is the
@@ -271,6 +242,7 @@ RunningWindow::RunningWindow(const PanelWindow& window, GaugeLibraries& librarie
         draw_marker(background_, 0, 0, width, height, background_label(window));
     }
     frame_ = background_;
+    changed_ = Region(frame_.height(), 64);
 }
 
 RunningWindow::~RunningWindow() = default;
@@ -299,8 +271,18 @@ void RunningWindow::start() {
         PanelHost::Options options;
         options.trace = trace_;
         options.alone = true;
+        // The pictures of a library already installed here, not decoded
+        // again for each of its gauges.
+        SharedPictures pictures;
+        for (const WindowGauge& other : gauges_) {
+            if (&other != &g && other.module == g.module && other.host) {
+                pictures = other.host->shared_bitmaps();
+                break;
+            }
+        }
         guarded(g, [&] {
-            g.host = std::make_unique<PanelHost>(*g.module, std::move(options));
+            g.host = std::make_unique<PanelHost>(check_module(*g.module, std::move(pictures)),
+                                                 std::move(options));
             for (const auto& [token, value] : variables_) {
                 g.host->set_variable(token, value);
             }
@@ -326,9 +308,10 @@ void RunningWindow::pass() {
 void RunningWindow::compose() {
     changed_.clear();
     for (WindowGauge& g : gauges_) {
-        if (g.running() && g.host->installed() && guarded(g, [&] { g.host->draw(); }) &&
-            g.host->last_change()) {
-            mark(area_of(g, *g.host->last_change()));
+        if (g.running() && g.host->installed() && guarded(g, [&] { g.host->draw(); })) {
+            for (const Clip& area : g.host->last_changes()) {
+                mark(area_of(g, area));
+            }
         }
     }
     show_changes();
@@ -344,7 +327,7 @@ Clip RunningWindow::area_of(const WindowGauge& g, Clip c) const {
 }
 
 void RunningWindow::mark(Clip area) {
-    add_area(changed_, intersection(area, Clip{0, 0, frame_.width(), frame_.height()}));
+    changed_.add(intersection(area, Clip{0, 0, frame_.width(), frame_.height()}));
 }
 
 void RunningWindow::show_changes() {
@@ -374,18 +357,63 @@ void RunningWindow::show_changes() {
     }
     if (!composed_) {
         composed_ = true;
-        changed_.assign(1, window);
+        changed_.clear();
+        changed_.add(window);
     }
-    for (const Clip& area : changed_) {
-        copy_area(frame_, background_, area);
-        for (const WindowGauge& g : gauges_) {
-            if (g.shown == &g.outline) {
-                lay(frame_, g.outline,
-                    Clip{g.outline_x, g.outline_y, g.outline_x + g.outline.width(),
-                         g.outline_y + g.outline.height()},
-                    false, area);
-            } else if (g.shown != nullptr) {
-                lay(frame_, *g.shown, g.place(), g.scaled(), area);
+    if (band_gauges_.empty()) {
+        // Which gauges lie across each band of rows: a changed area is
+        // composed from those alone, not from every gauge of the window.
+        band_gauges_.resize(std::size_t((frame_.height() + Region::BAND - 1) / Region::BAND));
+        for (std::size_t i = 0; i < gauges_.size(); ++i) {
+            const Clip part = intersection(gauges_[i].place(), window);
+            for (int b = part.y0 / Region::BAND; !empty(part) && b * Region::BAND < part.y1; ++b) {
+                band_gauges_[std::size_t(b)].push_back(int(i));
+            }
+        }
+    }
+    // Each changed row is composed from the top gauge down: a gauge covers
+    // what lies beneath it wherever it draws, so a row is done once full,
+    // and only what no gauge drew shows the background.
+    for (const Clip& area : changed_.rects()) {
+        const std::vector<int>& across = band_gauges_[std::size_t(area.y0 / Region::BAND)];
+        const int width = area.x1 - area.x0;
+        for (int y = area.y0; y < area.y1; ++y) {
+            Pixel* row = frame_.row(y) + area.x0;
+            std::fill(row, row + width, UNDRAWN);
+            int open = width;
+            for (auto it = across.rbegin(); it != across.rend() && open > 0; ++it) {
+                const WindowGauge& g = gauges_[std::size_t(*it)];
+                if (g.shown == nullptr) {
+                    continue;
+                }
+                const bool outline = g.shown == &g.outline;
+                const Clip place =
+                    outline ? Clip{g.outline_x, g.outline_y, g.outline_x + g.outline.width(),
+                                   g.outline_y + g.outline.height()}
+                            : g.place();
+                if (y < place.y0 || y >= place.y1) {
+                    continue;
+                }
+                const int x0 = std::max(place.x0, area.x0);
+                const int x1 = std::min(place.x1, area.x1);
+                if (x0 >= x1) {
+                    continue;
+                }
+                const Picture& shown = *g.shown;
+                const std::int64_t w = std::int64_t(place.x1) - place.x0;
+                const std::int64_t h = std::int64_t(place.y1) - place.y0;
+                const bool black_through = !outline && g.scaled();
+                const Pixel* src = shown.row(int((y - place.y0) * shown.height() / h));
+                Pixel* dst = row + (x0 - area.x0);
+                if (w == shown.width() && h == shown.height()) {
+                    open -= lay_under(dst, src + (x0 - place.x0), x1 - x0, black_through);
+                } else {
+                    open -= lay_under_scaled(dst, src, x0 - place.x0, x1 - x0, shown.width(), w,
+                                             black_through);
+                }
+            }
+            if (open > 0) {
+                fill_undrawn(row, background_.row(y) + area.x0, width);
             }
         }
     }

@@ -30,6 +30,7 @@
 #include "engine/host/loaded_module.h"
 #include "engine/host/panel_host.h"
 #include "engine/panel/panel_cfg.h"
+#include "engine/pictures/dirty_region.h"
 #include "engine/pictures/picture.h"
 
 namespace gaugeview {
@@ -109,7 +110,7 @@ class RunningWindow {
     const Picture& frame() const { return frame_; }
     // The parts of frame() that the last compose() or stop() may have
     // changed (the first compose: the whole window), none overlapping.
-    const std::vector<Clip>& changed() const { return changed_; }
+    const std::vector<Clip>& changed() const { return changed_.rects(); }
     std::vector<WindowGauge>& gauges() { return gauges_; }
     const std::vector<WindowGauge>& gauges() const { return gauges_; }
     // Problems in the order found: "<panel.cfg>:<line>: ..." each.
@@ -161,7 +162,8 @@ class RunningWindow {
     std::vector<std::string> problems_;
     std::vector<std::string> warnings_;
     std::vector<const LoadedModule*> started_;
-    std::vector<Clip> changed_;
+    Region changed_;
+    std::vector<std::vector<int>> band_gauges_; // by band of rows, the gauges across it
     bool composed_ = false;
     std::unordered_map<std::uint32_t, double> variables_;
 };

@@ -1,0 +1,62 @@
+// dirty_region.h - the part of a picture to draw again, kept as bands of
+// rows, each a few runs of columns: a turned needle's pixels lie along a
+// slant, which one bounding rectangle (or a few merged ones) would cover
+// many times over.
+#pragma once
+
+#include <vector>
+
+#include "engine/pictures/picture.h"
+
+namespace gaugeview {
+
+class Region {
+  public:
+    // Rows are kept in bands of this many, from row 0, each band at most
+    // `runs` runs: a run more joins the nearest (nothing is allocated once
+    // the region is made, so a long run of passes holds its memory flat).
+    static constexpr int BAND = 8;
+
+    // For a picture `height` rows high; what lies outside it is left out.
+    // A window of many gauges side by side wants more runs than a gauge.
+    explicit Region(int height = 0, int runs = 4);
+
+    // A copy is empty, of the same height and runs; moves keep what it holds.
+    Region(const Region& other);
+    Region& operator=(const Region& other);
+    Region(Region&& other) noexcept { swap(other); }
+    Region& operator=(Region&& other) noexcept {
+        swap(other);
+        return *this;
+    }
+    void swap(Region& other) noexcept;
+
+    void clear();
+    void add(Clip area);
+    bool empty() const { return used_.empty(); }
+
+    // The region as rectangles apart from each other, band by band: each
+    // band's runs, as high as what was added to the band reaches.
+    const std::vector<Clip>& rects() const;
+    // The smallest rectangle holding the region (empty for none).
+    Clip bounds() const;
+
+  private:
+    struct Run {
+        int x0, x1;
+    };
+    struct Band {
+        int y0 = 0, y1 = 0; // the rows reached; y0 >= y1 while unused
+        int count = 0;
+        Run* runs = nullptr; // `runs_` of them in store_
+    };
+    int height_ = 0;
+    int runs_ = 4;
+    std::vector<Run> store_;
+    std::vector<Band> bands_;
+    mutable std::vector<int> used_; // the bands holding something
+    mutable std::vector<Clip> rects_;
+    mutable bool rects_known_ = true;
+};
+
+} // namespace gaugeview

@@ -1,0 +1,23 @@
+// layers.h - a row of a window composed from the top picture down: each
+// layer fills only the pixels no layer above it has drawn, so a row stops
+// being worked on as soon as it is full, and the runs go through SSE2.
+#pragma once
+
+#include "engine/pictures/picture.h"
+
+namespace gaugeview {
+
+// Where dst[i] is still UNDRAWN and src[i] is drawn (not UNDRAWN, nor pure
+// black with `black_through`), dst[i] = src[i]. Returns how many it filled.
+int lay_under(Pixel* dst, const Pixel* src, int count, bool black_through);
+
+// The same for a layer scaled to the row, nearest pixel: dst[i] takes
+// src[(first + i) * src_width / width], as a scaled gauge is drawn.
+int lay_under_scaled(Pixel* dst, const Pixel* src, int first, int count, std::int64_t src_width,
+                     std::int64_t width, bool black_through);
+
+// What no layer drew shows the background: dst[i] = under[i] where dst[i]
+// is still UNDRAWN.
+void fill_undrawn(Pixel* dst, const Pixel* under, int count);
+
+} // namespace gaugeview

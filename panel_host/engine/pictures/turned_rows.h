@@ -1,0 +1,83 @@
+// turned_rows.h - the rows of a picture turned about a point, as the panel
+// draws a needle: for each destination row, the columns the picture can
+// reach and where stepping through its source starts. draw_turned draws
+// from these rows, and a redraw finds from the same rows the pixels a
+// needle can have touched, so the two never disagree.
+//
+// Each row is worked out from the whole picture's box (not from a clip), so
+// a drawing cut into pieces gives, pixel for pixel, the drawing made in one.
+// For a see-through draw the columns are cut further to where the
+// picture's visible pixels can land (Picture::visible_box), which leaves
+// every pixel drawn as it was: only see-through ones are skipped.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+
+#include "engine/pictures/picture.h"
+
+namespace gaugeview {
+
+class TurnedRows {
+  public:
+    TurnedRows(const Picture& src, int place_x, int place_y, int pivot_x, int pivot_y,
+               double turn_degrees, bool transparent);
+
+    // The pixels the picture can reach (empty when it draws nothing).
+    Clip box() const { return box_; }
+
+    // Row y's columns [x_begin, x_end) that may be drawn, and the 16.16
+    // source position of the pixel at x_begin; false when none may be.
+    struct Span {
+        int x_begin = 0;
+        int x_end = 0;
+        std::int32_t fu = 0;
+        std::int32_t fv = 0;
+    };
+    bool row(int y, Span& span) const;
+    // The same, with the columns cut to [x0, x1).
+    bool row(int y, int x0, int x1, Span& span) const;
+
+    // The pixels the source rectangle `part` can reach (without the stray
+    // of the stepping); whether the turn is a number at all.
+    Clip reach(Clip part, int pivot_x, int pivot_y) const;
+    bool finite() const { return std::isfinite(c_) && std::isfinite(s_); }
+
+    // The source steps from one destination column to the next.
+    std::int32_t du() const { return du_; }
+    std::int32_t dv() const { return dv_; }
+
+  private:
+    // Row y's columns [lo, hi) before cutting, and the column stepping
+    // starts from (the source position at `start` is taken from the exact
+    // value there, so that it rounds as it always has).
+    bool columns(int y, int& start, int& lo, int& hi) const;
+
+    Clip whole_; // what the whole bitmap reaches: the rows' frame of reference
+    int place_x_, place_y_;
+    double pivot_u_, pivot_v_; // the pivot pixel's centre
+    double c_ = 1.0, s_ = 0.0;
+    Clip box_;
+    double width_, height_;
+    bool visible_only_ = false;
+    Clip visible_; // the source's visible pixels, for a see-through draw
+    std::int32_t du_ = 0, dv_ = 0;
+};
+
+// The pixels the whole of `src` can reach, turned by (c, s) = (cos, sin).
+Clip turned_box(const Picture& src, int place_x, int place_y, int pivot_x, int pivot_y, double c,
+                double s);
+
+// Adds to `region` every pixel, within `clip`, that draw_turned can touch
+// for this picture, place, pivot, turn and see-through flag.
+class Region;
+void add_turned_cover(Region& region, const Picture& src, int place_x, int place_y, int pivot_x,
+                      int pivot_y, double turn_degrees, bool transparent, Clip clip);
+// The same, for rows already worked out (with the same pivot and flag).
+void add_turned_cover(Region& region, const Picture& src, const TurnedRows& rows, int pivot_x,
+                      int pivot_y, bool transparent, Clip clip);
+// Draws src through rows worked out for it (see draw_turned).
+void draw_turned_rows(Picture& dst, const Picture& src, const TurnedRows& rows, bool transparent,
+                      Clip clip);
+
+} // namespace gaugeview
