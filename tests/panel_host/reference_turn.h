@@ -13,11 +13,19 @@ namespace gaugeview::reference {
 
 // floor and ceil for coordinates well inside the int range; the library's
 // versions cost more than a whole row of pixels on 32-bit x86.
+// Held at +-1.5 * 2^30 as the drawing holds them, so that a bound far
+// outside every picture does not overflow the int.
+inline double held(double v) {
+    constexpr double FAR_OUT = 1610612736.0;
+    return v < -FAR_OUT ? -FAR_OUT : (v > FAR_OUT ? FAR_OUT : v);
+}
 inline int floor_int(double v) {
+    v = held(v);
     const int i = static_cast<int>(v);
     return i - (v < i ? 1 : 0);
 }
 inline int ceil_int(double v) {
+    v = held(v);
     const int i = static_cast<int>(v);
     return i + (v > i ? 1 : 0);
 }

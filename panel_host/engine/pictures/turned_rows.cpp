@@ -14,13 +14,23 @@ namespace {
 
 constexpr double ONE = 65536.0;
 
-// floor and ceil for coordinates well inside the int range; the library's
-// versions cost more than a whole row of pixels on 32-bit x86.
+// floor and ceil to an int; the library's versions cost more than a whole
+// row of pixels on 32-bit x86. A coordinate far outside any picture (a
+// row's bound where the slope is nearly flat) is held at +-1.5 * 2^30,
+// which lies outside every picture as surely, instead of overflowing the
+// int; a 16.16 position inside the largest picture (16384 pixels a side)
+// stays below it.
+constexpr double FAR_OUT = 1610612736.0;
+double held(double v) {
+    return v < -FAR_OUT ? -FAR_OUT : (v > FAR_OUT ? FAR_OUT : v);
+}
 int floor_int(double v) {
+    v = held(v);
     const int i = static_cast<int>(v);
     return i - (v < i ? 1 : 0);
 }
 int ceil_int(double v) {
+    v = held(v);
     const int i = static_cast<int>(v);
     return i + (v > i ? 1 : 0);
 }
