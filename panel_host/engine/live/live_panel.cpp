@@ -279,8 +279,22 @@ void LivePanel::refresh() {
     }
 }
 
+// The window names each changed band of each gauge apart; the screen is
+// painted a rectangle at a time, each with calls of its own, so many small
+// ones are handed on as the one box that holds them.
+constexpr std::size_t MOST_CHANGED_AREAS = 4;
+
 void LivePanel::note_changes() {
-    for (const Clip& area : running_->changed()) {
+    const std::vector<Clip>& changed = running_->changed();
+    if (changed.size() > MOST_CHANGED_AREAS) {
+        Clip all = changed.front();
+        for (const Clip& area : changed) {
+            all = bounding(all, area);
+        }
+        frame_changed(all);
+        return;
+    }
+    for (const Clip& area : changed) {
         frame_changed(area);
     }
 }
