@@ -1,6 +1,7 @@
 // loader_check_test.cpp - what the Windows loader refuses in a library's
-// layout (pe::loader_problem), and the file's view of a library reading its
-// records as the loader maps them (pe::FileView), on crafted images.
+// layout (pe::loader_problem), what it maps where (PeImage::read_loaded),
+// and the file's view of a library reading its records as the loader maps
+// them (pe::FileView), on crafted images.
 
 #include "lib/pe_reader/gauge_declaration.h"
 #include "tests/support/pe_fixture.h"
@@ -120,6 +121,70 @@ INSTANTIATE_TEST_SUITE_P(Cases, LoaderLayout, testing::ValuesIn(layouts),
 // image can be read: the file's view reads the same bytes, so that a record
 // or a name in the rest of a section's page, or in a gap the image size
 // leaves after the last section, reads as the zeros the panel finds there.
+// What the loader maps where: a section's raw data up to 512-byte steps (past
+// its virtual size too), zeros for the rest of its pages and past the
+// headers' size, nothing past the image's size.
+struct LoadedByte {
+    const char* name;
+    std::function<void(Image&)> change;
+    std::uint32_t rva;
+    int byte; // -1: the read is refused
+};
+void PrintTo(const LoadedByte& c, std::ostream* os) {
+    *os << c.name;
+}
+
+constexpr std::uint32_t RAW_SIZE = offsetof(pf::SectionHeader, SizeOfRawData);
+constexpr std::uint32_t SIZE_OF_HEADERS = offsetof(pf::OptionalHeader32, SizeOfHeaders);
+
+const LoadedByte loaded_bytes[] = {
+    {"code", [](Image&) {}, TEXT_RVA, 0xC3},
+    {"raw data past the virtual size is the file's",
+     [](Image& f) { f.bytes[0x200 + 0x100] = 0xAB; }, TEXT_RVA + 0x100, 0xAB},
+    {"raw size rounded up to 512 bytes",
+     [](Image& f) {
+         put32(f.bytes, f.section(0) + RAW_SIZE, 0x10);
+         f.bytes[0x200 + 0x1F0] = 0xAB;
+     },
+     TEXT_RVA + 0x1F0, 0xAB},
+    // The file goes on with .data's first byte, 0x0F.
+    {"nothing of the file past that step",
+     [](Image& f) { put32(f.bytes, f.section(0) + RAW_SIZE, 0x10); }, TEXT_RVA + 0x200, 0},
+    {"the rest of the section's page", [](Image&) {}, DATA_RVA + DATA_SIZE + 0x10, 0},
+    {"the headers", [](Image& f) { f.bytes[0x1F0] = 0xEE; }, 0x1F0, 0xEE},
+    {"past the headers' size",
+     [](Image& f) {
+         f.bytes[0x1F0] = 0xEE;
+         put32(f.bytes, f.optional_header + SIZE_OF_HEADERS, 0x100);
+     },
+     0x1F0, 0},
+    {"past the image's size", [](Image&) {}, 0x10000, -1},
+};
+
+class PeLoadedByte : public testing::TestWithParam<LoadedByte> {};
+
+TEST_P(PeLoadedByte, IsWhatTheLoaderMaps) {
+    Image f = standard_image();
+    GetParam().change(f);
+    const pe::PeImage img = parse(f.bytes);
+    std::uint8_t b = 0x5A;
+    const bool read = img.read_loaded(GetParam().rva, &b, 1);
+    if (GetParam().byte < 0) {
+        EXPECT_FALSE(read);
+    } else {
+        ASSERT_TRUE(read);
+        EXPECT_EQ(b, GetParam().byte);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PeLoadedByte, testing::ValuesIn(loaded_bytes),
+                         [](const testing::TestParamInfo<LoadedByte>& info) {
+                             std::string n;
+                             for (const char* c = info.param.name; *c; ++c)
+                                 n += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+                             return n;
+                         });
+
 TEST(FileView, ReadsTheWholeImageAsLoaded) {
     Image f = standard_image();
     const std::uint32_t size = 0x10000;
