@@ -15,8 +15,7 @@
 #include <vector>
 
 #include "../engine/base/exit_status.h"
-#include "exception_text.h"
-#include "gauge_guard.h"
+#include "../engine/host/gauge_calls.h"
 #include "host_channel.h"
 #include "host_verdict.h"
 #include "lib/tool_base/file_io.h"
@@ -247,7 +246,7 @@ class Host {
                 continue;
             }
             DWORD limit = view_->call_limit_ms;
-            if (limit == 0 || limit > 3600u * 1000u) {
+            if (limit == 0 || limit > DWORD(MOST_CALL_LIMIT * 1000)) {
                 limit = DWORD(DEFAULT_CALL_LIMIT * 1000);
             }
             if (now - since > 2 * limit + HANG_MARGIN_MS) {
