@@ -5,11 +5,11 @@
 
 #include <cstdio>
 #include <exception>
-#include <fstream>
 #include <map>
 #include <stdexcept>
 #include <string>
 
+#include "changed_file.h"
 #include "pictures.h"
 
 namespace {
@@ -17,15 +17,6 @@ namespace {
 // "Vexlo.gau" -> "Vexlo_pictures.rc"
 std::string fragment_name(const std::string& library) {
     return library.substr(0, library.rfind('.')) + "_pictures.rc";
-}
-
-void write_text(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-    out.close();
-    if (!out) {
-        throw std::runtime_error(path + ": cannot write the file");
-    }
 }
 
 } // namespace
@@ -56,7 +47,7 @@ int main(int argc, char** argv) {
             text += line;
         }
         for (const auto& [name, text] : fragments) {
-            write_text(dir + "/" + name, text);
+            artwork::write_if_changed(dir + "/" + name, text);
         }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "artwork_gen: %s\n", e.what());

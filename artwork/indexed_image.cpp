@@ -2,9 +2,9 @@
 
 #include "indexed_image.h"
 
-#include <fstream>
-#include <stdexcept>
+#include <string_view>
 
+#include "changed_file.h"
 #include "lib/formats/dib_format.h"
 
 namespace artwork {
@@ -22,11 +22,7 @@ void write_bmp(const IndexedImage& image, const std::string& path) {
     picture.colours_used = image.colours_used_field;
     const std::vector<std::uint8_t> out = dib::format::encode_file(picture);
 
-    std::ofstream file(path, std::ios::binary);
-    file.write(reinterpret_cast<const char*>(out.data()), std::streamsize(out.size()));
-    if (!file) {
-        throw std::runtime_error(path + ": cannot write picture");
-    }
+    write_if_changed(path, std::string_view(reinterpret_cast<const char*>(out.data()), out.size()));
 }
 
 } // namespace artwork

@@ -29,8 +29,9 @@ struct IndexedImage {
     std::uint8_t at(int x, int y) const { return pixels[std::size_t(y) * width + x]; }
 };
 
-// Writes the picture as a bottom-up, uncompressed 8-bit .bmp; throws
-// std::runtime_error naming the file if it cannot be written.
+// Writes the picture as a bottom-up, uncompressed 8-bit .bmp, leaving a file
+// that already holds those bytes untouched; throws std::runtime_error naming
+// the file if it cannot be written.
 void write_bmp(const IndexedImage& image, const std::string& path);
 
 } // namespace artwork

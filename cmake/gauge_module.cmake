@@ -36,10 +36,24 @@ function(add_gauge_module target)
             target_link_options(${target} PRIVATE -Wl,--image-base=${ARG_IMAGE_BASE})
         endif()
         target_link_libraries(${target} PRIVATE gauge_code_flags project_warnings)
-        # Pictures come from the artwork generator's output folder.
         target_include_directories(${target} PRIVATE ${GAUGE_ARTWORK_DIR} ${PROJECT_SOURCE_DIR})
-        file(GLOB pictures ${GAUGE_ARTWORK_DIR}/*.bmp ${GAUGE_ARTWORK_DIR}/*_pictures.rc)
-        set_source_files_properties(${ARG_RC} PROPERTIES OBJECT_DEPENDS "${pictures}")
+        # A library the picture table names takes its pictures from the
+        # artwork generator's output folder, brought up to date before the
+        # library is built; its resources depend on its own pictures only
+        # (cmake/gauge_pictures_current.cmake). The bitmaps its records name
+        # and those its resources hold must be the same ids: a library where
+        # they differ is refused and removed. (The test fixtures, broken on
+        # purpose, are not in the table.)
+        if(DEFINED GAUGE_PICTURES_${ARG_OUTPUT_NAME}.gau)
+            gauge_library_pictures(${ARG_OUTPUT_NAME}.gau pictures)
+            set_source_files_properties(${ARG_RC} PROPERTIES OBJECT_DEPENDS "${pictures}")
+            add_dependencies(${target} gauge_pictures_current)
+            add_custom_command(TARGET ${target} POST_BUILD
+                COMMAND ${GAUGE_PYTHON} ${PROJECT_SOURCE_DIR}/scripts/check-gau-bitmaps.py
+                        $<TARGET_FILE:${target}> ${GAUGE_HOST_BUILD_DIR}/frame_facts.json
+                        ${GAUGE_PICTURE_TABLE}
+                VERBATIM)
+        endif()
     else()
         add_library(${target} STATIC ${ARG_SOURCES} ${GAUGE_FRAME_SOURCES})
         target_link_libraries(${target} PUBLIC gauge_code_flags PRIVATE project_warnings)
