@@ -17,7 +17,7 @@ configure_preset windows
 cmake --build --preset windows
 
 mkdir -p dist
-grep -v '^#' scripts/gauge-libraries.txt | while read -r folder file; do
+grep -v '^#' scripts/gauge-libraries.txt | while read -r folder file _; do
     cp "build/windows/$folder/$file" dist/
 done
 echo "built: $(ls dist/*.gau | tr '\n' ' ')"

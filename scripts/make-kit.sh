@@ -26,9 +26,8 @@ examples/approach_animated.txt:$root/examples/approach_animated.txt
 examples/flap_lights.txt:$root/examples/flap_lights.txt
 examples/pedestal.txt:$root/examples/pedestal.txt
 examples/sample_panel.png:$root/examples/sample_panel.png
-$(grep -v '^#' "$root/scripts/gauge-libraries.txt" | while read -r _ gau; do
-    echo "examples/FS98/Gauges/$gau:$dist/$gau"
-done)
+$(awk -v dist="$dist" '!/^#/ && $4 == "release" { print "examples/FS98/Gauges/" $2 ":" dist "/" $2 }' \
+    "$root/scripts/gauge-libraries.txt")
 examples/FS98/Aircraft/Demo/panel/panel.cfg:$root/examples/demo_panel/panel.cfg
 examples/FS98/Aircraft/Demo/panel/panel.bmp:$root/examples/demo_panel/panel.bmp"
 

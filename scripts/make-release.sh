@@ -22,7 +22,8 @@ vexlo=$(version_of VEXLO_VERSION_TEXT)
 flap=$(version_of FLAP_LIGHTS_VERSION_TEXT)
 pedestal=$(version_of PEDESTAL_LIGHTS_VERSION_TEXT)
 
-files=$(grep -v '^#' "$root/scripts/gauge-libraries.txt" | cut -d' ' -f2 | tr '\n' ' ')
+# The gauges that ship to simmers ("release" in the list's last field).
+files=$(awk '!/^#/ && $4 == "release" { print $2 }' "$root/scripts/gauge-libraries.txt" | tr '\n' ' ')
 for f in $files; do
     if [ ! -f "$dist/$f" ]; then
         echo "make-release: $dist/$f is missing: build the gauges first" >&2

@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 repo=$(pwd)
 keep=0
 [ "${1:-}" = "-k" ] && keep=1
-# The shipped libraries, "folder file" a line.
+# The gauge libraries, "folder file version ships" a line.
 libraries() { grep -v '^#' "$repo/scripts/gauge-libraries.txt"; }
 
 # Two folders of different names and depths, so that no build path can hide.
@@ -32,7 +32,7 @@ build() {
     cmake --build "$dir/windows" --target $(libraries | cut -d' ' -f1) \
         >>"$dir/log" 2>&1 || { cat "$dir/log" >&2; exit 1; }
     mkdir -p "$dir/dist"
-    libraries | while read -r folder file; do
+    libraries | while read -r folder file _; do
         cp "$dir/windows/$folder/$file" "$dir/dist/"
     done
     scripts/make-release.sh "$dir/dist" >>"$dir/log" 2>&1 || { cat "$dir/log" >&2; exit 1; }
@@ -41,7 +41,7 @@ build "$first"
 build "$second"
 
 status=0
-for gau in $(libraries | tr ' ' /); do
+for gau in $(libraries | cut -d' ' -f1,2 | tr ' ' /); do
     a=$first/windows/$gau b=$second/windows/$gau
     if cmp -s "$a" "$b"; then
         echo "same      $(basename "$gau") ($(wc -c <"$a") bytes, sha256 $(sha256sum "$a" | cut -c1-16))"
@@ -64,7 +64,7 @@ for bmp in "$first"/host/artwork/pictures/*.bmp; do
     cmp -s "$bmp" "$second/host/artwork/pictures/$name" || echo "  (picture $name differs between the builds)"
 done
 if [ "$status" = 0 ]; then
-    echo "reproducible: the three libraries and the release package are identical"
+    echo "reproducible: the libraries and the release package are identical"
 else
     echo "NOT reproducible (builds kept in $first and $second)"
     keep=1

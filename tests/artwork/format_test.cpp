@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -66,12 +67,24 @@ TEST_P(PictureFormat, PureBlackOnlyWhereTheElementMakesItSeeThrough) {
 
 INSTANTIATE_TEST_SUITE_P(AllNine, PictureFormat, testing::ValuesIn(refs()));
 
+// GAUGE_LIBRARY_FILES: the library files of scripts/gauge-libraries.txt,
+// space-separated. Each has pictures in the table, and the table names no other.
 TEST(PictureIds, EachModuleCarriesExactlyItsPictures) {
     std::map<std::string, std::vector<std::uint32_t>> modules;
     for (const gauge_pictures::Picture& p : gauge_pictures::ALL) {
         modules[p.library].push_back(p.id);
     }
-    ASSERT_EQ(modules.size(), 3u);
+    std::vector<std::string> listed;
+    std::istringstream files(GAUGE_LIBRARY_FILES);
+    for (std::string file; files >> file;) {
+        listed.push_back(file);
+    }
+    std::vector<std::string> in_table;
+    for (const auto& entry : modules) {
+        in_table.push_back(entry.first);
+    }
+    std::sort(listed.begin(), listed.end());
+    ASSERT_EQ(in_table, listed);
     for (auto& [file, ids] : modules) {
         std::sort(ids.begin(), ids.end());
         const pe::PeImage image = pe::PeImage::load(std::string(ARTWORK_DIST_DIR) + "/" + file);

@@ -22,6 +22,8 @@ from readme_form import check_readme_form
 
 REPO, DIST, BUILD, SCRATCH = sys.argv[1:5]
 del sys.argv[1:5]
+sys.path.insert(0, os.path.join(REPO, "tests", "support", "python"))
+import gauge_list  # noqa: E402
 # Where the host build writes the live window's menus and keys.
 HOST_BUILD = os.path.join(REPO, "build", "host")
 
@@ -36,10 +38,8 @@ SOURCES = {
     "examples/flap_lights.txt": os.path.join(REPO, "examples", "flap_lights.txt"),
     "examples/pedestal.txt": os.path.join(REPO, "examples", "pedestal.txt"),
     "examples/sample_panel.png": os.path.join(REPO, "examples", "sample_panel.png"),
-    "examples/FS98/Gauges/Vexlo.gau": os.path.join(DIST, "Vexlo.gau"),
-    "examples/FS98/Gauges/ferrow_LE_lights.gau": os.path.join(DIST, "ferrow_LE_lights.gau"),
-    "examples/FS98/Gauges/Ostrel_PedestalLights.gau":
-        os.path.join(DIST, "Ostrel_PedestalLights.gau"),
+    **{"examples/FS98/Gauges/" + gau: os.path.join(DIST, gau)
+       for gau in gauge_list.released(REPO)},
     "examples/FS98/Aircraft/Demo/panel/panel.cfg":
         os.path.join(REPO, "examples", "demo_panel", "panel.cfg"),
     "examples/FS98/Aircraft/Demo/panel/panel.bmp":
@@ -71,7 +71,7 @@ def pack(build, dist, folder):
     gauges of `dist`, with another time zone, umask and file times."""
     shutil.rmtree(folder, ignore_errors=True)
     os.makedirs(folder)
-    for gauge in ["Vexlo.gau", "ferrow_LE_lights.gau", "Ostrel_PedestalLights.gau"]:
+    for gauge in gauge_list.released(REPO):
         shutil.copy(os.path.join(dist, gauge), folder)
         os.utime(os.path.join(folder, gauge))  # another time stamp on disk
     env = dict(os.environ, TZ="Pacific/Kiritimati")

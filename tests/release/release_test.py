@@ -22,9 +22,12 @@ from readme_form import check_readme_form
 
 REPO, DIST, SCRATCH = sys.argv[1:4]
 del sys.argv[1:4]
+sys.path.insert(0, os.path.join(REPO, "tests", "support", "python"))
+import gauge_list  # noqa: E402
 
-GAUGES = ["Vexlo.gau", "ferrow_LE_lights.gau", "Ostrel_PedestalLights.gau"]
+GAUGES = gauge_list.released(REPO)
 ENTRIES = GAUGES + ["readme.txt"]
+# What the readme tells of each gauge that ships.
 DISPLAY_NAMES = {
     "Vexlo": "Pemry Brannic Vexlo Radar Altimeter",
     "ferrow_LE_lights": "Ferrow_LE_flap_lights",
@@ -94,12 +97,15 @@ class Readme(unittest.TestCase):
         v = versions()
         text = self.text
         self.assertIn("Release " + v["GAUGE_RELEASE_VERSION_TEXT"], text)
-        for gau, key in [("Vexlo.gau", "VEXLO_VERSION_TEXT"),
-                         ("ferrow_LE_lights.gau", "FLAP_LIGHTS_VERSION_TEXT"),
-                         ("Ostrel_PedestalLights.gau", "PEDESTAL_LIGHTS_VERSION_TEXT")]:
-            self.assertRegex(text, r"\r\n  %s +%s\r\n" % (re.escape(gau), re.escape(v[key])))
+        for gauge in gauge_list.gauges(REPO):
+            if gauge.ships == "release":
+                key = gauge.version + "_VERSION_TEXT"
+                self.assertRegex(text, r"\r\n  %s +%s\r\n" % (re.escape(gauge.file),
+                                                                re.escape(v[key])))
 
     def test_names_each_gauge_and_a_complete_window(self):
+        self.assertEqual([name + ".gau" for name in DISPLAY_NAMES], GAUGES,
+                         "the readme must tell of every gauge that ships, and of no other")
         for library, display in DISPLAY_NAMES.items():
             self.assertIn(library + ".gau", self.text)
             self.assertIn(display, self.text)

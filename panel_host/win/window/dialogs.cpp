@@ -8,6 +8,7 @@
 
 #include "../../engine/live/command_texts.h"
 #include "frame/module_versions.h"
+#include "release_gauges.h" // written by CMake from scripts/gauge-libraries.txt
 #include "lib/tool_base/file_io.h"
 
 namespace gaugeview {
@@ -69,9 +70,7 @@ void show_about(HWND window) {
     MessageBoxA(window,
                 "gaugeview " GAUGE_RELEASE_VERSION_TEXT
                 ", the stand-in panel system of the gauge release " GAUGE_RELEASE_VERSION_TEXT
-                "\n\nGauges of the release:\nVexlo.gau " VEXLO_VERSION_TEXT
-                "\nferrow_LE_lights.gau " FLAP_LIGHTS_VERSION_TEXT
-                "\nOstrel_PedestalLights.gau " PEDESTAL_LIGHTS_VERSION_TEXT,
+                "\n\nGauges of the release:" RELEASE_GAUGES_TEXT,
                 "About gaugeview", MB_OK);
 }
 

@@ -1,0 +1,47 @@
+# The list of gauge libraries (scripts/gauge-libraries.txt) as CMake reads it.
+# Sets GAUGE_LIBRARY_FOLDERS (in list order) and, for each folder,
+# GAUGE_LIBRARY_FILE_<folder>, GAUGE_LIBRARY_VERSION_<folder> and
+# GAUGE_LIBRARY_SHIPS_<folder> ("release" or "dist"). A line that does not
+# read "<folder> <file>.gau <VERSION> release|dist" stops the configuration
+# with the list's line.
+
+set(GAUGE_LIBRARY_LIST ${PROJECT_SOURCE_DIR}/scripts/gauge-libraries.txt)
+
+macro(read_gauge_libraries)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${GAUGE_LIBRARY_LIST})
+    file(STRINGS ${GAUGE_LIBRARY_LIST} gauge_list_lines)
+    set(GAUGE_LIBRARY_FOLDERS "")
+    foreach(gauge_line IN LISTS gauge_list_lines)
+        if(gauge_line MATCHES "^#" OR gauge_line STREQUAL "")
+            continue()
+        endif()
+        if(NOT gauge_line MATCHES
+           "^([a-z][a-z0-9_]*) ([A-Za-z0-9_]+\\.gau) ([A-Z][A-Z0-9_]*) (release|dist)$")
+            message(FATAL_ERROR "scripts/gauge-libraries.txt: the line \"${gauge_line}\" does "
+                    "not read \"<folder> <file>.gau <VERSION> release|dist\"")
+        endif()
+        list(APPEND GAUGE_LIBRARY_FOLDERS ${CMAKE_MATCH_1})
+        set(GAUGE_LIBRARY_FILE_${CMAKE_MATCH_1} ${CMAKE_MATCH_2})
+        set(GAUGE_LIBRARY_VERSION_${CMAKE_MATCH_1} ${CMAKE_MATCH_3})
+        set(GAUGE_LIBRARY_SHIPS_${CMAKE_MATCH_1} ${CMAKE_MATCH_4})
+    endforeach()
+endmacro()
+
+# Writes <path>: RELEASE_GAUGES_TEXT, the gauges that ship to simmers, one
+# "\n<file> <version>" each, built from the version texts of
+# frame/module_versions.h (the About box of the live window shows it).
+function(write_release_gauges_header path)
+    set(text "")
+    foreach(folder IN LISTS GAUGE_LIBRARY_FOLDERS)
+        if(GAUGE_LIBRARY_SHIPS_${folder} STREQUAL "release")
+            string(APPEND text " \\\n    \"\\n${GAUGE_LIBRARY_FILE_${folder}} \" "
+                               "${GAUGE_LIBRARY_VERSION_${folder}}_VERSION_TEXT")
+        endif()
+    endforeach()
+    file(CONFIGURE OUTPUT ${path} CONTENT
+"// Written by CMake from scripts/gauge-libraries.txt: the gauges of the release.
+#pragma once
+#include \"frame/module_versions.h\"
+#define RELEASE_GAUGES_TEXT${text}
+")
+endfunction()
