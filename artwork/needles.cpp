@@ -42,7 +42,10 @@ constexpr int MARKER_START[17] = {126, 124, 122, 120, 118, 116, 114, 112, 111,
 
 IndexedImage draw_pointer_needle() {
     constexpr int W = 125, H = 49;
-    constexpr double P = 24.5; // centre of the pivot pixel (24,24)
+    // Centre of the pivot pixel, (24,24): the hub is drawn about it.
+    constexpr double P = gauge_pictures::VEXLO_POINTER_NEEDLE.pivot_x + 0.5;
+    static_assert(gauge_pictures::VEXLO_POINTER_NEEDLE.pivot_x ==
+                  gauge_pictures::VEXLO_POINTER_NEEDLE.pivot_y);
     Surface hub(W, H);
     cairo_t* cr = hub.cr();
     // Hub colour everywhere first, so that the ring and cap shade into it;

@@ -12,9 +12,9 @@ namespace artwork {
 
 // Sizes, ids and files: gauge_facts/picture_table.h.
 IndexedImage draw_dial();           // radar altimeter dial
-IndexedImage draw_pointer_needle(); // pivot (24,24)
+IndexedImage draw_pointer_needle(); // turns about its pivot (the table's)
 IndexedImage draw_blank_needle();   // wholly see-through
-IndexedImage draw_dh_marker();      // pivot (0,8)
+IndexedImage draw_dh_marker();      // points away from its pivot
 IndexedImage draw_green_lamp();     // drawn opaque
 IndexedImage draw_orange_lamp();    // drawn opaque
 IndexedImage draw_flap_lamps_unlit();

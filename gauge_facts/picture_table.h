@@ -20,13 +20,19 @@ struct Picture {
     int width;
     int height;
     bool see_through; // its element draws (0,0,0) as transparent
+    // The point of the picture that the element sets on its place: a needle's
+    // hub, about which it turns (the element's pivot_x, pivot_y). (0, 0), the
+    // top-left corner, for static images and icons. The gauge's records and
+    // the drawing routine both take it from here.
+    int pivot_x = 0;
+    int pivot_y = 0;
 };
 
 // clang-format off
 inline constexpr Picture VEXLO_DIAL =           {"Vexlo.gau", 0x1000, "vexlo_dial.bmp",           302, 302, true};
-inline constexpr Picture VEXLO_POINTER_NEEDLE = {"Vexlo.gau", 0x2000, "vexlo_pointer_needle.bmp", 125,  49, true};
-inline constexpr Picture VEXLO_BLANK_NEEDLE =   {"Vexlo.gau", 0x2003, "vexlo_blank_needle.bmp",   125,  49, true};
-inline constexpr Picture VEXLO_DH_MARKER =      {"Vexlo.gau", 0x2006, "vexlo_dh_marker.bmp",      128,  17, true};
+inline constexpr Picture VEXLO_POINTER_NEEDLE = {"Vexlo.gau", 0x2000, "vexlo_pointer_needle.bmp", 125,  49, true, 24, 24};
+inline constexpr Picture VEXLO_BLANK_NEEDLE =   {"Vexlo.gau", 0x2003, "vexlo_blank_needle.bmp",   125,  49, true, 24, 24};
+inline constexpr Picture VEXLO_DH_MARKER =      {"Vexlo.gau", 0x2006, "vexlo_dh_marker.bmp",      128,  17, true,  0,  8};
 inline constexpr Picture VEXLO_GREEN_LAMP =     {"Vexlo.gau", 0x2009, "vexlo_green_lamp.bmp",      19,  19, false};
 inline constexpr Picture VEXLO_ORANGE_LAMP =    {"Vexlo.gau", 0x2012, "vexlo_orange_lamp.bmp",     19,  19, false};
 

@@ -32,8 +32,14 @@ static_assert(ALTITUDE_LIMIT == ALTITUDE_LIMIT_M, "the limit is a whole number o
     return stored;
 }
 
-constexpr frame::Placement DIAL_CENTRE_NEEDLE{151, 151, 24, 24};
-constexpr frame::Placement DIAL_CENTRE_MARKER{151, 151, 0, 8};
+// The needles turn about the dial's centre, each about its picture's pivot.
+constexpr frame::Placement DIAL_CENTRE_NEEDLE{151, 151, gauge_pictures::VEXLO_POINTER_NEEDLE.pivot_x,
+                                              gauge_pictures::VEXLO_POINTER_NEEDLE.pivot_y};
+constexpr frame::Placement DIAL_CENTRE_MARKER{151, 151, gauge_pictures::VEXLO_DH_MARKER.pivot_x,
+                                              gauge_pictures::VEXLO_DH_MARKER.pivot_y};
+static_assert(gauge_pictures::VEXLO_BLANK_NEEDLE.pivot_x == DIAL_CENTRE_NEEDLE.pivot_x &&
+                  gauge_pictures::VEXLO_BLANK_NEEDLE.pivot_y == DIAL_CENTRE_NEEDLE.pivot_y,
+              "both needles turn about the same hub");
 constexpr frame::Placement LAMP_PLACE{215, 130, 0, 0};
 
 void GAUGE_CALL module_start() {}
