@@ -1,4 +1,4 @@
-// pictures.h - the nine pictures of the three gauges, each drawn from its
+// pictures.h - the pictures of the gauges, each drawn from its
 // geometry, and the routine that draws each entry of the picture table.
 #pragma once
 
@@ -26,7 +26,7 @@ struct PictureInfo : gauge_pictures::Picture {
     IndexedImage (*draw)();
 };
 
-// All nine, in the order of the picture table.
+// All of them, in the order of the picture table.
 const std::vector<PictureInfo>& all_pictures();
 
 } // namespace artwork

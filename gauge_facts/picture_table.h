@@ -1,4 +1,4 @@
-// picture_table.h - the nine pictures of the three gauge libraries: the library
+// picture_table.h - the pictures of the gauge libraries: the library
 // that carries each, its bitmap id there, the file the artwork generator draws
 // it into, its size, and whether its element draws pure black as see-through.
 //
@@ -40,14 +40,14 @@ inline constexpr Picture FLAP_LAMPS_UNLIT = {"ferrow_LE_lights.gau", 0x1000, "fl
 inline constexpr Picture FLAP_LAMPS_LIT =   {"ferrow_LE_lights.gau", 0x2000, "flap_lamps_lit.bmp",   37, 15, true};
 
 inline constexpr Picture PEDESTAL_OVERLAY = {"Ostrel_PedestalLights.gau", 0x1000, "pedestal_overlay.bmp", 800, 600, true};
-// clang-format on
 
-// All nine, library by library, each library's in the order of its resource
+// Every picture, library by library, each library's in the order of its resource
 // script.
 inline constexpr Picture ALL[] = {
     VEXLO_DIAL,        VEXLO_POINTER_NEEDLE, VEXLO_BLANK_NEEDLE, VEXLO_DH_MARKER,  VEXLO_GREEN_LAMP,
     VEXLO_ORANGE_LAMP, FLAP_LAMPS_UNLIT,     FLAP_LAMPS_LIT,     PEDESTAL_OVERLAY,
 };
+// clang-format on
 inline constexpr int COUNT = int(sizeof ALL / sizeof ALL[0]);
 
 } // namespace gauge_pictures
