@@ -33,7 +33,8 @@ static_assert(ALTITUDE_LIMIT == ALTITUDE_LIMIT_M, "the limit is a whole number o
 }
 
 // The needles turn about the dial's centre, each about its picture's pivot.
-constexpr frame::Placement DIAL_CENTRE_NEEDLE{151, 151, gauge_pictures::VEXLO_POINTER_NEEDLE.pivot_x,
+constexpr frame::Placement DIAL_CENTRE_NEEDLE{151, 151,
+                                              gauge_pictures::VEXLO_POINTER_NEEDLE.pivot_x,
                                               gauge_pictures::VEXLO_POINTER_NEEDLE.pivot_y};
 constexpr frame::Placement DIAL_CENTRE_MARKER{151, 151, gauge_pictures::VEXLO_DH_MARKER.pivot_x,
                                               gauge_pictures::VEXLO_DH_MARKER.pivot_y};

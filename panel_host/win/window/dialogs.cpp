@@ -8,8 +8,8 @@
 
 #include "../../engine/live/command_texts.h"
 #include "frame/module_versions.h"
-#include "release_gauges.h" // written by CMake from scripts/gauge-libraries.txt
 #include "lib/tool_base/file_io.h"
+#include "release_gauges.h" // written by CMake from scripts/gauge-libraries.txt
 
 namespace gaugeview {
 
