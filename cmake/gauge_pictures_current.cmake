@@ -13,6 +13,11 @@ read_picture_table()
 cmake_path(GET GAUGE_ARTWORK_DIR PARENT_PATH artwork_build)
 cmake_path(GET artwork_build PARENT_PATH host_build)
 set(GAUGE_HOST_BUILD_DIR ${host_build} CACHE PATH "the host build that draws the pictures")
+if(NOT EXISTS ${GAUGE_HOST_BUILD_DIR}/CMakeCache.txt)
+    message(FATAL_ERROR "GAUGE_HOST_BUILD_DIR (${GAUGE_HOST_BUILD_DIR}) holds no host build, "
+                        "where the libraries' pictures are drawn: configure the host preset "
+                        "there first (./build.sh does both)")
+endif()
 set(GAUGE_PYTHON /usr/bin/python3 CACHE FILEPATH "the Python with pefile that checks the libraries")
 
 set(drawn "")

@@ -346,6 +346,10 @@ def scenario(plan):
         lines.append("")
 
     step([(t, 0.0) for t in tokens], "everything at 0")
+    # What its update routine asks of the panel: the elements updated, then
+    # each icon's variable read.
+    lines.insert(lines.index("update") + 1,
+                 "expect calls " + " ".join(["update_elements"] + ["read_variable"] * len(plan.icons)))
     for k, needle in enumerate(plan.needles):
         step([(needle.token, 90.0)], "%s at 90: a quarter turn clockwise" % needle.name)
         lines.insert(len(lines) - 1, "expect needle bitmap 0x%04X angle 90"

@@ -229,6 +229,19 @@ class NewGauge(unittest.TestCase):
     ARGS = ["flap_dial", "--display", "Flap Dial", "--size", "120x120", "--default-size", "40",
             "--needle", "flap:330", "--icon", "lamp:330>8190"]
 
+    # Two gauges written one after the other: one with a needle and an icon,
+    # one of a static image alone; each with the colours its frame must show.
+    GAUGES = [
+        (ARGS, [(24, 28, 32), (255, 176, 0), (230, 230, 230)],
+         'gauge "Flap Dial", 120 by 120 pixels, default size 40'),
+        (["plain", "--display", "Plain", "--size", "32x24"], [(24, 28, 32), (170, 170, 170)],
+         'gauge "Plain", 32 by 24 pixels, default size 32'),
+    ]
+
+    def play(self, gau, *args):
+        return run([os.path.join(REPO, "scripts", "run-wine.sh"), PREFIX, GAUGEVIEW, gau] +
+                   list(args))
+
     def test_written_built_loaded_drawn_passed_and_removed(self):
         files_before = tree_files()
         copies = os.path.join(SCRATCH, "before")
@@ -236,37 +249,39 @@ class NewGauge(unittest.TestCase):
         shutil.copytree(TREE, copies, ignore=shutil.ignore_patterns("build", "__pycache__"))
         shipped = library_bytes()
 
-        made = run([os.path.join(TREE, "scripts", "new-gauge")] + self.ARGS)
-        self.assertEqual(made.returncode, 0, made.stderr)
-        built = build_windows("flap_dial", *LIBRARIES)
+        for args, _, _ in self.GAUGES:
+            made = run([os.path.join(TREE, "scripts", "new-gauge")] + args)
+            self.assertEqual(made.returncode, 0, made.stderr)
+        names = [args[0] for args, _, _ in self.GAUGES]
+        built = build_windows(*names, *LIBRARIES)
         self.assertEqual(built.returncode, 0, built.stdout + built.stderr)
         self.assertEqual(library_bytes(), shipped, "the shipped libraries stay as they were")
 
-        gau = os.path.join(TREE, "build", "windows", "flap_dial", "flap_dial.gau")
-        frames = os.path.join(SCRATCH, "frames")
-        shutil.rmtree(frames, ignore_errors=True)
-        os.makedirs(frames)
-        played = run([os.path.join(REPO, "scripts", "run-wine.sh"), PREFIX, GAUGEVIEW, gau,
-                      os.path.join(TREE, "flap_dial", "scenario.txt"), "--out-dir", frames])
-        self.assertEqual(played.returncode, 0, played.stdout + played.stderr)
-        met = re.search(r"(\d+) of (\d+) expectations met", played.stdout)
-        self.assertTrue(met and met.group(1) == met.group(2) and int(met.group(1)) >= 8,
-                        played.stdout)
-        with Image.open(os.path.join(frames, "flap_dial.png")) as png:
-            frame = png.convert("RGB")
-        # Its face at the centre of a 120-pixel gauge, under the grey panel
-        # margin gaugeview draws around it; the lamp lit at the last step.
-        colours = set(frame.getdata())
-        self.assertIn((24, 28, 32), colours)
-        self.assertIn((255, 176, 0), colours)
-        self.assertIn((230, 230, 230), colours)
+        for (args, colours, info_line), name in zip(self.GAUGES, names):
+            with self.subTest(name):
+                gau = os.path.join(TREE, "build", "windows", name, name + ".gau")
+                frames = os.path.join(SCRATCH, "frames", name)
+                shutil.rmtree(frames, ignore_errors=True)
+                os.makedirs(frames)
+                played = self.play(gau, os.path.join(TREE, name, "scenario.txt"),
+                                   "--out-dir", frames)
+                self.assertEqual(played.returncode, 0, played.stdout + played.stderr)
+                met = re.search(r"(\d+) of (\d+) expectations met", played.stdout)
+                self.assertTrue(met and met.group(1) == met.group(2) and int(met.group(1)) > 0,
+                                played.stdout)
+                self.assertNotIn("warning", played.stderr)
+                with Image.open(os.path.join(frames, name + ".png")) as png:
+                    shown = set(png.convert("RGB").getdata())
+                # The face, its rim, and at the last step the needle and the lit lamp.
+                for colour in colours:
+                    self.assertIn(colour, shown)
+                self.assertIn(info_line, self.play(gau, "--info").stdout)
 
-        info = run([os.path.join(REPO, "scripts", "run-wine.sh"), PREFIX, GAUGEVIEW, gau,
-                    "--info"])
-        self.assertIn('gauge "Flap Dial", 120 by 120 pixels, default size 40', info.stdout)
-
-        removed = run([os.path.join(TREE, "scripts", "new-gauge"), "--remove", "flap_dial"])
-        self.assertEqual(removed.returncode, 0, removed.stderr)
+        # Taken out in the order they were written, the first while the
+        # second is still there.
+        for name in names:
+            removed = run([os.path.join(TREE, "scripts", "new-gauge"), "--remove", name])
+            self.assertEqual(removed.returncode, 0, removed.stderr)
         self.assertEqual(tree_files(), files_before)
         _, mismatch, errors = filecmp.cmpfiles(TREE, copies, sorted(files_before), shallow=False)
         self.assertEqual(mismatch + errors, [])
