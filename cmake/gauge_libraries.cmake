@@ -27,21 +27,16 @@ macro(read_gauge_libraries)
     endforeach()
 endmacro()
 
-# Writes <path>: RELEASE_GAUGES_TEXT, the gauges that ship to simmers, one
-# "\n<file> <version>" each, built from the version texts of
-# frame/module_versions.h (the About box of the live window shows it).
-function(write_release_gauges_header path)
+# Sets <out> to the text of RELEASE_GAUGES_TEXT, the gauges that ship to
+# simmers, one "\n<file> <version>" each, the versions as the macros of
+# frame/module_versions.h name them (the About box of the live window shows it).
+function(release_gauges_text out)
     set(text "")
     foreach(folder IN LISTS GAUGE_LIBRARY_FOLDERS)
         if(GAUGE_LIBRARY_SHIPS_${folder} STREQUAL "release")
-            string(APPEND text " \\\n    \"\\n${GAUGE_LIBRARY_FILE_${folder}} \" "
+            string(APPEND text " \"\\n${GAUGE_LIBRARY_FILE_${folder}} \" "
                                "${GAUGE_LIBRARY_VERSION_${folder}}_VERSION_TEXT")
         endif()
     endforeach()
-    file(CONFIGURE OUTPUT ${path} CONTENT
-"// Written by CMake from scripts/gauge-libraries.txt: the gauges of the release.
-#pragma once
-#include \"frame/module_versions.h\"
-#define RELEASE_GAUGES_TEXT${text}
-")
+    set(${out} ${text} PARENT_SCOPE)
 endfunction()

@@ -9,7 +9,6 @@
 #include "../../engine/live/command_texts.h"
 #include "frame/module_versions.h"
 #include "lib/tool_base/file_io.h"
-#include "release_gauges.h" // written by CMake from scripts/gauge-libraries.txt
 
 namespace gaugeview {
 
@@ -66,6 +65,8 @@ void show_keys(HWND window, const std::string& pictures) {
     MessageBoxW(window, widen(keys_text(pictures)).c_str(), L"gaugeview keys", MB_OK);
 }
 
+// RELEASE_GAUGES_TEXT: the gauges of the release and their versions, which
+// CMake defines from scripts/gauge-libraries.txt.
 void show_about(HWND window) {
     MessageBoxA(window,
                 "gaugeview " GAUGE_RELEASE_VERSION_TEXT
