@@ -165,7 +165,12 @@ void keep_rim_grey_to_the_rim(const ColourImage& image, const std::vector<std::u
 // The socket has hardly any contrast with the face, so it is set pixel by
 // pixel: every pixel whose centre lies within the 21-pixel disc.
 void paint_socket(ColourImage& image) {
-    constexpr double sx = 224.5, sy = 139.5, r = 10.5;
+    // Centred under the lamps: (224.5, 139.5).
+    constexpr double sx = vexlo_scales::LAMP_PLACE_X + gauge_pictures::VEXLO_GREEN_LAMP.width / 2.0;
+    constexpr double sy =
+        vexlo_scales::LAMP_PLACE_Y + gauge_pictures::VEXLO_GREEN_LAMP.height / 2.0;
+    constexpr double r = 10.5;
+    static_assert(sx == 224.5 && sy == 139.5);
     for (int y = 129; y <= 149; ++y) {
         for (int x = 214; x <= 234; ++x) {
             if (std::hypot(x + 0.5 - sx, y + 0.5 - sy) < r) {

@@ -17,6 +17,10 @@ struct ScalePoint {
 inline constexpr int DIAL_CENTRE_X = 151;
 inline constexpr int DIAL_CENTRE_Y = 151;
 
+// Where both lamps are placed; the dial's lamp socket is centred under them.
+inline constexpr int LAMP_PLACE_X = 215;
+inline constexpr int LAMP_PLACE_Y = 130;
+
 // Pointer needle: the dial's long marks, values in metres (feet times 0.3048).
 inline constexpr int ALTITUDE_ROWS = 11;
 // clang-format off

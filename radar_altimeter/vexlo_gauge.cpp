@@ -33,15 +33,18 @@ static_assert(ALTITUDE_LIMIT == ALTITUDE_LIMIT_M, "the limit is a whole number o
 }
 
 // The needles turn about the dial's centre, each about its picture's pivot.
-constexpr frame::Placement DIAL_CENTRE_NEEDLE{151, 151,
-                                              gauge_pictures::VEXLO_POINTER_NEEDLE.pivot_x,
-                                              gauge_pictures::VEXLO_POINTER_NEEDLE.pivot_y};
-constexpr frame::Placement DIAL_CENTRE_MARKER{151, 151, gauge_pictures::VEXLO_DH_MARKER.pivot_x,
-                                              gauge_pictures::VEXLO_DH_MARKER.pivot_y};
+using gauge_pictures::VEXLO_DH_MARKER;
+using gauge_pictures::VEXLO_POINTER_NEEDLE;
+using vexlo_scales::DIAL_CENTRE_X;
+using vexlo_scales::DIAL_CENTRE_Y;
+constexpr frame::Placement DIAL_CENTRE_NEEDLE{
+    DIAL_CENTRE_X, DIAL_CENTRE_Y, VEXLO_POINTER_NEEDLE.pivot_x, VEXLO_POINTER_NEEDLE.pivot_y};
+constexpr frame::Placement DIAL_CENTRE_MARKER{DIAL_CENTRE_X, DIAL_CENTRE_Y, VEXLO_DH_MARKER.pivot_x,
+                                              VEXLO_DH_MARKER.pivot_y};
 static_assert(gauge_pictures::VEXLO_BLANK_NEEDLE.pivot_x == DIAL_CENTRE_NEEDLE.pivot_x &&
                   gauge_pictures::VEXLO_BLANK_NEEDLE.pivot_y == DIAL_CENTRE_NEEDLE.pivot_y,
               "both needles turn about the same hub");
-constexpr frame::Placement LAMP_PLACE{215, 130, 0, 0};
+constexpr frame::Placement LAMP_PLACE{vexlo_scales::LAMP_PLACE_X, vexlo_scales::LAMP_PLACE_Y, 0, 0};
 
 void GAUGE_CALL module_start() {}
 void GAUGE_CALL module_stop() {}
