@@ -1,6 +1,7 @@
 #!/bin/sh
-# Builds the three gauge libraries into dist/ (and the Windows tools into
-# build/windows), then packs them with their readme into
+# Builds the gauge libraries of scripts/gauge-libraries.txt into dist/ (and
+# the Windows tools into build/windows), then packs those that ship with
+# their readme into
 # dist/cockpit-gauges-<version>.zip, and the Windows tools with theirs and
 # the examples into dist/gaugeview-<version>-windows.zip. Installs missing
 # Debian packages first when run as root. GAUGE_JOBS sets the number of

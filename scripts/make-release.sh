@@ -1,6 +1,6 @@
 #!/bin/sh
 # Packs the release for simmers: dist/cockpit-gauges-<version>.zip with the
-# three .gau files at its top level (as they go into the simulator's Gauges
+# .gau files that ship (scripts/gauge-libraries.txt) at its top level (as they go into the simulator's Gauges
 # folder) and readme.txt (plain ASCII, CR LF line ends, at most 78 columns).
 # The versions come from frame/module_versions.h, the header the version
 # resources are built from.
