@@ -39,12 +39,14 @@ def word(pe, va):
     return words(pe, va, 1)[0]
 
 
-def element_bitmaps(pe, facts, name):
+def element_bitmaps(pe, facts):
     """[(element number, kind, bitmap id)] in the order the tree lists them."""
     records, codes = facts["records"], facts["codes"]
-    exports = {e.name.decode(): e.address for e in pe.DIRECTORY_ENTRY_EXPORT.symbols if e.name}
+    directory = getattr(pe, "DIRECTORY_ENTRY_EXPORT", None)
+    symbols = directory.symbols if directory else []
+    exports = {e.name.decode("latin-1"): e.address for e in symbols if e.name}
     if "Linkage" not in exports:
-        raise Refused("%s: exports no Linkage record" % name)
+        raise Refused("it exports no Linkage record")
     linkage = pe.OPTIONAL_HEADER.ImageBase + exports["Linkage"]
     kinds = {codes["ELEMENT_STATIC_IMAGE"]: "static image", codes["ELEMENT_NEEDLE"]: "needle",
              codes["ELEMENT_ICON"]: "icon"}
@@ -93,7 +95,7 @@ def check(path, facts_path, table):
     with open(facts_path, encoding="utf-8") as f:
         facts = json.load(f)
     pe = pefile.PE(path)
-    used = element_bitmaps(pe, facts, name)
+    used = element_bitmaps(pe, facts)
     held = resource_ids(pe)
     rows = table_entries(table, name)
     shown_table = os.path.join("gauge_facts", os.path.basename(table))
