@@ -141,15 +141,21 @@ LibraryDeclaration check_library(const LibraryView& view, ExportedRecords record
     return d;
 }
 
+std::optional<std::string> missing_record(const PeImage& image) {
+    for (const char* name : {"Linkage", "ImportTable"}) {
+        if (image.find_export(name) == nullptr)
+            return std::string("it exports no record named ") + name;
+    }
+    return std::nullopt;
+}
+
 LibraryDeclaration read_declaration(const PeImage& image) {
     if (const auto problem = loader_problem(image))
         throw PeError(image.path(), "not a gauge library: " + *problem);
+    if (const auto missing = missing_record(image))
+        throw PeError(image.path(), "not a gauge library: " + *missing);
     const Export* linkage = image.find_export("Linkage");
     const Export* imports = image.find_export("ImportTable");
-    if (linkage == nullptr)
-        throw PeError(image.path(), "not a gauge library: it exports no record named Linkage");
-    if (imports == nullptr)
-        throw PeError(image.path(), "not a gauge library: it exports no record named ImportTable");
     return check_library(FileView(image),
                          {image.image_base + linkage->rva, image.image_base + imports->rva});
 }

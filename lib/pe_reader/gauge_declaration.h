@@ -130,6 +130,12 @@ struct ExportedRecords {
 // library is loaded, and by read_declaration.
 std::optional<std::string> loader_problem(const PeImage& image);
 
+// What a library's exports lack of the two records every gauge library
+// exports ("it exports no record named Linkage"), or nothing. Read from the
+// file, so that a DLL that is no gauge library is refused before the loader
+// runs any of its code.
+std::optional<std::string> missing_record(const PeImage& image);
+
 // Reads and checks the declaration of a gauge library; a PeError names the
 // library, the record and what is wrong with it.
 LibraryDeclaration check_library(const LibraryView& view, ExportedRecords records);

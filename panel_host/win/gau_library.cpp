@@ -10,6 +10,7 @@
 
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "../engine/host/panel_host.h"
@@ -19,6 +20,7 @@
 #include "lib/pe_reader/gauge_declaration.h"
 #include "lib/pe_reader/pe_reader.h"
 #include "lib/tool_base/file_io.h"
+#include "missing_imports.h"
 
 namespace gaugeview {
 
@@ -253,10 +255,11 @@ std::wstring full_library_path(const std::string& path) {
     return full;
 }
 
-// The file's bytes, once our own reader has found them a library the
-// Windows loader can be handed: a broken structure can send the loader into
-// a fault or a loop of its own.
-std::vector<std::uint8_t> sound_library_bytes(const std::string& path) {
+// The file, once our own reader has found it a gauge library the Windows
+// loader can be handed: a broken structure can send the loader into a fault
+// or a loop of its own, and a DLL that is no gauge library is refused
+// before its entry routine runs.
+pe::PeImage sound_library(const std::string& path) {
     std::vector<std::uint8_t> bytes;
     try {
         bytes = read_file(path, "the gauge library", pe::MAX_LIBRARY_BYTES);
@@ -271,19 +274,24 @@ std::vector<std::uint8_t> sound_library_bytes(const std::string& path) {
         throw HostError(message);
     }
     try {
-        const pe::PeImage image = pe::PeImage::parse(bytes, path);
+        pe::PeImage image = pe::PeImage::parse(std::move(bytes), path);
         if (const auto problem = pe::loader_problem(image)) {
             throw HostError(path + ": not a gauge library: " + *problem);
         }
+        if (const auto missing = pe::missing_record(image)) {
+            throw HostError(path + ": not a gauge library: " + *missing);
+        }
+        return image;
     } catch (const pe::PeError& error) {
         throw HostError(path + ": not a gauge library: " + error.problem());
     }
-    return bytes;
 }
 
 // LoadLibraryW with the entry routine watched: its fault is the gauge's,
-// any other refusal says why Windows gave.
-HMODULE load_watched(const std::string& path, const std::wstring& full) {
+// any other refusal says why Windows gave, and a DLL it cannot find is
+// named.
+HMODULE load_watched(const pe::PeImage& image, const std::wstring& full) {
+    const std::string& path = image.path();
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
     const LoaderWatch watch(path, "the library's entry routine");
     const HMODULE module = LoadLibraryW(full.c_str());
@@ -294,8 +302,14 @@ HMODULE load_watched(const std::string& path, const std::wstring& full) {
             throw GaugeFault(path + ": during the library's entry routine: " + fault,
                              "the library's entry routine");
         }
-        throw HostError(path + ": not a gauge library: Windows cannot load it (" +
-                        system_message(error) + ")");
+        std::string message =
+            path + ": not a gauge library: Windows cannot load it (" + system_message(error) + ")";
+        if (error == ERROR_MOD_NOT_FOUND) {
+            if (const std::string missing = missing_imports(image); !missing.empty()) {
+                message += ": " + missing;
+            }
+        }
+        throw HostError(message);
     }
     return module;
 }
@@ -311,12 +325,12 @@ GauLibrary::GauLibrary(const std::string& path, bool private_copy)
     if (const auto why = host_skip(path)) {
         throw GaugeFault(*why, "the gauge host");
     }
-    const std::vector<std::uint8_t> bytes = sound_library_bytes(path);
+    const pe::PeImage image = sound_library(path);
     if (private_copy) {
-        parts_->copy = write_private_copy(path, bytes);
+        parts_->copy = write_private_copy(path, image.bytes());
         full = parts_->copy;
     }
-    parts_->module = load_watched(path, full);
+    parts_->module = load_watched(image, full);
     // The entry routine is called at load and unload only, not for every
     // thread the process starts.
     DisableThreadLibraryCalls(parts_->module);

@@ -89,6 +89,23 @@ wine_test(gaugeview_error_not_a_library
 wine_test(gaugeview_error_no_exports
     COMMAND ${run} --exit 2 --message "fixture_no_exports.gau: not a gauge library: it exports no record named Linkage"
             -- ${fx}/fixture_no_exports.gau)
+# Refused from its exports as the file holds them: its entry routine, which
+# would leave a file behind, never runs.
+wine_test(gaugeview_error_no_linkage_not_run
+    COMMAND ${run} --exit 2 --no-file ${fx}/entry_writer.gau.ran
+            --message "entry_writer.gau: not a gauge library: it exports no record named Linkage"
+            -- ${fx}/entry_writer.gau)
+wine_test(gaugeview_error_missing_dll
+    COMMAND ${run} --exit 2
+            --message "needs_absent.gau: not a gauge library: Windows cannot load it (error 126"
+            --message "it needs absent_helper.dll, which Windows finds neither beside the library or gaugeview nor in the system folders nor on PATH"
+            --message "link a gauge built with MinGW statically"
+            -- ${fx}/needs_absent.gau)
+wine_test(gaugeview_error_missing_dll_of_dll
+    COMMAND ${run} --exit 2
+            --message "needs_middle.gau: not a gauge library: Windows cannot load it (error 126"
+            --message "it needs absent_helper.dll (which middle_helper.dll imports), which Windows finds neither"
+            -- ${fx}/needs_middle.gau)
 wine_test(gaugeview_error_wrong_kind
     COMMAND ${run} --exit 2 --message "fixture_wrong_kind.gau: not a gauge library: Linkage gives module kind 0x12, a gauge library has 0x13"
             -- ${fx}/fixture_wrong_kind.gau)
