@@ -1,7 +1,8 @@
 #!/bin/sh
 # Packs the release for simmers: dist/cockpit-gauges-<version>.zip with the
 # .gau files that ship (scripts/gauge-libraries.txt) at its top level (as they go into the simulator's Gauges
-# folder) and readme.txt (plain ASCII, CR LF line ends, at most 78 columns).
+# folder), readme.txt (plain ASCII, CR LF line ends, at most 78 columns),
+# license.txt and notices.txt (docs/notices/gauges.txt).
 # The versions come from frame/module_versions.h, the header the version
 # resources are built from.
 #
@@ -38,14 +39,18 @@ mkdir "$stage/pkg"
 make_readme "$template" "$stage/pkg/readme.txt" -e "s/@RELEASE_VERSION@/$release/g" \
     -e "s/@VEXLO_VERSION@/$vexlo/g" -e "s/@FLAP_LIGHTS_VERSION@/$flap/g" \
     -e "s/@PEDESTAL_LIGHTS_VERSION@/$pedestal/g"
+add_licence_files "$stage/pkg" gauges.txt
 for f in $files; do
     cp "$dist/$f" "$stage/pkg/$f"
 done
 
 zipfile=cockpit-gauges-$release.zip
 # shellcheck disable=SC2086 # the entries, one word each
-pack_zip "$stage/pkg" "$stage/$zipfile" $files readme.txt
+pack_zip "$stage/pkg" "$stage/$zipfile" $files readme.txt license.txt notices.txt
 mv "$stage/$zipfile" "$dist/$zipfile"
-# The readme beside the libraries too, as it is in the package.
-cp -p "$stage/pkg/readme.txt" "$dist/readme.txt"
+# The readme and the licence files beside the libraries too, as they are in
+# the package.
+for f in readme.txt license.txt notices.txt; do
+    cp -p "$stage/pkg/$f" "$dist/$f"
+done
 echo "packed: dist/$zipfile ($(wc -c <"$dist/$zipfile") bytes)"

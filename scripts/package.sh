@@ -41,6 +41,23 @@ make_readme() {
     rm -f "$_readme_out.lf"
 }
 
+# add_licence_files <folder> <notices part>...: license.txt, the project's
+# licence, and notices.txt, the notices of the parts of others that the
+# package's files are made with (docs/notices/), both in the readme's form.
+add_licence_files() {
+    _licence_folder=$1
+    shift
+    make_readme "$root/LICENSE" "$_licence_folder/license.txt" -e ''
+    _notices_in=$_licence_folder/notices.in
+    cat "$root/docs/notices/heading.txt" >"$_notices_in"
+    for _notices_part in "$@"; do
+        printf '\n' >>"$_notices_in"
+        cat "$root/docs/notices/$_notices_part" >>"$_notices_in"
+    done
+    make_readme "$_notices_in" "$_licence_folder/notices.txt" -e ''
+    rm -f "$_notices_in"
+}
+
 # pack_zip <folder> <zip file (an absolute path)> <entries...>: the entries of the folder, in
 # the order given, each with the same time stamp and mode. -X: no extra
 # fields (times, uid/gid); -D: no folder entries; -9: one fixed level.

@@ -18,6 +18,7 @@ import time
 import unittest
 import zipfile
 
+from licence_files import check_licence_files
 from readme_form import check_readme_form
 
 REPO, DIST, SCRATCH = sys.argv[1:4]
@@ -26,7 +27,7 @@ sys.path.insert(0, os.path.join(REPO, "tests", "support", "python"))
 import gauge_list  # noqa: E402
 
 GAUGES = gauge_list.released(REPO)
-ENTRIES = GAUGES + ["readme.txt"]
+ENTRIES = GAUGES + ["readme.txt", "license.txt", "notices.txt"]
 # What the readme tells of each gauge that ships.
 DISPLAY_NAMES = {
     "Vexlo": "Pemry Brannic Vexlo Radar Altimeter",
@@ -80,6 +81,11 @@ class Package(unittest.TestCase):
                     self.assertEqual(z.read(name), want)
                     self.assertEqual(read(os.path.join(out, name)), want)
         self.assertEqual(sorted(os.listdir(out)), sorted(ENTRIES))
+
+
+class Licence(unittest.TestCase):
+    def test_carries_the_licence_and_the_notices_of_what_the_gauges_are_made_with(self):
+        check_licence_files(self, REPO, package_path(), {"gauges.txt": ["Liberation Sans"]})
 
 
 class Readme(unittest.TestCase):
