@@ -1,7 +1,9 @@
 #!/bin/sh
 # Packs the Windows kit for panel designers and gauge authors:
-# dist/gaugeview-<version>-windows.zip with gaugeview.exe (and the gauge
-# host it starts, gaugehost.exe) and gauinfo.exe at its top level, readme.txt (plain ASCII, CR LF, at most 78 columns; its
+# dist/gaugeview-<version>-windows.zip with gaugeview.exe, its console twin
+# gaugeview.com (and the gauge host they start, gaugehost.exe) and
+# gauinfo.exe at its top level, license.txt and notices.txt
+# (docs/notices/), readme.txt (plain ASCII, CR LF, at most 78 columns; its
 # source is docs/kit/readme.txt.in) and the examples: the scenarios, a panel
 # picture and a small simulator tree (examples/FS98) holding the three
 # gauges in Gauges/ and the example panel window in Aircraft/Demo/panel/.
@@ -19,6 +21,7 @@ release=$(version_of GAUGE_RELEASE_VERSION_TEXT)
 
 # Where each entry comes from, in the order of the package.
 entries="gaugeview.exe:$build/panel_host/gaugeview.exe
+gaugeview.com:$build/panel_host/gaugeview.com
 gaugehost.exe:$build/panel_host/gaugehost.exe
 gauinfo.exe:$build/tools/gauinfo/gauinfo.exe
 examples/approach.txt:$root/examples/approach.txt
@@ -34,7 +37,7 @@ examples/FS98/Aircraft/Demo/panel/panel.bmp:$root/examples/demo_panel/panel.bmp"
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
 mkdir "$stage/pkg"
-names="gaugeview.exe gaugehost.exe gauinfo.exe readme.txt"
+names="gaugeview.exe gaugeview.com gaugehost.exe gauinfo.exe readme.txt license.txt notices.txt"
 while IFS= read -r e; do
     name=${e%%:*}
     from=${e#*:}
@@ -45,7 +48,7 @@ while IFS= read -r e; do
     mkdir -p "$stage/pkg/$(dirname "$name")"
     cp "$from" "$stage/pkg/$name"
     case $name in
-    *.exe) ;;
+    *.exe | *.com) ;;
     *) names="$names $name" ;;
     esac
 done <<END
@@ -124,6 +127,8 @@ make_readme "$root/docs/kit/readme.txt.in" "$stage/pkg/readme.txt" \
     -e "s/@RELEASE_VERSION@/$release/g" -f "$stage/limits.sed" \
     -e '/^@WINDOW_MENUS@$/{' -e "r $host/window_menus.txt" -e 'd' -e '}' \
     -e '/^@WINDOW_KEYS@$/{' -e "r $host/window_keys.txt" -e 'd' -e '}'
+
+add_licence_files "$stage/pkg" programs.txt gauges.txt
 
 zipfile=gaugeview-$release-windows.zip
 # shellcheck disable=SC2086 # the entries, one word each

@@ -132,7 +132,7 @@ std::wstring host_program() {
 
 class Host {
   public:
-    explicit Host(bool windowed) : windowed_(windowed) {
+    Host(bool windowed, bool console) : windowed_(windowed), console_(console) {
         SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
         mapping_.reset(CreateFileMappingW(INVALID_HANDLE_VALUE, &inherit, PAGE_READWRITE, 0,
                                           sizeof(HostChannel), nullptr));
@@ -215,7 +215,7 @@ class Host {
         SetEnvironmentVariableW(HOST_CHANNEL_VARIABLE, handle.c_str());
         PROCESS_INFORMATION process;
         const BOOL started = CreateProcessW(exe.c_str(), command.data(), nullptr, nullptr, TRUE,
-                                            CREATE_SUSPENDED | (windowed_ ? DETACHED_PROCESS : 0),
+                                            CREATE_SUSPENDED | creation_flags(),
                                             nullptr, nullptr, &start, &process);
         SetEnvironmentVariableW(HOST_CHANNEL_VARIABLE, nullptr);
         if (!started) {
@@ -272,7 +272,18 @@ class Host {
     }
 
   private:
+    // A window program's host has no console; a host started by a program
+    // without one, whose output goes where that program's goes, is kept
+    // from opening a console window of its own.
+    DWORD creation_flags() const {
+        if (windowed_) {
+            return DETACHED_PROCESS;
+        }
+        return console_ ? 0 : CREATE_NO_WINDOW;
+    }
+
     bool windowed_;
+    bool console_;
     Handle mapping_;
     HostChannel* view_ = nullptr;
     std::vector<HostEnd> skips_;
@@ -309,8 +320,8 @@ bool has_word(const std::vector<std::string>& words, const char* word) {
 
 namespace {
 
-int run_host(const std::vector<std::string>& words, bool windowed) {
-    Host host(windowed);
+int run_host(const std::vector<std::string>& words, bool windowed, bool console) {
+    Host host(windowed, console);
     const bool window = windowed || has_word(words, "--window");
     const bool panel = has_word(words, "--panel-cfg");
     if (!window && !panel) {
@@ -362,9 +373,9 @@ int run_host(const std::vector<std::string>& words, bool windowed) {
 
 } // namespace
 
-int run_in_gauge_host(const std::vector<std::string>& words, bool windowed) {
+int run_in_gauge_host(const std::vector<std::string>& words, bool windowed, bool console) {
     try {
-        return run_host(words, windowed);
+        return run_host(words, windowed, console);
     } catch (const std::exception& error) {
         tell(user_message(error), windowed);
         return EXIT_BAD_INPUT;

@@ -28,7 +28,10 @@ namespace gaugeview {
 // to run it) in a gauge host and returns the exit status of the run.
 // A host that cannot be started is reported as a problem of the run.
 // `windowed`: gaugeview was started as a window program, so problems are
-// shown in a message box as well.
-int run_in_gauge_host(const std::vector<std::string>& words, bool windowed);
+// shown in a message box as well. `console`: gaugeview runs in a console
+// the host may share; without one (the window program's output redirected)
+// the host, a console program, is started without a console window of its
+// own.
+int run_in_gauge_host(const std::vector<std::string>& words, bool windowed, bool console);
 
 } // namespace gaugeview

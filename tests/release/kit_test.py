@@ -18,6 +18,7 @@ import unittest
 import zipfile
 
 from kit_examples import comment_of, kit_commands
+from licence_files import check_licence_files
 from readme_form import check_readme_form
 
 REPO, DIST, BUILD, SCRATCH = sys.argv[1:5]
@@ -27,12 +28,16 @@ import gauge_list  # noqa: E402
 # Where the host build writes the live window's menus and keys.
 HOST_BUILD = os.path.join(REPO, "build", "host")
 
-PROGRAMS = ["gaugeview.exe", "gaugehost.exe", "gauinfo.exe"]
+# Each program and its subsystem: 2 a window program, 3 a console program.
+PROGRAMS = {"gaugeview.exe": 2, "gaugeview.com": 3, "gaugehost.exe": 3, "gauinfo.exe": 3}
 SOURCES = {
     "gaugeview.exe": os.path.join(BUILD, "panel_host", "gaugeview.exe"),
+    "gaugeview.com": os.path.join(BUILD, "panel_host", "gaugeview.com"),
     "gaugehost.exe": os.path.join(BUILD, "panel_host", "gaugehost.exe"),
     "gauinfo.exe": os.path.join(BUILD, "tools", "gauinfo", "gauinfo.exe"),
     "readme.txt": None,
+    "license.txt": None,
+    "notices.txt": None,
     "examples/approach.txt": os.path.join(REPO, "examples", "approach.txt"),
     "examples/approach_animated.txt": os.path.join(REPO, "examples", "approach_animated.txt"),
     "examples/flap_lights.txt": os.path.join(REPO, "examples", "flap_lights.txt"),
@@ -109,17 +114,27 @@ class Package(unittest.TestCase):
         shutil.rmtree(out, ignore_errors=True)
         os.makedirs(out)
         with zipfile.ZipFile(kit_path()) as z:
-            z.extractall(out, PROGRAMS)
-        for name in PROGRAMS:
+            z.extractall(out, list(PROGRAMS))
+        for name, subsystem in PROGRAMS.items():
             with self.subTest(program=name):
                 dump = subprocess.run(["i686-w64-mingw32-objdump", "-p", os.path.join(out, name)],
                                       capture_output=True, text=True, check=True).stdout
                 self.assertIn("file format pei-i386", dump)
                 self.assertRegex(dump, r"Magic\s+010b")  # PE32, a 32-bit program
-                self.assertRegex(dump, r"Subsystem\s+00000003")  # a console program
+                self.assertRegex(dump, r"Subsystem\s+0000000%d" % subsystem)
                 dlls = {d.lower() for d in re.findall(r"DLL Name: (\S+)", dump)}
                 self.assertIn("kernel32.dll", dlls)
                 self.assertLessEqual(dlls, SYSTEM_DLLS, "imports beyond Windows' own")
+
+
+class Licence(unittest.TestCase):
+    def test_carries_the_licence_and_the_notices_of_what_the_programs_link(self):
+        check_licence_files(self, REPO, kit_path(), {
+            "programs.txt": ["GIFLIB", "Eric S. Raymond", "stb_image", "MinGW-w64",
+                             "Zope Public License", "GCC RUNTIME LIBRARY EXCEPTION",
+                             "libstdc++"],
+            "gauges.txt": ["Liberation Sans"],
+        })
 
 
 class Readme(unittest.TestCase):
@@ -210,7 +225,7 @@ class Reproducible(unittest.TestCase):
                         "-DGAUGE_ARTWORK_DIR=" + artwork], check=True,
                        stdout=subprocess.DEVNULL)
         subprocess.run(["cmake", "--build", build, "-j", os.environ.get("GAUGE_JOBS", "4"),
-                        "--target", "gaugeview", "gauinfo"], check=True,
+                        "--target", "gaugeview", "gaugeview_console", "gauinfo"], check=True,
                        stdout=subprocess.DEVNULL)
         again = pack(build, DIST, os.path.join(SCRATCH, "pack-elsewhere"))
         self.assertEqual(again, read(kit_path()))
