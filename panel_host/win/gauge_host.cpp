@@ -214,9 +214,9 @@ class Host {
             std::to_wstring(reinterpret_cast<std::uintptr_t>(mapping_.get()));
         SetEnvironmentVariableW(HOST_CHANNEL_VARIABLE, handle.c_str());
         PROCESS_INFORMATION process;
-        const BOOL started = CreateProcessW(exe.c_str(), command.data(), nullptr, nullptr, TRUE,
-                                            CREATE_SUSPENDED | creation_flags(),
-                                            nullptr, nullptr, &start, &process);
+        const BOOL started =
+            CreateProcessW(exe.c_str(), command.data(), nullptr, nullptr, TRUE,
+                           CREATE_SUSPENDED | creation_flags(), nullptr, nullptr, &start, &process);
         SetEnvironmentVariableW(HOST_CHANNEL_VARIABLE, nullptr);
         if (!started) {
             cannot_start("CreateProcess failed");

@@ -180,6 +180,24 @@ class Kit(unittest.TestCase):
             self.fail("%s\n%s%s" % (failure, w.text()[-2000:], w.errors()[-2000:]))
         return w
 
+    def test_typed_in_cmd_gaugeview_is_the_console_twin(self):
+        """cmd finds gaugeview.com before gaugeview.exe: the console program,
+        which prints what the window program prints with its output
+        redirected, and ends with the same status."""
+        missing = "C:\\FS98\\Gauges\\Missing.gau"
+        for args in (["/?"], [missing], ["C:\\FS98\\Gauges\\Vexlo.gau", "--info"]):
+            with self.subTest(args=args):
+                typed = wine("cmd", "/c", "gaugeview", *args, cwd=KIT_DIR)
+                com = wine(EXE[:-len("exe")] + "com", *args)
+                exe = wine(EXE, *args)
+                self.assertEqual(typed, exe)
+                self.assertEqual(com, exe)
+        status, _, err = exe
+        self.assertEqual(status, 0, err)
+        status, _, err = wine(EXE, missing)
+        self.assertEqual(status, 2)
+        self.assertIn("Missing.gau: cannot open the gauge library: no such file", err)
+
     def test_usage_asked_as_windows_programs_ask(self):
         status, out, err = wine(EXE, "/?")
         self.assertEqual(status, 0, err)

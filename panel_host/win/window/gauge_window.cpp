@@ -68,6 +68,12 @@ void GaugeWindow::register_class() {
     wc.style = CS_HREDRAW | CS_VREDRAW;
     wc.lpfnWndProc = window_proc;
     wc.hInstance = instance_;
+    // The program's own icon (its resource 1), at the sizes the title bar
+    // and Alt+Tab ask for.
+    wc.hIcon = LoadIconA(instance_, MAKEINTRESOURCEA(1));
+    wc.hIconSm = static_cast<HICON>(LoadImageA(instance_, MAKEINTRESOURCEA(1), IMAGE_ICON,
+                                               GetSystemMetrics(SM_CXSMICON),
+                                               GetSystemMetrics(SM_CYSMICON), 0));
     wc.hCursor = nullptr; // set on each WM_SETCURSOR
     wc.hbrBackground = nullptr;
     wc.lpszClassName = CLASS_NAME;
