@@ -123,7 +123,8 @@ for list in window_menus.txt window_keys.txt; do
         exit 2
     fi
 done
-make_readme "$root/docs/kit/readme.txt.in" "$stage/pkg/readme.txt" \
+gauge_sections "$stage/gauges.sed"
+make_readme "$root/docs/kit/readme.txt.in" "$stage/pkg/readme.txt" -f "$stage/gauges.sed" \
     -e "s/@RELEASE_VERSION@/$release/g" -f "$stage/limits.sed" \
     -e '/^@WINDOW_MENUS@$/{' -e "r $host/window_menus.txt" -e 'd' -e '}' \
     -e '/^@WINDOW_KEYS@$/{' -e "r $host/window_keys.txt" -e 'd' -e '}'

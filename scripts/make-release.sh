@@ -36,7 +36,9 @@ stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
 
 mkdir "$stage/pkg"
-make_readme "$template" "$stage/pkg/readme.txt" -e "s/@RELEASE_VERSION@/$release/g" \
+gauge_sections "$stage/gauges.sed"
+make_readme "$template" "$stage/pkg/readme.txt" -f "$stage/gauges.sed" \
+    -e "s/@RELEASE_VERSION@/$release/g" \
     -e "s/@VEXLO_VERSION@/$vexlo/g" -e "s/@FLAP_LIGHTS_VERSION@/$flap/g" \
     -e "s/@PEDESTAL_LIGHTS_VERSION@/$pedestal/g"
 add_licence_files "$stage/pkg" gauges.txt

@@ -41,6 +41,16 @@ make_readme() {
     rm -f "$_readme_out.lf"
 }
 
+# gauge_sections <out.sed>: a sed script that puts the sections about the
+# gauges (docs/gauges/), which both readmes hold, in place of the lines
+# @GAUGES_WHAT@ and @GAUGES_USE@.
+gauge_sections() {
+    for _section in GAUGES_WHAT:what_they_are GAUGES_USE:using_the_radar_altimeter; do
+        printf '/^@%s@$/{\nr %s\nd\n}\n' "${_section%%:*}" \
+            "$root/docs/gauges/${_section#*:}.txt"
+    done >"$1"
+}
+
 # add_licence_files <folder> <notices part>...: license.txt, the project's
 # licence, and notices.txt, the notices of the parts of others that the
 # package's files are made with (docs/notices/), both in the readme's form.

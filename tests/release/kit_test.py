@@ -17,6 +17,7 @@ import time
 import unittest
 import zipfile
 
+import gauge_facts
 from kit_examples import comment_of, kit_commands
 from licence_files import check_licence_files
 from readme_form import check_readme_form
@@ -125,6 +126,29 @@ class Package(unittest.TestCase):
                 dlls = {d.lower() for d in re.findall(r"DLL Name: (\S+)", dump)}
                 self.assertIn("kernel32.dll", dlls)
                 self.assertLessEqual(dlls, SYSTEM_DLLS, "imports beyond Windows' own")
+
+
+class GaugeFacts(unittest.TestCase):
+    """The kit's readme explains the gauges as the source README does."""
+
+    @classmethod
+    def setUpClass(cls):
+        with zipfile.ZipFile(kit_path()) as z:
+            cls.kit = z.read("readme.txt").decode("ascii").replace("\r\n", "\n")
+        cls.readme = read(os.path.join(REPO, "README.md")).decode("utf-8")
+
+    def test_each_fact_the_readme_gives_the_kit_gives_alike(self):
+        for name, (in_readme, in_kit, order) in gauge_facts.FACTS.items():
+            with self.subTest(fact=name):
+                want = gauge_facts.fact(in_readme, self.readme)
+                self.assertIsNotNone(want, "the README no longer says it")
+                self.assertEqual(gauge_facts.fact(in_kit, self.kit, order), want)
+
+    def test_the_click_areas_and_their_see_through_part(self):
+        areas = gauge_facts.readme_areas(self.readme)
+        self.assertEqual([a[0] for a in areas],
+                         ["left knob half", "right knob half", "disarm", "arm"])
+        self.assertEqual(gauge_facts.kit_areas(self.kit), areas)
 
 
 class Licence(unittest.TestCase):
