@@ -6,6 +6,7 @@
 
 #include "engine/host/sim_variables.h"
 #include "engine/live/command_texts.h"
+#include "engine/live/screen_scale.h"
 
 namespace gaugeview {
 
@@ -46,18 +47,30 @@ std::vector<std::string> wrapped(const std::string& text, int width, const TextF
     return rows;
 }
 
-ReadoutText::ReadoutText(int line_height, TextFit fit)
-    : line_height_(line_height), fit_(std::move(fit)), slider_y_(sim_variables().size()) {
+ReadoutMeasures readout_measures(int dpi) {
+    return {dpi_scaled(READOUT_WIDTH, dpi), dpi_scaled(READOUT_MARGIN, dpi),
+            dpi_scaled(SLIDER_HEIGHT, dpi), dpi_scaled(READOUT_GAP, dpi)};
+}
+
+ReadoutText::ReadoutText(int line_height, TextFit fit, ReadoutMeasures measures)
+    : line_height_(line_height), fit_(std::move(fit)), measures_(measures),
+      slider_y_(sim_variables().size()) {
+    place_slider_rows();
+}
+
+void ReadoutText::rescale(int line_height, ReadoutMeasures measures) {
+    line_height_ = line_height;
+    measures_ = measures;
     place_slider_rows();
 }
 
 void ReadoutText::place_slider_rows() {
-    int y = READOUT_MARGIN + head_rows_ * line_height_ + READOUT_MARGIN;
+    int y = measures_.margin + head_rows_ * line_height_ + measures_.margin;
     for (int& slider : slider_y_) {
         slider = y;
-        y += line_height_ + SLIDER_HEIGHT + 4;
+        y += line_height_ + measures_.slider_height + measures_.gap;
     }
-    gauge_lines_y_ = y + 4;
+    gauge_lines_y_ = y + measures_.gap;
 }
 
 bool ReadoutText::follow_head(const std::vector<PlacedLine>& lines) {
@@ -71,15 +84,15 @@ bool ReadoutText::follow_head(const std::vector<PlacedLine>& lines) {
 
 int ReadoutText::height(const std::vector<PlacedLine>& lines) const {
     return std::max(gauge_lines_y_, lines.empty() ? 0 : lines.back().y + line_height_) +
-           READOUT_MARGIN;
+           measures_.margin;
 }
 
 std::vector<PlacedLine> ReadoutText::lay_out(const Readout& readout) const {
     std::vector<PlacedLine> lines;
-    int y = READOUT_MARGIN;
+    int y = measures_.margin;
     bool head = true;
     auto put = [&](const std::string& line, bool alert = false) {
-        for (std::string& row : wrapped(line, READOUT_WIDTH - 2 * READOUT_MARGIN, fit_)) {
+        for (std::string& row : wrapped(line, measures_.width - 2 * measures_.margin, fit_)) {
             lines.push_back({y, std::move(row), alert, head});
             y += line_height_;
         }

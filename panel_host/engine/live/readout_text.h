@@ -19,6 +19,17 @@ namespace gaugeview {
 inline constexpr int READOUT_WIDTH = 380;
 inline constexpr int READOUT_MARGIN = 8;
 inline constexpr int SLIDER_HEIGHT = 26;
+inline constexpr int READOUT_GAP = 4; // below a slider, and above the gauges' lines
+
+// Those measures at a screen's DPI (engine/live/screen_scale.h).
+struct ReadoutMeasures {
+    int width = READOUT_WIDTH;
+    int margin = READOUT_MARGIN;
+    int slider_height = SLIDER_HEIGHT;
+    int gap = READOUT_GAP;
+    bool operator==(const ReadoutMeasures&) const = default;
+};
+ReadoutMeasures readout_measures(int dpi);
 
 // A row of the readout where it is painted: y from the readout's top,
 // unscrolled.
@@ -41,7 +52,12 @@ std::vector<std::string> wrapped(const std::string& text, int width, const TextF
 
 class ReadoutText {
   public:
-    ReadoutText(int line_height, TextFit fit);
+    ReadoutText(int line_height, TextFit fit, ReadoutMeasures measures = {});
+
+    // Another font's line height and the measures at another DPI (the
+    // window moved to another screen): the rows placed afresh.
+    void rescale(int line_height, ReadoutMeasures measures);
+    const ReadoutMeasures& measures() const { return measures_; }
 
     // The rows of `readout`, the sliders' label lines at their rows.
     std::vector<PlacedLine> lay_out(const Readout& readout) const;
@@ -60,6 +76,7 @@ class ReadoutText {
 
     int line_height_;
     TextFit fit_;
+    ReadoutMeasures measures_;
     int head_rows_ = Readout::HEAD_LINES;
     std::vector<int> slider_y_; // one per sim_variables() row
     int gauge_lines_y_ = 0;     // where the gauges' lines start, below the sliders

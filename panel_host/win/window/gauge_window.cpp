@@ -9,6 +9,7 @@
 
 #include "../../engine/host/module_check.h"
 #include "file_drops.h"
+#include "screen_dpi.h"
 #include "window_placement.h"
 
 namespace gaugeview {
@@ -31,6 +32,7 @@ void GaugeWindow::create() {
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_BAR_CLASSES};
     InitCommonControlsEx(&controls);
     instance_ = GetModuleHandleA(nullptr);
+    dpi_ = window_dpi(nullptr);
     register_class();
     readout_.text().follow_head(readout_.lines()); // the sliders below the head as it reads
     readout_.take_height(readout_.lines());
@@ -46,6 +48,9 @@ void GaugeWindow::create() {
     frame_.create(hwnd_, instance_);
     readout_.create(hwnd_, instance_);
     controls_made_ = true;
+    if (const int dpi = window_dpi(hwnd_); dpi != dpi_) {
+        on_dpi_changed(dpi, nullptr);
+    }
     keep_in_work_area(hwnd_);
     relayout();
     accept_drops(hwnd_);
@@ -112,8 +117,21 @@ LayoutNeeds GaugeWindow::needs() const {
     const int z = session_.zoom();
     return {{session_.frame_width() * z, session_.frame_height() * z},
             readout_on_,
-            {READOUT_WIDTH, readout_.height()},
-            GetSystemMetrics(SM_CXVSCROLL)};
+            {readout_.text().measures().width, readout_.height()},
+            system_metric(SM_CXVSCROLL, dpi_)};
+}
+
+void GaugeWindow::on_dpi_changed(int dpi, const RECT* suggested) {
+    dpi_ = dpi;
+    readout_.set_dpi(dpi);
+    readout_.text().follow_head(readout_.lines());
+    readout_.take_height(readout_.lines());
+    if (suggested != nullptr) {
+        SetWindowPos(hwnd_, nullptr, suggested->left, suggested->top,
+                     suggested->right - suggested->left, suggested->bottom - suggested->top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    fit();
 }
 
 void GaugeWindow::relayout() {

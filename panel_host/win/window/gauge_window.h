@@ -68,6 +68,10 @@ class GaugeWindow final : public CommandTarget {
     void on_tick();
     void on_wheel(WPARAM wp, LPARAM lp);
     void on_close();
+    // WM_DPICHANGED (and a window opened on a screen of another DPI than
+    // the system's): the readout at the new DPI, the window at the size
+    // Windows suggests, then fitted.
+    void on_dpi_changed(int dpi, const RECT* suggested);
     bool display_window_gone();
 
     void register_class();
@@ -93,6 +97,7 @@ class GaugeWindow final : public CommandTarget {
     std::string title_; // as the window shows it
     bool controls_made_ = false;
     bool seen_display_window_ = false;
+    int dpi_ = 0; // the window's DPI, the readout measured for it
 
     // The layout as it is: for this client area, frame, zoom and readout.
     WindowLayout layout_;

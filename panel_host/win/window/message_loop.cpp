@@ -5,6 +5,7 @@
 #include "gauge_window.h"
 
 #include "file_drops.h"
+#include "screen_dpi.h"
 #include "window_placement.h"
 
 namespace gaugeview {
@@ -43,6 +44,9 @@ LRESULT GaugeWindow::handle(UINT msg, WPARAM wp, LPARAM lp) {
         if (wp != SIZE_MINIMIZED) {
             relayout();
         }
+        return 0;
+    case DPI_CHANGED_MESSAGE:
+        on_dpi_changed(LOWORD(wp), reinterpret_cast<const RECT*>(lp));
         return 0;
     case WM_GETMINMAXINFO:
         take_least_size(*reinterpret_cast<MINMAXINFO*>(lp));

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <utility>
 
+#include "../../engine/live/screen_scale.h"
 #include "offscreen_paint.h"
+#include "screen_dpi.h"
 #include "scroll_bar.h"
 
 namespace gaugeview {
@@ -17,8 +19,25 @@ constexpr COLORREF ALERT_COLOUR = RGB(170, 0, 0);
 constexpr COLORREF READOUT_COLOUR = RGB(236, 236, 232);
 constexpr int WHEEL_LINES = 3; // rows a wheel notch moves
 
-HFONT readout_font() {
+HFONT stock_font() {
     return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+}
+
+// The stock font at `dpi`: itself at the DPI it was made for, else a font
+// of its face at its height scaled (the caller's to delete), or itself when
+// none can be made.
+HFONT font_at(int dpi) {
+    if (dpi == system_dpi()) {
+        return stock_font();
+    }
+    LOGFONTA face{};
+    if (GetObjectA(stock_font(), sizeof face, &face) == 0) {
+        return stock_font();
+    }
+    face.lfHeight = MulDiv(face.lfHeight, dpi, system_dpi());
+    face.lfWidth = MulDiv(face.lfWidth, dpi, system_dpi());
+    const HFONT font = CreateFontIndirectA(&face);
+    return font != nullptr ? font : stock_font();
 }
 
 int line_height(HFONT font) {
@@ -34,10 +53,13 @@ int line_height(HFONT font) {
 } // namespace
 
 ReadoutPane::ReadoutPane(LiveSession& session)
-    : session_(session), font_(readout_font()),
-      text_(line_height(font_),
-            [this](const std::string& text, int width) { return fit(text, width); }),
+    : session_(session), font_(stock_font()),
+      text_(
+          line_height(font_),
+          [this](const std::string& text, int width) { return fit(text, width); },
+          readout_measures(system_dpi())),
       sliders_(session) {
+    dpi_ = system_dpi();
     measure_dc_ = CreateCompatibleDC(nullptr);
     if (measure_dc_ != nullptr) {
         SelectObject(measure_dc_, font_);
@@ -48,6 +70,26 @@ ReadoutPane::~ReadoutPane() {
     if (measure_dc_ != nullptr) {
         DeleteDC(measure_dc_);
     }
+    if (font_ != stock_font()) {
+        DeleteObject(font_);
+    }
+}
+
+void ReadoutPane::set_dpi(int dpi) {
+    if (dpi == dpi_) {
+        return;
+    }
+    const HFONT font = font_at(dpi);
+    if (measure_dc_ != nullptr) {
+        SelectObject(measure_dc_, font);
+    }
+    if (font_ != stock_font()) {
+        DeleteObject(font_);
+    }
+    font_ = font;
+    dpi_ = dpi;
+    text_.rescale(line_height(font_), readout_measures(dpi));
+    painted_.clear();
 }
 
 void ReadoutPane::create(HWND window, HINSTANCE instance) {
@@ -149,7 +191,7 @@ void ReadoutPane::paint(HDC dc, RECT box, const std::vector<PlacedLine>& lines) 
             continue;
         }
         SetTextColor(memory, line.alert ? ALERT_COLOUR : TEXT_COLOUR);
-        TextOutA(memory, view_.x + READOUT_MARGIN - x0, y - y0, line.text.c_str(),
+        TextOutA(memory, view_.x + text_.measures().margin - x0, y - y0, line.text.c_str(),
                  int(line.text.size()));
     }
     SelectObject(memory, old_font);

@@ -22,6 +22,9 @@ class ReadoutPane {
     ReadoutPane(const ReadoutPane&) = delete;
     ReadoutPane& operator=(const ReadoutPane&) = delete;
     void create(HWND window, HINSTANCE instance); // its scroll bar and sliders
+    // The font and the column's measures at the window's DPI (at first the
+    // system's); the rows are placed afresh for them.
+    void set_dpi(int dpi);
 
     // The rows as the readout reads now.
     std::vector<PlacedLine> lines() const { return text_.lay_out(session_.readout()); }
@@ -32,6 +35,7 @@ class ReadoutPane {
         return text_.height(lines) != height_;
     }
     ReadoutText& text() { return text_; }
+    const ReadoutText& text() const { return text_; }
 
     // Where the layout puts the column; the scroll is kept within its
     // range, the sliders placed, every row painted afresh.
@@ -60,6 +64,7 @@ class ReadoutPane {
 
     LiveSession& session_;
     HFONT font_;
+    int dpi_ = 0;              // that of font_ and the measures; 0: the system's
     HDC measure_dc_ = nullptr; // the font selected, for text widths
     ReadoutText text_;
     Sliders sliders_;

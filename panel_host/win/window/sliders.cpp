@@ -31,14 +31,14 @@ void Sliders::create(HWND window, HINSTANCE instance) {
 // One not wholly in the readout's view is hidden: it would lie over the
 // frame or the bars.
 void Sliders::place(const Box& readout, int top, const ReadoutText& text, bool shown) {
-    const int width = std::max(0, std::min(READOUT_WIDTH, readout.width) - 2 * READOUT_MARGIN);
+    const ReadoutMeasures& m = text.measures();
+    const int width = std::max(0, std::min(m.width, readout.width) - 2 * m.margin);
     for (std::size_t i = 0; i < sliders_.size(); ++i) {
         const int y = top + text.slider_y(i) + text.line_height();
         const bool in_view =
-            shown && width > 0 && y >= readout.y && y + SLIDER_HEIGHT <= readout.bottom();
+            shown && width > 0 && y >= readout.y && y + m.slider_height <= readout.bottom();
         if (in_view) {
-            MoveWindow(sliders_[i].control, readout.x + READOUT_MARGIN, y, width, SLIDER_HEIGHT,
-                       TRUE);
+            MoveWindow(sliders_[i].control, readout.x + m.margin, y, width, m.slider_height, TRUE);
         }
         ShowWindow(sliders_[i].control, in_view ? SW_SHOWNA : SW_HIDE);
     }
