@@ -49,7 +49,7 @@ LRESULT GaugeWindow::handle(UINT msg, WPARAM wp, LPARAM lp) {
         on_dpi_changed(LOWORD(wp), reinterpret_cast<const RECT*>(lp));
         return 0;
     case WM_GETMINMAXINFO:
-        take_least_size(*reinterpret_cast<MINMAXINFO*>(lp));
+        take_least_size(*reinterpret_cast<MINMAXINFO*>(lp), hwnd_);
         return 0;
     case WM_HSCROLL:
         if (!frame_.on_scroll(reinterpret_cast<HWND>(lp), wp)) {

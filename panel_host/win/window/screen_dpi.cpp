@@ -68,4 +68,12 @@ int system_metric(int index, int dpi) {
     return MulDiv(GetSystemMetrics(index), dpi, system_dpi());
 }
 
+void add_window_frame(RECT& client, DWORD style, int dpi) {
+    using ForDpi = BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT);
+    static const auto for_dpi = routine<ForDpi>(L"user32.dll", "AdjustWindowRectExForDpi");
+    if (for_dpi == nullptr || dpi <= 0 || !for_dpi(&client, style, TRUE, 0, UINT(dpi))) {
+        AdjustWindowRect(&client, style, TRUE);
+    }
+}
+
 } // namespace gaugeview

@@ -15,6 +15,9 @@ int window_dpi(HWND window);
 int system_dpi();
 // A system measure (SM_CXVSCROLL, ...) at `dpi`.
 int system_metric(int index, int dpi);
+// AdjustWindowRectEx for a window of `style` (with a menu bar) at `dpi`:
+// its frame and menu bar as Windows draws them there.
+void add_window_frame(RECT& client, DWORD style, int dpi);
 
 // WM_DPICHANGED, which older headers lack.
 inline constexpr UINT DPI_CHANGED_MESSAGE = 0x02E0;

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "screen_dpi.h"
+
 namespace gaugeview {
 
 namespace {
@@ -27,7 +29,7 @@ RECT work_area(HWND window) {
 
 Size fitted_window_size(HWND window, const LayoutNeeds& needs) {
     RECT frame{0, 0, 0, 0};
-    AdjustWindowRect(&frame, WINDOW_STYLE, TRUE);
+    add_window_frame(frame, WINDOW_STYLE, window_dpi(window));
     const Size border{frame.right - frame.left, frame.bottom - frame.top};
     const RECT work = work_area(window);
     const Size most{std::max<int>(work.right - work.left - border.width, LEAST_CLIENT.width),
@@ -57,9 +59,9 @@ void keep_in_work_area(HWND window) {
     }
 }
 
-void take_least_size(MINMAXINFO& info) {
+void take_least_size(MINMAXINFO& info, HWND window) {
     RECT least{0, 0, LEAST_CLIENT.width, LEAST_CLIENT.height};
-    AdjustWindowRect(&least, WINDOW_STYLE, TRUE);
+    add_window_frame(least, WINDOW_STYLE, window_dpi(window));
     info.ptMinTrackSize = {least.right - least.left, least.bottom - least.top};
 }
 

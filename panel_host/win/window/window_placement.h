@@ -25,6 +25,6 @@ void fit_window(HWND window, const LayoutNeeds& needs);
 void keep_in_work_area(HWND window);
 
 // WM_GETMINMAXINFO: no smaller than LEAST_CLIENT.
-void take_least_size(MINMAXINFO& info);
+void take_least_size(MINMAXINFO& info, HWND window);
 
 } // namespace gaugeview
