@@ -304,7 +304,7 @@ class Kit(unittest.TestCase):
         self.assertIsNotNone(window, "no window opened")
         time.sleep(1)
         # A console program started so gets a console window named after
-        # it; gaugeview lets its console go.
+        # it; gaugeview.exe is a window program and gets none.
         self.assertFalse([n for n in window_names() if "gaugeview.exe" in n.lower()],
                          window_names())
         self.close(window, name)
