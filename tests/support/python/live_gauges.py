@@ -95,3 +95,15 @@ gauge05=ferrow_LE_lights, 380, 200
 gauge06=ferrow_LE_lights, 300, 400
 gauge07=Ostrel_PedestalLights, 0, 0
 """
+
+
+def raise_flaps_past_8190(w, gauge):
+    """From 0, the flap variable up by keys to 8000 in steps of 1000 and on
+    to 8200 in steps of 100; the lamp icon, logged with `gauge` before it,
+    goes from hidden to shown."""
+    w.wait_element(FLAP_LAMP, False, gauge)
+    for value in range(1000, 8001, 1000):
+        w.key("shift+Right", flaps_ack(value))
+    for value in (8100, 8200):
+        w.key("Right", flaps_ack(value))
+    w.wait_element(FLAP_LAMP, True, gauge)
