@@ -222,9 +222,10 @@ void check_zoom(const PanelHost& host, int zoom) {
 // A text file where the library should be is most often a scenario given
 // first, or a panel.cfg without --panel-cfg: the message says which goes
 // where.
-void open_library(std::optional<GauLibrary>& library, const Arguments& args) {
+void open_library(std::optional<GauLibrary>& library, const InputFile& file,
+                  const Arguments& args) {
     try {
-        library.emplace(args.library);
+        library.emplace(file);
     } catch (const TextFileError& error) {
         if (file_kind(args.library) == FileKind::panel_cfg) {
             throw HostError(args.library + " is a panel.cfg: it goes after --panel-cfg");
@@ -237,22 +238,41 @@ void open_library(std::optional<GauLibrary>& library, const Arguments& args) {
     }
 }
 
-Scenario read_scenario_file(const std::string& path) {
-    Scenario scenario = load_scenario(path);
+Scenario read_scenario_file(const InputFile& file) {
+    Scenario scenario = load_scenario(file);
     if (scenario.commands.empty()) {
         std::fprintf(stderr,
                      "gaugeview: warning: %s holds no commands (it is empty or all "
                      "comments): it checked nothing\n",
-                     path.c_str());
+                     file.path().c_str());
     }
     return scenario;
+}
+
+// The files the run reads, each checked once here, where its name comes in
+// from the command line, and taken as they are from then on.
+struct Inputs {
+    InputFile library;
+    std::optional<InputFile> scenario;
+    std::optional<InputFile> panel;
+};
+
+Inputs check_inputs(const Arguments& args) {
+    Inputs inputs{gauge_library_file(args.library), std::nullopt, std::nullopt};
+    if (args.scenario) {
+        inputs.scenario = scenario_file(*args.scenario);
+    }
+    if (args.panel) {
+        inputs.panel = InputFile::check(*args.panel, "the panel picture", MAX_PNG_BYTES);
+    }
+    return inputs;
 }
 
 // The live window loads, checks and runs the library itself, and loads it
 // afresh on a restart so that the gauge's own state starts over. The checks a
 // headless run makes before anything runs are made here first, on a copy of
 // the library that is let go again before the window opens.
-int run_window(const Arguments& args, PanelHost::Options options) {
+int run_window(const Arguments& args, const Inputs& inputs, PanelHost::Options options) {
     // The library took an earlier host of this window down: the window
     // opens without it, saying why, until it is rebuilt and opened again;
     // the run's status is that of the fault unless another file is opened.
@@ -262,14 +282,14 @@ int run_window(const Arguments& args, PanelHost::Options options) {
     }
     {
         std::optional<GauLibrary> library;
-        open_library(library, args);
+        open_library(library, inputs.library, args);
         PanelHost host(library->module(), options);
         check_place(host, args);
         check_zoom(host, args.zoom);
     }
     std::optional<Scenario> scenario;
-    if (args.scenario) {
-        scenario = read_scenario_file(*args.scenario);
+    if (inputs.scenario) {
+        scenario = read_scenario_file(*inputs.scenario);
     }
     if (args.out_dir) {
         make_folders(*args.out_dir);
@@ -290,27 +310,24 @@ int run_window(const Arguments& args, PanelHost::Options options) {
         {args.pictures, args.trace, args.out_dir.value_or(""), ""});
 }
 
-// Names Windows takes for devices would hang a read or swallow a write:
-// refused before anything is opened.
-void refuse_device_names(const Arguments& args) {
-    refuse_device_name(args.library, "the gauge library");
+// Names Windows would take for devices or change would swallow a write or
+// put it elsewhere: refused before anything is written.
+void refuse_unusable_names(const Arguments& args) {
     const std::pair<const std::optional<std::string>*, const char*> files[] = {
-        {&args.scenario, "the scenario file"},
-        {&args.panel, "the panel picture"},
         {&args.out, "the frame"},
         {&args.out_dir, "the output folder"},
         {&args.animate, "the animation"}};
     for (const auto& [file, what] : files) {
         if (*file) {
-            refuse_device_name(**file, what);
+            refuse_unusable_name(**file, what);
         }
     }
 }
 
-PanelHost::Options panel_options(const Arguments& args) {
+PanelHost::Options panel_options(const Arguments& args, const Inputs& inputs) {
     PanelHost::Options options;
-    if (args.panel) {
-        options.panel = read_png(*args.panel);
+    if (inputs.panel) {
+        options.panel = read_png(*inputs.panel);
         if (args.at) {
             options.gauge_x = args.at->first;
             options.gauge_y = args.at->second;
@@ -322,9 +339,9 @@ PanelHost::Options panel_options(const Arguments& args) {
 
 // The scenario, read whole before the gauge runs so that a bad line is
 // reported before anything happens; without one, an update and a frame.
-Scenario headless_scenario(const Arguments& args) {
-    if (args.scenario) {
-        return read_scenario_file(*args.scenario);
+Scenario headless_scenario(const Arguments& args, const Inputs& inputs) {
+    if (inputs.scenario) {
+        return read_scenario_file(*inputs.scenario);
     }
     Scenario scenario{"", {}};
     scenario.commands.push_back(Command{0, "update", UpdateCommand{1}});
@@ -343,19 +360,20 @@ int run(const Arguments& args) {
     if (args.call_limit) {
         set_call_limit(*args.call_limit);
     }
-    refuse_device_names(args);
     // The library first: a library and a scenario given the other way round
     // then reads as the text file that is no library.
-    PanelHost::Options options = panel_options(args);
+    const Inputs inputs = check_inputs(args);
+    refuse_unusable_names(args);
+    PanelHost::Options options = panel_options(args, inputs);
     if (args.window) {
-        return run_window(args, std::move(options));
+        return run_window(args, inputs, std::move(options));
     }
     std::optional<GauLibrary> library;
-    open_library(library, args);
+    open_library(library, inputs.library, args);
     PanelHost host(library->module(), std::move(options));
     check_place(host, args);
     check_zoom(host, args.zoom);
-    const Scenario scenario = headless_scenario(args);
+    const Scenario scenario = headless_scenario(args, inputs);
     if (args.out_dir) {
         make_folders(*args.out_dir);
     }

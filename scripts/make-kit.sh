@@ -16,8 +16,10 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build/windows}
 dist=${2:-$root/dist}
 host=${3:-$root/build/host}
+GAUGE_FRAME_FACTS=${GAUGE_FRAME_FACTS:-$host/frame_facts.json}
+export GAUGE_FRAME_FACTS
 . "$root/scripts/package.sh"
-release=$(version_of GAUGE_RELEASE_VERSION_TEXT)
+release=$(version_of RELEASE)
 
 # Where each entry comes from, in the order of the package.
 entries="gaugeview.exe:$build/panel_host/gaugeview.exe
@@ -54,69 +56,20 @@ while IFS= read -r e; do
 done <<END
 $entries
 END
-# The limits the readme gives, each read from the one line of the code that
-# sets it: placeholder, source file, constant, and how it is written (a
-# count with thousands commas, or bytes in MiB).
-limits="MAX_PICTURE_PIXELS panel_host/engine/pictures/picture.h MAX_PICTURE_PIXELS count
-MAX_PICTURE_SIDE panel_host/engine/pictures/picture.h MAX_PICTURE_SIDE count
-MAX_WINDOW_GAUGES panel_host/engine/panel/panel_cfg.h MAX_WINDOW_GAUGES count
-MAX_WINDOW_GAUGE_PIXELS panel_host/engine/panel/panel_window.cpp MAX_WINDOW_GAUGE_PIXELS count
-MAX_SCENARIO_BYTES panel_host/engine/scenario/scenario.cpp MAX_SCENARIO_BYTES MiB
-MAX_CFG_BYTES panel_host/engine/panel/panel_cfg.cpp MAX_CFG_BYTES MiB
-MAX_PNG_BYTES panel_host/engine/pictures/png_io.cpp MAX_PNG_BYTES MiB
-MAX_LIBRARY_BYTES lib/pe_reader/pe_reader.h MAX_LIBRARY_BYTES MiB
-MAX_ANIMATION_PIXELS panel_host/engine/scenario/animation.h MAX_ANIMATION_PIXELS count
-MAX_TABLE_COLOURS panel_host/engine/pictures/colour_table.h MAX_TABLE_COLOURS count
-GIF_RECORDING_FRAMES panel_host/engine/live/gif_recording.h MOST_FRAMES count
-$(sed -n 's/^inline constexpr [a-z0-9:_]* \([A-Z_]*\) = .*/\1/p' \
-    "$root/lib/formats/record_limits.h" | while read -r name; do
-    placeholder=$name
-    [ "$name" = GAUGES ] && placeholder=RECORD_GAUGES
-    echo "$placeholder lib/formats/record_limits.h $name count"
-done)"
-
-# limit_of <file> <constant>: the value of "constexpr <type> <constant> =
-# <value>;" in the file (also inline or static), a whole number written in
-# C++ (33'554'432, 16u << 20, std::size_t(1) << 26, 64u * 1024 * 1024) or
-# made of other such constants of the code, each found where it is set.
-limit_of() {
-    _value=$(sed -n "s/^ *\(\(inline\|static\) \)*constexpr [a-z0-9:_]* $2 = \([^;]*\);.*/\3/p" \
-        "$root/$1" | sed -e "s/'//g" -e 's/\([0-9]\)u\b/\1/g' -e 's/std::[a-z0-9_]*(\([0-9A-Z_]*\))/\1/g')
-    for _name in $(echo "$_value" | grep -o '[A-Z][A-Z0-9_]*' || true); do
-        _file=$(grep -rlE "constexpr [a-z0-9:_]+ $_name = " "$root/panel_host" "$root/lib" | head -n 1)
-        if [ -z "$_file" ]; then
-            echo "make-kit: $1: $2 is made of $_name, set nowhere" >&2
-            exit 2
-        fi
-        _part=$(limit_of "${_file#"$root"/}" "$_name")
-        _value=$(echo "$_value" | sed "s/\b$_name\b/$_part/g")
-    done
-    case $_value in
-    '' | *[!0-9\ \<\*+]*)
-        echo "make-kit: $1: no line 'constexpr <type> $2 = <whole number>;'" >&2
-        exit 2
-        ;;
-    esac
-    # shellcheck disable=SC2004 # the expression's text, not a number's
-    echo $(($_value))
-}
-
-while read -r placeholder file name form; do
-    value=$(limit_of "$file" "$name")
-    case $form in
-    MiB)
-        if [ $((value % 1048576)) != 0 ]; then
-            echo "make-kit: $file: $name is no whole number of MiB" >&2
-            exit 2
-        fi
-        text="$((value / 1048576)) MiB"
-        ;;
-    *) text=$(echo "$value" | sed -e ':a' -e 's/\([0-9]\)\([0-9]\{3\}\)\($\|,\)/\1,\2\3/' -e 'ta') ;;
-    esac
-    echo "s/@$placeholder@/$text/g"
-done >"$stage/limits.sed" <<END
-$limits
-END
+# The limits the readme gives, as the host build's facts hold them (each
+# from the header that sets it); the pixels of one window's gauges are set
+# where a window is composed, read from that one line until the facts hold
+# them too.
+facts readme-limits >"$stage/limits.sed" || exit 2
+window_pixels=$(sed -n "s/^constexpr std::int64_t MAX_WINDOW_GAUGE_PIXELS = \([0-9']*\);$/\1/p" \
+    "$root/panel_host/engine/panel/panel_window.cpp" | tr -d "'")
+if [ -z "$window_pixels" ]; then
+    echo "make-kit: panel_host/engine/panel/panel_window.cpp: no line" \
+        "'constexpr std::int64_t MAX_WINDOW_GAUGE_PIXELS = <whole number>;'" >&2
+    exit 2
+fi
+window_pixels=$(echo "$window_pixels" | sed -e ':a' -e 's/\([0-9]\)\([0-9]\{3\}\)\($\|,\)/\1,\2\3/' -e 'ta')
+echo "s/@MAX_WINDOW_GAUGE_PIXELS@/$window_pixels/g" >>"$stage/limits.sed"
 for list in window_menus.txt window_keys.txt; do
     if [ ! -f "$host/$list" ]; then
         echo "make-kit: $host/$list is missing: run ./build.sh first" >&2

@@ -3,8 +3,8 @@
 # .gau files that ship (scripts/gauge-libraries.txt) at its top level (as they go into the simulator's Gauges
 # folder), readme.txt (plain ASCII, CR LF line ends, at most 78 columns),
 # license.txt and notices.txt (docs/notices/gauges.txt).
-# The versions come from frame/module_versions.h, the header the version
-# resources are built from.
+# The versions are those of frame/module_versions.h, the header the version
+# resources are built from, as the host build's frame_facts.json gives them.
 #
 # The archive is reproducible: every entry gets the same fixed time stamp
 # and mode, the entries go in a fixed order, and zip -X leaves out the extra
@@ -18,10 +18,10 @@ dist=${1:-$root/dist}
 . "$root/scripts/package.sh"
 template=$root/docs/release/readme.txt.in
 
-release=$(version_of GAUGE_RELEASE_VERSION_TEXT)
-vexlo=$(version_of VEXLO_VERSION_TEXT)
-flap=$(version_of FLAP_LIGHTS_VERSION_TEXT)
-pedestal=$(version_of PEDESTAL_LIGHTS_VERSION_TEXT)
+release=$(version_of RELEASE)
+vexlo=$(version_of VEXLO)
+flap=$(version_of FLAP_LIGHTS)
+pedestal=$(version_of PEDESTAL_LIGHTS)
 
 # The gauges that ship to simmers ("release" in the list's last field).
 files=$(awk '!/^#/ && $4 == "release" { print $2 }' "$root/scripts/gauge-libraries.txt" | tr '\n' ' ')

@@ -3,17 +3,17 @@
 # made from its template, and the reproducible zip. The functions' own
 # variables begin with an underscore.
 
-header=$root/frame/module_versions.h
+# The facts the host build writes from the headers that set them
+# (scripts/frame_facts.py reads them; GAUGE_FRAME_FACTS names another file).
+facts() {
+    /usr/bin/python3 "$root/scripts/frame_facts.py" "$@"
+}
 # The one time stamp of every entry, unless SOURCE_DATE_EPOCH gives another.
 release_date="2026-12-21 00:00:00"
 
+# version_of RELEASE|VEXLO|FLAP_LIGHTS|PEDESTAL_LIGHTS
 version_of() {
-    v=$(sed -n "s/^#define $1 \"\([0-9.]*\)\"\$/\1/p" "$header")
-    if [ -z "$v" ]; then
-        echo "$(basename "$0"): $header: no line '#define $1 \"<version>\"'" >&2
-        exit 2
-    fi
-    printf '%s' "$v"
+    facts value versions "$1" || exit 2
 }
 
 # make_readme <template> <out> [sed expressions]: placeholders filled in,

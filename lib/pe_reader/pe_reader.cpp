@@ -6,7 +6,7 @@
 #include "pe_reader.h"
 
 #include "lib/formats/text_escape.h"
-#include "lib/tool_base/file_io.h"
+#include "lib/tool_base/input_file.h"
 #include "pe_internal.h"
 
 #include <algorithm>
@@ -133,13 +133,8 @@ void check_entry_point(const PeImage& img, const ByteReader& b) {
 } // namespace
 
 PeImage PeImage::load(const std::string& path) {
-    const std::string what = "the gauge library";
-    gaugeview::refuse_device_name(path, what);
-    // Opening a pipe waits for a writer, and a device never ends: only a
-    // plain file is read.
-    if (gaugeview::path_kind(path) == gaugeview::PathKind::other)
-        throw gaugeview::FileError(path + ": is not a plain file (a pipe, a socket or a device)");
-    return parse(gaugeview::read_file(path, what, MAX_LIBRARY_BYTES), path);
+    return parse(gaugeview::InputFile::check(path, "the gauge library", MAX_LIBRARY_BYTES).read(),
+                 path);
 }
 
 PeImage PeImage::parse(std::vector<std::uint8_t> bytes, const std::string& path) {

@@ -3,10 +3,11 @@
 
 #include "file_io.h"
 
+#include "input_file.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -40,23 +41,6 @@ std::string_view last_part(std::string_view path) {
     return part;
 }
 
-std::string reason(int error) {
-    const char* text = std::strerror(error);
-    return text != nullptr && *text != '\0' ? text : "error " + std::to_string(error);
-}
-
-struct Closer {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-
-std::FILE* open(const std::string& path, const char* mode) {
-#ifdef _WIN32
-    return _wfopen(widen(path).c_str(), widen(mode).c_str());
-#else
-    return std::fopen(path.c_str(), mode);
-#endif
-}
-
 void remove_file(const std::string& path) {
 #ifdef _WIN32
     _wremove(widen(path).c_str());
@@ -84,12 +68,32 @@ bool make_one_folder(const std::string& path, std::string& why) {
     if (error == EEXIST && path_kind(path) == PathKind::folder) {
         return true;
     }
-    why = reason(error);
+    why = errno_reason(error);
     return false;
 #endif
 }
 
 } // namespace
+
+std::string errno_reason(int error) {
+    const char* text = std::strerror(error);
+    return text != nullptr && *text != '\0' ? text : "error " + std::to_string(error);
+}
+
+std::string write_reason(int error) {
+    if (error == ENOSPC) {
+        return "the disk is full; make room on it, or write to another disk";
+    }
+    return errno_reason(error);
+}
+
+std::FILE* open_file(const std::string& path, const char* mode) {
+#ifdef _WIN32
+    return _wfopen(widen(path).c_str(), widen(mode).c_str());
+#else
+    return std::fopen(path.c_str(), mode);
+#endif
+}
 
 #ifdef _WIN32
 std::wstring widen(std::string_view utf8) {
@@ -171,70 +175,83 @@ void refuse_device_name(const std::string& path, const std::string& what) {
     }
 }
 
-PathKind path_kind(const std::string& path) {
+std::optional<std::string> part_with_trailing_dot_or_space(std::string_view path) {
 #ifdef _WIN32
-    const DWORD attributes = GetFileAttributesW(widen(path).c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) {
-        return PathKind::missing;
+    // A name that begins \\?\ reaches the file system as it is written.
+    if (path.substr(0, 4) == "\\\\?\\") {
+        return std::nullopt;
     }
-    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-        return PathKind::folder;
+#endif
+    std::size_t at = 0;
+    while (at <= path.size()) {
+        std::size_t end = at;
+        while (end < path.size() && !is_separator(path[end])) {
+            ++end;
+        }
+        const std::string_view part = path.substr(at, end - at);
+        if (!part.empty() && part != "." && part != ".." &&
+            (part.back() == '.' || part.back() == ' ')) {
+            return std::string(part);
+        }
+        at = end + 1;
     }
-    if ((attributes & FILE_ATTRIBUTE_DEVICE) != 0) {
-        return PathKind::other;
+    return std::nullopt;
+}
+
+void refuse_unusable_name(const std::string& path, const std::string& what) {
+    refuse_device_name(path, what);
+    if (const auto part = part_with_trailing_dot_or_space(path)) {
+        std::string kept = *part;
+        while (!kept.empty() && (kept.back() == '.' || kept.back() == ' ')) {
+            kept.pop_back();
+        }
+        throw FileError(path + ": cannot use this name for " + what + ": '" + *part +
+                        "' ends in a " + (part->back() == '.' ? "dot" : "space") +
+                        ", which Windows drops, so that it would use '" + kept +
+                        "' instead; choose a name without it");
     }
-    return PathKind::file;
+}
+
+PathFacts path_facts(const std::string& path) {
+#ifdef _WIN32
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (GetFileAttributesExW(widen(path).c_str(), GetFileExInfoStandard, &data) == 0) {
+        return {};
+    }
+    if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        return {PathKind::folder, 0};
+    }
+    if ((data.dwFileAttributes & FILE_ATTRIBUTE_DEVICE) != 0) {
+        return {PathKind::other, 0};
+    }
+    return {PathKind::file, std::uint64_t(data.nFileSizeHigh) << 32 | data.nFileSizeLow};
 #else
     struct stat s {};
     if (::stat(path.c_str(), &s) != 0) {
-        return PathKind::missing;
+        return {};
     }
     if (S_ISDIR(s.st_mode)) {
-        return PathKind::folder;
+        return {PathKind::folder, 0};
     }
-    return S_ISREG(s.st_mode) ? PathKind::file : PathKind::other;
+    if (!S_ISREG(s.st_mode)) {
+        return {PathKind::other, 0};
+    }
+    return {PathKind::file, std::uint64_t(s.st_size)};
 #endif
+}
+
+PathKind path_kind(const std::string& path) {
+    return path_facts(path).kind;
 }
 
 std::vector<std::uint8_t> read_file(const std::string& path, const std::string& what,
                                     std::size_t max_bytes) {
-    refuse_device_name(path, what);
-    const auto fail = [&](const std::string& why) {
-        return FileError(path + ": cannot open " + what + ": " + why);
-    };
-    if (path.empty()) {
-        throw FileError("cannot open " + what + ": the file name is empty");
-    }
-    if (path_kind(path) == PathKind::folder) {
-        throw fail("it is a folder");
-    }
-    errno = 0;
-    std::unique_ptr<std::FILE, Closer> file(open(path, "rb"));
-    if (!file) {
-        throw fail(errno == ENOENT ? "no such file" : reason(errno));
-    }
-    std::vector<std::uint8_t> bytes;
-    std::uint8_t chunk[65536];
-    for (;;) {
-        const std::size_t got = std::fread(chunk, 1, sizeof chunk, file.get());
-        if (got == 0) {
-            break;
-        }
-        if (bytes.size() + got > max_bytes) {
-            throw FileError(path + ": " + what + " is larger than " + std::to_string(max_bytes) +
-                            " bytes, more than gaugeview reads");
-        }
-        bytes.insert(bytes.end(), chunk, chunk + got);
-    }
-    if (std::ferror(file.get())) {
-        throw FileError(path + ": cannot read " + what + ": " + reason(errno));
-    }
-    return bytes;
+    return InputFile::check(path, what, max_bytes).read();
 }
 
 void write_file(const std::string& path, std::span<const std::uint8_t> bytes,
                 const std::string& what) {
-    refuse_device_name(path, what);
+    refuse_unusable_name(path, what);
     const auto fail = [&](const std::string& why) {
         return FileError(path + ": cannot write " + what + ": " + why);
     };
@@ -245,9 +262,9 @@ void write_file(const std::string& path, std::span<const std::uint8_t> bytes,
         throw fail("it is a folder");
     }
     errno = 0;
-    std::FILE* file = open(path, "wb");
+    std::FILE* file = open_file(path, "wb");
     if (file == nullptr) {
-        throw fail(errno == ENOENT ? "no such folder" : reason(errno));
+        throw fail(errno == ENOENT ? "no such folder" : errno_reason(errno));
     }
     const std::size_t written = std::fwrite(bytes.data(), 1, bytes.size(), file);
     int error = written == bytes.size() && std::fflush(file) == 0 ? 0 : (errno ? errno : EIO);
@@ -261,13 +278,13 @@ void write_file(const std::string& path, std::span<const std::uint8_t> bytes,
         if (path_kind(path) == PathKind::file) {
             remove_file(path);
         }
-        throw fail(reason(error));
+        throw fail(write_reason(error));
     }
 }
 
 FileWriter::FileWriter(const std::string& path, const std::string& what)
     : path_(path), what_(what) {
-    refuse_device_name(path, what);
+    refuse_unusable_name(path, what);
     if (path.empty()) {
         throw FileError("cannot write " + what + ": the file name is empty");
     }
@@ -275,10 +292,10 @@ FileWriter::FileWriter(const std::string& path, const std::string& what)
         throw FileError(path + ": cannot write " + what + ": it is a folder");
     }
     errno = 0;
-    file_ = open(path, "wb");
+    file_ = open_file(path, "wb");
     if (file_ == nullptr) {
         throw FileError(path + ": cannot write " + what + ": " +
-                        (errno == ENOENT ? "no such folder" : reason(errno)));
+                        (errno == ENOENT ? "no such folder" : errno_reason(errno)));
     }
 }
 
@@ -300,7 +317,7 @@ void FileWriter::fail(int error) {
     if (path_kind(path_) == PathKind::file) {
         remove_file(path_);
     }
-    throw FileError(path_ + ": cannot write " + what_ + ": " + reason(error ? error : EIO));
+    throw FileError(path_ + ": cannot write " + what_ + ": " + write_reason(error ? error : EIO));
 }
 
 void FileWriter::write(std::span<const std::uint8_t> bytes) {
@@ -331,7 +348,7 @@ void FileWriter::close() {
 }
 
 void make_folders(const std::string& path) {
-    refuse_device_name(path, "the output folder");
+    refuse_unusable_name(path, "the output folder");
     const PathKind kind = path_kind(path);
     if (kind == PathKind::folder) {
         return;

@@ -34,8 +34,23 @@ std::optional<std::string> device_name(std::string_view path);
 // path names a device.
 void refuse_device_name(const std::string& path, const std::string& what);
 
-// The whole file, refused when it is a device, a folder or larger than
-// max_bytes. `what` names the file's role in messages ("the scenario file").
+// The part of a path that ends in a dot or a space ("frames.", "panel.cfg "),
+// which Windows drops when it opens the name, so that another file than the
+// one named is read or written; "." and ".." are no such parts.
+std::optional<std::string> part_with_trailing_dot_or_space(std::string_view path);
+
+// What every file read or written must pass by name: not a device, and no
+// part ending in a dot or a space. Throws FileError "<path>: cannot use this
+// name for <what>: ...".
+void refuse_unusable_name(const std::string& path, const std::string& what);
+
+// The system's reason for a failed write (an errno value), in words a user
+// can act on where the bare text says little ("the disk is full").
+std::string write_reason(int error);
+
+// The whole file, checked as InputFile::check does and read: for a name that
+// comes in where it is read. `what` names the file's role in messages ("the
+// scenario file").
 std::vector<std::uint8_t> read_file(const std::string& path, const std::string& what,
                                     std::size_t max_bytes);
 
@@ -74,6 +89,20 @@ void make_folders(const std::string& path);
 
 enum class PathKind { missing, file, folder, other };
 PathKind path_kind(const std::string& path);
+
+// What is at the path, and the size of a plain file (0 for anything else).
+struct PathFacts {
+    PathKind kind = PathKind::missing;
+    std::uint64_t size = 0;
+};
+PathFacts path_facts(const std::string& path);
+
+// std::fopen for a UTF-8 path (on Windows through the wide interface), with
+// no check of the name: for the gate's own parts, which check it first.
+std::FILE* open_file(const std::string& path, const char* mode);
+
+// The system's text for an errno value; "error N" when it has none.
+std::string errno_reason(int error);
 
 #ifdef _WIN32
 // UTF-8 to and from the UTF-16 of the Windows interfaces. Bytes that are not

@@ -227,22 +227,9 @@ std::wstring write_private_copy(const std::string& path, const std::vector<std::
 namespace {
 
 // The path as the loader is to be given it: whole, so that it never goes
-// looking elsewhere for the name. Refuses a device name, a missing file and
-// a folder.
+// looking elsewhere for the name.
 std::wstring full_library_path(const std::string& path) {
-    try {
-        refuse_device_name(path, "the gauge library");
-    } catch (const FileError& error) {
-        throw HostError(error.what());
-    }
     const std::wstring wide = widen(path);
-    const DWORD attributes = GetFileAttributesW(wide.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) {
-        throw HostError(path + ": cannot open the gauge library: no such file");
-    }
-    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-        throw HostError(path + ": cannot open the gauge library: it is a folder");
-    }
     const DWORD needed = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
     std::wstring full(needed, L'\0');
     const DWORD length =
@@ -259,10 +246,11 @@ std::wstring full_library_path(const std::string& path) {
 // loader can be handed: a broken structure can send the loader into a fault
 // or a loop of its own, and a DLL that is no gauge library is refused
 // before its entry routine runs.
-pe::PeImage sound_library(const std::string& path) {
+pe::PeImage sound_library(const InputFile& file) {
+    const std::string& path = file.path();
     std::vector<std::uint8_t> bytes;
     try {
-        bytes = read_file(path, "the gauge library", pe::MAX_LIBRARY_BYTES);
+        bytes = file.read();
     } catch (const FileError& error) {
         throw HostError(error.what());
     }
@@ -316,8 +304,17 @@ HMODULE load_watched(const pe::PeImage& image, const std::wstring& full) {
 
 } // namespace
 
-GauLibrary::GauLibrary(const std::string& path, bool private_copy)
+InputFile gauge_library_file(const std::string& path) {
+    try {
+        return InputFile::check(path, "the gauge library", pe::MAX_LIBRARY_BYTES);
+    } catch (const FileError& error) {
+        throw HostError(error.what());
+    }
+}
+
+GauLibrary::GauLibrary(const InputFile& file, bool private_copy)
     : parts_(std::make_unique<Parts>()) {
+    const std::string& path = file.path();
     module_.file = path;
     std::wstring full = full_library_path(path);
     // A library that took an earlier gauge host down is not loaded again
@@ -325,7 +322,7 @@ GauLibrary::GauLibrary(const std::string& path, bool private_copy)
     if (const auto why = host_skip(path)) {
         throw GaugeFault(*why, "the gauge host");
     }
-    const pe::PeImage image = sound_library(path);
+    const pe::PeImage image = sound_library(file);
     if (private_copy) {
         parts_->copy = write_private_copy(path, image.bytes());
         full = parts_->copy;

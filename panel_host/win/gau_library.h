@@ -8,6 +8,7 @@
 
 #include "../engine/host/loaded_module.h"
 #include "../engine/host/panel_host.h"
+#include "lib/tool_base/input_file.h"
 
 namespace gaugeview {
 
@@ -18,15 +19,20 @@ class TextFileError : public HostError {
     using HostError::HostError;
 };
 
+// The file given as a gauge library, checked where its name comes in:
+// throws HostError naming it when the name is unusable, nothing or no plain
+// file is there, or it is larger than a library gaugeview reads.
+InputFile gauge_library_file(const std::string& path);
+
 class GauLibrary {
   public:
-    // Throws HostError naming the file when it is missing, is no library,
-    // or is a library without the two records.
+    // Throws HostError naming the file when it is no library, or is a
+    // library without the two records.
     // With `private_copy` the loader is given a copy of the file in the
     // user's temp folder, removed again with the library: Windows keeps a
     // loaded library's file locked, and a build must be able to overwrite
-    // it while the window runs. Messages name `path` either way.
-    explicit GauLibrary(const std::string& path, bool private_copy = false);
+    // it while the window runs. Messages name the file either way.
+    explicit GauLibrary(const InputFile& file, bool private_copy = false);
     ~GauLibrary();
     GauLibrary(const GauLibrary&) = delete;
     GauLibrary& operator=(const GauLibrary&) = delete;

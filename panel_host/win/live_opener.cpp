@@ -12,8 +12,9 @@
 namespace gaugeview {
 
 std::function<std::shared_ptr<const LoadedModule>()> library_opener(const std::string& path) {
+    // Checked at each opening: a restart or a rebuild reads the file afresh.
     return [path]() -> std::shared_ptr<const LoadedModule> {
-        const auto library = std::make_shared<GauLibrary>(path, true);
+        const auto library = std::make_shared<GauLibrary>(gauge_library_file(path), true);
         return {library, &library->module()};
     };
 }

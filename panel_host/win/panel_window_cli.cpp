@@ -153,15 +153,20 @@ class FolderLibraries final : public GaugeLibraries {
     const LoadedModule& open(const PanelGaugeLine& line) override {
         const std::string file = line.library + ".gau";
         const auto found = find_entry(folder_, file);
-        if (!found || path_kind(shown(*found)) != PathKind::file) {
-            note(shown(found ? *found : folder_ / file_path(file)));
+        if (!found) {
+            note(shown(folder_ / file_path(file)));
             throw GaugeMissing("no gauge library " + file + " in " + shown_);
         }
         const std::string path = shown(*found);
         note(path);
+        // Checked and loaded once for the window, however many of its gauges
+        // it holds.
         auto it = open_.find(path);
         if (it == open_.end()) {
-            it = open_.emplace(path, std::make_unique<GauLibrary>(path, private_)).first;
+            it =
+                open_
+                    .emplace(path, std::make_unique<GauLibrary>(gauge_library_file(path), private_))
+                    .first;
         }
         return it->second->module();
     }
@@ -184,10 +189,10 @@ class FolderLibraries final : public GaugeLibraries {
 
 // A scenario on the whole window: its lines for the window, or for one
 // gauge where they begin with its gaugeNN.
-int run_scenario_on(const PanelWindow& window, GaugeLibraries& libraries, const Arguments& a) {
-    const Scenario scenario = load_scenario(*a.scenario);
+int run_scenario_on(const PanelWindow& window, GaugeLibraries& libraries, const Arguments& a,
+                    const InputFile& scenario_input) {
+    const Scenario scenario = load_scenario(scenario_input);
     if (a.out_dir) {
-        refuse_device_name(*a.out_dir, "the output folder");
         make_folders(*a.out_dir);
     }
     RunningWindow running(window, libraries, a.trace ? stdout : nullptr);
@@ -198,7 +203,7 @@ int run_scenario_on(const PanelWindow& window, GaugeLibraries& libraries, const 
     options.errors = stderr;
     std::optional<PassRecorder> recorder;
     if (a.animate) {
-        refuse_device_name(*a.animate, "the animation");
+        refuse_unusable_name(*a.animate, "the animation");
         recorder.emplace(a.animate_every, a.zoom);
         options.on_drawn_pass = [&recorder](const Picture& frame) { (*recorder)(frame); };
     }
@@ -220,19 +225,19 @@ int run_scenario_on(const PanelWindow& window, GaugeLibraries& libraries, const 
 // The folder of the gauge libraries: the one given, or the simulator's
 // Gauges folder above the panel.cfg; with the name messages show.
 std::pair<std::filesystem::path, std::string>
-gauges_folder(const std::string& cfg, const std::optional<std::string>& given) {
+gauges_folder(const InputFile& cfg, const std::optional<std::string>& given) {
     if (!given) {
-        std::filesystem::path folder = simulator_gauges_folder(cfg);
+        std::filesystem::path folder = simulator_gauges_folder(cfg.path());
         return {folder, shown(folder)};
     }
-    refuse_device_name(*given, "the folder of gauge libraries");
+    refuse_unusable_name(*given, "the folder of gauge libraries");
     if (path_kind(*given) != PathKind::folder) {
         throw PanelCfgError(*given + ": no such folder of gauge libraries");
     }
     return {file_path(*given), *given};
 }
 
-PanelWindow read_window(const std::string& cfg, const std::string& section) {
+PanelWindow read_window(const InputFile& cfg, const std::string& section) {
     PanelWindow window = load_panel_window(cfg, section);
     for (const std::string& warning : window.warnings) {
         std::fprintf(stderr, "%s\n", warning.c_str());
@@ -253,12 +258,16 @@ int run(const Arguments& a) {
     }
     const std::string out = a.out ? *a.out : a.section + ".png";
     // Before any gauge runs: a frame that cannot be written is bad input.
-    refuse_device_name(out, "the frame");
-    const PanelWindow window = read_window(a.cfg, a.section);
-    const auto [folder, folder_shown] = gauges_folder(a.cfg, a.gauges);
+    refuse_unusable_name(out, "the frame");
+    const InputFile cfg = panel_cfg_file(a.cfg);
+    // The scenario too is refused before the window is read.
+    const std::optional<InputFile> scenario =
+        a.scenario ? std::optional(scenario_file(*a.scenario)) : std::nullopt;
+    const PanelWindow window = read_window(cfg, a.section);
+    const auto [folder, folder_shown] = gauges_folder(cfg, a.gauges);
     FolderLibraries libraries(folder, folder_shown, false);
-    if (a.scenario) {
-        return run_scenario_on(window, libraries, a);
+    if (scenario) {
+        return run_scenario_on(window, libraries, a, *scenario);
     }
     const WindowFrame result = compose_window(window, libraries, a.trace ? stdout : nullptr);
     write_png(result.frame, out, a.zoom);
@@ -299,8 +308,9 @@ int run_panel_window(const std::vector<std::string>& args) {
 
 std::unique_ptr<LiveView> live_panel_view(const LivePanelFiles& files) {
     LivePanelOptions live;
-    live.window = read_window(files.cfg, files.section);
-    const auto [folder, folder_shown] = gauges_folder(files.cfg, files.gauges);
+    const InputFile cfg = panel_cfg_file(files.cfg);
+    live.window = read_window(cfg, files.section);
+    const auto [folder, folder_shown] = gauges_folder(cfg, files.gauges);
     live.open_libraries = [folder, folder_shown]() -> std::unique_ptr<GaugeLibraries> {
         return std::make_unique<FolderLibraries>(folder, folder_shown, true);
     };

@@ -162,8 +162,11 @@ const BadInput bad_inputs[] = {
              throw std::runtime_error("mkfifo failed");
          return one(fifo);
      },
-     1, "pipe.gau: is not a plain file (a pipe, a socket or a device)"},
-    {"device", [] { return one("/dev/zero"); }, 1, "/dev/zero: is not a plain file"},
+     1,
+     "pipe.gau: cannot open the gauge library: it is not a plain file (a pipe, a socket or a "
+     "device)"},
+    {"device", [] { return one("/dev/zero"); }, 1,
+     "/dev/zero: cannot open the gauge library: it is not"},
     // One byte past the limit gaugeview reads a library to, in a file that
     // takes no room on the disk.
     {"file past the size limit",

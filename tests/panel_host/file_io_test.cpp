@@ -77,9 +77,10 @@ TEST(Files, ReadsAreBoundedAndNameTheProblem) {
               FRAMES_DIR "/none.txt: cannot open the scenario file: no such file");
     EXPECT_EQ(error_of([] { read_file(FRAMES_DIR, "the scenario file", 100); }),
               FRAMES_DIR ": cannot open the scenario file: it is a folder");
-    // An endless file stops at the bound instead of filling memory.
+    // An endless device is refused before anything is read from it.
     EXPECT_EQ(error_of([] { read_file("/dev/zero", "the scenario file", 1000); }),
-              "/dev/zero: the scenario file is larger than 1000 bytes, more than gaugeview reads");
+              "/dev/zero: cannot open the scenario file: it is not a plain file (a pipe, a socket "
+              "or a device)");
     EXPECT_EQ(error_of([] { read_file("", "the panel picture", 1000); }),
               "cannot open the panel picture: the file name is empty");
 }
@@ -92,7 +93,8 @@ TEST(Files, AWriteCountsOnlyWhenTheFileIsClosedWhole) {
                   const std::uint8_t b[] = {1, 2, 3};
                   write_file("/dev/full", b, "the frame");
               }),
-              "/dev/full: cannot write the frame: No space left on device");
+              "/dev/full: cannot write the frame: the disk is full; make room on it, or write to "
+              "another disk");
     EXPECT_EQ(path_kind("/dev/full"), PathKind::other);
     EXPECT_EQ(error_of([] {
                   const std::uint8_t b[] = {1};
@@ -131,7 +133,8 @@ TEST(Files, AFileWrittenPieceByPieceIsKeptOnlyWhenClosedWhole) {
                   w.write(b);
                   w.close();
               }),
-              "/dev/full: cannot write the drawn passes: No space left on device");
+              "/dev/full: cannot write the drawn passes: the disk is full; make room on it, or "
+              "write to another disk");
     EXPECT_EQ(path_kind("/dev/full"), PathKind::other);
     EXPECT_EQ(error_of([] { FileWriter w(FRAMES_DIR "/x/lpt2.bin", "the drawn passes"); }),
               FRAMES_DIR "/x/lpt2.bin: cannot use this name for the drawn passes: Windows takes "

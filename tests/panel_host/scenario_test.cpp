@@ -382,7 +382,9 @@ TEST_F(RunnerTest, CommandsThatCannotBeCarriedOutStopTheRun) {
          "s.txt:1: cannot install: the gauge is installed already (add 'call kill' first)"},
         {"draw no/such/folder/x.png\n",
          "s.txt:1: no/such/folder/x.png: cannot write the frame: no such folder"},
-        {"draw full\n", "s.txt:1: /dev/full: cannot write the frame: No space left on device",
+        {"draw full\n",
+         "s.txt:1: /dev/full: cannot write the frame: the disk is full; make room on it, or "
+         "write to another disk",
          "/dev"},
         {"draw aux.png\n", "s.txt:1: aux.png: cannot use this name for the frame: Windows takes "
                            "aux.png for its device AUX whatever the folder or extension, not "

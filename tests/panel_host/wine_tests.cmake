@@ -242,7 +242,7 @@ gaugeview_case(gif_missing_folder 2
     --not "wrote" --no-file ${inputs}/none/x.gif -- ${V} bom.txt --animate ${inputs}/none/x.gif)
 
 # A frame is reported written only when it was.
-gaugeview_case(write_device_full 2 --message "/dev/full: cannot write the frame: No space left on device"
+gaugeview_case(write_device_full 2 --message "/dev/full: cannot write the frame: the disk is full"
     --not "wrote" -- ${F} --out /dev/full)
 gaugeview_case(write_over_folder 2 --message "${inputs}/frames: cannot write the frame: it is a folder"
     -- ${F} --out ${inputs}/frames)

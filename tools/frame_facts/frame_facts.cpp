@@ -4,7 +4,8 @@
 // tokens, mouse bits, element kinds, rectangle roles), the service table's
 // slots in order with each service's argument count, and the radar
 // altimeter's key event and lamp pictures, and how far a walk of the records
-// goes. Built 32-bit (-m32) from the
+// goes; and the tools' own facts the packing scripts print (tool_facts.cpp).
+// Built 32-bit (-m32) from the
 // module headers themselves, whose static_asserts pin the offsets to those of
 // the Windows target, so a script never keeps a copy of its own.
 //
@@ -14,11 +15,15 @@
 #include <cstdio>
 #include <string>
 
+#include "facts_json.h"
 #include "frame/gauge_records.h"
 #include "frame/panel_codes.h"
 #include "gauge_facts/picture_table.h"
 #include "lib/formats/record_limits.h"
 #include "radar_altimeter/vexlo_gauge.h"
+
+using frame_facts::Json;
+using frame_facts::tool_facts;
 
 namespace {
 
@@ -26,43 +31,6 @@ namespace {
 template <class R, class... Args> constexpr int argument_count(R(GAUGE_CALL*)(Args...)) {
     return sizeof...(Args);
 }
-
-// The few JSON shapes printed: named objects and lists, numbers, and the
-// services' entries.
-class Json {
-  public:
-    // `bracket` is '{' or '['; end() takes the matching one.
-    void begin(const char* name, char bracket) {
-        item(name);
-        text_ += bracket;
-        first_ = true;
-    }
-    void end(char bracket) {
-        text_ += bracket;
-        first_ = false;
-    }
-    void number(const char* name, long long value) {
-        item(name);
-        text_ += std::to_string(value);
-    }
-    void service(const char* name, std::size_t offset, int arguments) {
-        text_ += first_ ? "\n    " : ",\n    ";
-        text_ += "{\"name\": \"" + std::string(name) + "\", \"offset\": " + std::to_string(offset) +
-                 ", \"arguments\": " + std::to_string(arguments) + "}";
-        first_ = false;
-    }
-    const std::string& text() const { return text_; }
-
-  private:
-    void item(const char* name) {
-        text_ += first_ ? "\n  \"" : ",\n  \"";
-        text_ += name;
-        text_ += "\": ";
-        first_ = false;
-    }
-    std::string text_ = "{";
-    bool first_ = true;
-};
 
 #define FIELD(record, field) json.number(#field, offsetof(record, field))
 #define SERVICE(slot)                                                                              \
@@ -190,7 +158,8 @@ int main(int argc, char** argv) {
     codes(json);
     json.end('}');
     services(json);
-    std::string text = json.text() + "\n}\n";
+    tool_facts(json);
+    std::string text = json.whole() + "\n}\n";
 
     if (argc > 2) {
         std::fprintf(stderr, "usage: frame_facts [out.json]\n");

@@ -13,8 +13,6 @@ namespace gaugeview {
 namespace {
 
 constexpr int MAX_COORDINATE = 100000;
-// A panel.cfg of a whole aircraft is some kilobytes.
-constexpr std::size_t MAX_CFG_BYTES = 16u << 20;
 // Gauge numbers as the simulator writes them: two digits.
 constexpr std::size_t NUMBER_DIGITS = 2;
 constexpr std::size_t MAX_NUMBER_DIGITS = 4;
@@ -356,15 +354,27 @@ PanelWindow parse_panel_window(std::string_view text, const std::string& cfg_fil
     return std::move(r.window);
 }
 
-PanelWindow load_panel_window(const std::string& cfg_path, const std::string& section) {
+InputFile panel_cfg_file(const std::string& path) {
+    try {
+        return InputFile::check(path, "the panel.cfg", MAX_CFG_BYTES);
+    } catch (const FileError& error) {
+        throw PanelCfgError(error.what());
+    }
+}
+
+PanelWindow load_panel_window(const InputFile& cfg, const std::string& section) {
     std::vector<std::uint8_t> bytes;
     try {
-        bytes = read_file(cfg_path, "the panel.cfg", MAX_CFG_BYTES);
+        bytes = cfg.read();
     } catch (const FileError& error) {
         throw PanelCfgError(error.what());
     }
     const std::string text(bytes.begin(), bytes.end());
-    return parse_panel_window(text, cfg_path, section);
+    return parse_panel_window(text, cfg.path(), section);
+}
+
+PanelWindow load_panel_window(const std::string& cfg_path, const std::string& section) {
+    return load_panel_window(panel_cfg_file(cfg_path), section);
 }
 
 } // namespace gaugeview

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "lib/tool_base/error.h"
+#include "lib/tool_base/input_file.h"
 
 namespace gaugeview {
 
@@ -63,7 +64,16 @@ inline constexpr std::size_t MAX_WINDOW_GAUGES = 400;
 PanelWindow parse_panel_window(std::string_view text, const std::string& cfg_file,
                                const std::string& section);
 
+// A panel.cfg of a whole aircraft is some kilobytes.
+inline constexpr std::size_t MAX_CFG_BYTES = 16u << 20;
+
+// The file given as a panel.cfg, checked where its name comes in (see
+// InputFile); what it refuses is a PanelCfgError naming it.
+InputFile panel_cfg_file(const std::string& path);
+
 // The same from the file itself.
+PanelWindow load_panel_window(const InputFile& cfg, const std::string& section);
+// The same for a name not checked yet (UTF-8 path).
 PanelWindow load_panel_window(const std::string& cfg_path, const std::string& section);
 
 } // namespace gaugeview

@@ -27,10 +27,6 @@ namespace gaugeview {
 
 namespace {
 
-// A PNG of the largest picture gaugeview takes could in principle be larger
-// than its pixels; nothing near this is a panel picture.
-constexpr std::size_t MAX_PNG_BYTES = 256u << 20;
-
 static_assert(STBI_MAX_DIMENSIONS == MAX_PICTURE_SIDE);
 
 struct StbFree {
@@ -40,7 +36,12 @@ struct StbFree {
 } // namespace
 
 Picture read_png(const std::string& path) {
-    const std::vector<std::uint8_t> bytes = read_file(path, "the picture", MAX_PNG_BYTES);
+    return read_png(InputFile::check(path, "the picture", MAX_PNG_BYTES));
+}
+
+Picture read_png(const InputFile& file) {
+    const std::string& path = file.path();
+    const std::vector<std::uint8_t> bytes = file.read();
     if (bytes.empty()) {
         throw ImageFileError(path + ": cannot read the picture: the file is empty");
     }
@@ -71,7 +72,7 @@ void write_png(const Picture& picture, const std::string& path, int zoom) {
     if (zoom < 1) {
         zoom = 1;
     }
-    refuse_device_name(path, "the frame");
+    refuse_unusable_name(path, "the frame");
     const std::int64_t wide = std::int64_t(picture.width()) * zoom;
     const std::int64_t high = std::int64_t(picture.height()) * zoom;
     if (const auto problem = picture_size_problem(wide, high)) {

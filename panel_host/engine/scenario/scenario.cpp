@@ -19,8 +19,6 @@ namespace {
 
 constexpr int MAX_COUNT = 10'000'000;
 constexpr double DEFAULT_ANGLE_TOLERANCE = 0.05; // degrees
-// A scenario is a short text; anything near this size is some other file.
-constexpr std::size_t MAX_SCENARIO_BYTES = 16u << 20;
 constexpr std::size_t MAX_SHOWN_BYTES = 32;
 
 class Line {
@@ -416,14 +414,26 @@ Scenario parse_scenario(const std::string& text, const std::string& file) {
     return scenario;
 }
 
-Scenario load_scenario(const std::string& path) {
-    std::vector<std::uint8_t> bytes;
+InputFile scenario_file(const std::string& path) {
     try {
-        bytes = read_file(path, "the scenario file", MAX_SCENARIO_BYTES);
+        return InputFile::check(path, "the scenario file", MAX_SCENARIO_BYTES);
     } catch (const FileError& error) {
         throw ScenarioError(error.what());
     }
-    return parse_scenario(std::string(bytes.begin(), bytes.end()), path);
+}
+
+Scenario load_scenario(const InputFile& file) {
+    std::vector<std::uint8_t> bytes;
+    try {
+        bytes = file.read();
+    } catch (const FileError& error) {
+        throw ScenarioError(error.what());
+    }
+    return parse_scenario(std::string(bytes.begin(), bytes.end()), file.path());
+}
+
+Scenario load_scenario(const std::string& path) {
+    return load_scenario(scenario_file(path));
 }
 
 bool is_text(std::string_view line) {

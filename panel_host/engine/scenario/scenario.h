@@ -15,6 +15,7 @@
 
 #include "engine/host/sim_variables.h"
 #include "lib/tool_base/error.h"
+#include "lib/tool_base/input_file.h"
 
 namespace gaugeview {
 
@@ -111,8 +112,16 @@ struct Scenario {
 // Parses a scenario; `file` names it in messages ("file:line: problem").
 Scenario parse_scenario(const std::string& text, const std::string& file);
 
-// Reads and parses a file (UTF-8 path); a missing, unreadable or device
-// file is a ScenarioError naming it.
+// A scenario is a short text; anything near this size is some other file.
+inline constexpr std::size_t MAX_SCENARIO_BYTES = 16u << 20;
+
+// The file given as a scenario, checked where its name comes in (see
+// InputFile); what it refuses is a ScenarioError naming it.
+InputFile scenario_file(const std::string& path);
+
+// Reads and parses the file; an unreadable one is a ScenarioError naming it.
+Scenario load_scenario(const InputFile& file);
+// The same for a name not checked yet (UTF-8 path).
 Scenario load_scenario(const std::string& path);
 
 // True when the line is text: UTF-8 with no control characters but tabs.
