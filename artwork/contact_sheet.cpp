@@ -174,7 +174,7 @@ void draw_needle(cairo_t* cr, cairo_surface_t* s, double pivot_x, double pivot_y
 
 void radar_preview(const std::vector<Loaded>& all, const std::string& path) {
     constexpr int MARGIN = 24, SCALE = 2;
-    constexpr int SIDE = 302 + 2 * MARGIN;
+    constexpr int SIDE = gauge_pictures::VEXLO_DIAL.width + 2 * MARGIN;
     Surface gauge(SIDE, SIDE);
     cairo_t* cr = gauge.cr();
     panel(cr, SIDE);

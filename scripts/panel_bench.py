@@ -27,13 +27,19 @@ import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(ROOT, "tests", "support", "python"))
+sys.path.insert(0, os.path.join(ROOT, "scripts"))
+import frame_facts  # noqa: E402
 import window_harness as live  # noqa: E402
 import wine_run  # noqa: E402
 
 RUN_WINE = live.RUN_WINE
 PREFIX = os.path.join(ROOT, "build", "wine-bench")
 SCREEN_FRAMES = os.path.join(ROOT, "build", "host", "bench", "screen_frames", "screen_frames")
-DIAL = 302  # the radar altimeter's side
+# The radar altimeter's side, as the host build's facts give its dial.
+try:
+    DIAL = frame_facts.load().picture("vexlo_dial.bmp")["width"]
+except frame_facts.FactsMissing as problem:
+    sys.exit(f"panel_bench.py: {problem}")
 
 
 def write_bmp(path, width, height):
