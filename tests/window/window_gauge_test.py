@@ -4,10 +4,8 @@ pixels, clicks on its knob halves, its lamps from clicks and keys, the
 flap lights' keys and slider, a gauge over a panel picture, and the window
 closed from outside.
 
-    window_gauge_test.py --case <name> --exe gaugeview.exe --dist <folder> [--fixtures <folder>]
-                         --work <folder>
-
-How a case runs, waits and keeps its folder: tests/support/python/window_case.py.
+Its command line, and how a case runs, waits and keeps its folder:
+tests/support/python/window_case.py.
 """
 
 import os

@@ -2,10 +2,8 @@
 """Tests of a gauge that takes its host down: the live window opens again
 without it, outlines it as a fault, and takes it back once rebuilt.
 
-    window_host_down_test.py --case <name> --exe gaugeview.exe --dist <folder> [--fixtures <folder>]
-                             --work <folder>
-
-How a case runs, waits and keeps its folder: tests/support/python/window_case.py.
+Its command line, and how a case runs, waits and keeps its folder:
+tests/support/python/window_case.py.
 """
 
 import os

@@ -2,10 +2,8 @@
 """Tests of files opened from the live window: the Open dialogs and files
 dropped on it.
 
-    window_open_test.py --case <name> --exe gaugeview.exe --dist <folder> [--fixtures <folder>]
-                        --work <folder>
-
-How a case runs, waits and keeps its folder: tests/support/python/window_case.py.
+Its command line, and how a case runs, waits and keeps its folder:
+tests/support/python/window_case.py.
 """
 
 import os

@@ -2,10 +2,8 @@
 """Tests of the example panel window in the live window: its pixels and
 outlines, clicks on each gauge at its place and drawn size, the flap keys.
 
-    window_panel_test.py --case <name> --exe gaugeview.exe --dist <folder> [--fixtures <folder>]
-                         --work <folder>
-
-How a case runs, waits and keeps its folder: tests/support/python/window_case.py.
+Its command line, and how a case runs, waits and keeps its folder:
+tests/support/python/window_case.py.
 """
 
 import os

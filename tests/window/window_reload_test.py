@@ -2,10 +2,8 @@
 """Tests of the live window reloads what changes under it: a library
 rebuilt, a panel.cfg edited, a scenario rewritten.
 
-    window_reload_test.py --case <name> --exe gaugeview.exe --dist <folder> [--fixtures <folder>]
-                          --work <folder>
-
-How a case runs, waits and keeps its folder: tests/support/python/window_case.py.
+Its command line, and how a case runs, waits and keeps its folder:
+tests/support/python/window_case.py.
 """
 
 import os

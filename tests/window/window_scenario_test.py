@@ -2,10 +2,8 @@
 """Tests of a scenario played in the live window: at the panel's pace,
 paused, stepped and restarted, and the exit status it leaves.
 
-    window_scenario_test.py --case <name> --exe gaugeview.exe --dist <folder> [--fixtures <folder>]
-                            --work <folder>
-
-How a case runs, waits and keeps its folder: tests/support/python/window_case.py.
+Its command line, and how a case runs, waits and keeps its folder:
+tests/support/python/window_case.py.
 """
 
 import os

@@ -2,10 +2,8 @@
 """Tests of the live window's view: the menus' keys, the fit to a small
 screen, zooming, resizing and Record GIF.
 
-    window_view_test.py --case <name> --exe gaugeview.exe --dist <folder> [--fixtures <folder>]
-                        --work <folder>
-
-How a case runs, waits and keeps its folder: tests/support/python/window_case.py.
+Its command line, and how a case runs, waits and keeps its folder:
+tests/support/python/window_case.py.
 """
 
 import os
