@@ -37,7 +37,7 @@ TEST(ScenarioParser, NamesTheFileAndLineOfABadLine) {
         {"set altitude high", "expected a value, found 'high'"},
         {"set speed 3",
          "unknown variable 'speed' (use altitude, ground, flaps or a token number such as 0x49)"},
-        {"set flaps 3 ft", "the unit 'ft' does not apply to flaps (token 0x14A)"},
+        {"set flaps 3 ft", "the unit 'ft' does not apply to flaps (330)"},
         {"set altitude 3 km", "unexpected 'km' at the end of the line"},
         {"set altitude 1e999", "expected a value, found '1e999'"},
         {"ramp altitude 0 over 5", "expected 'to', found '0'"},

@@ -331,7 +331,7 @@ gaugeview_case(info_writes_no_frame 0 --in ${inputs}/info_here --no-file ${input
 # --info: the whole declaration, with the numbers scenarios use.
 gaugeview_case(info_vexlo 0
     --stdout "gauge \"Pemry Brannic Vexlo Radar Altimeter\", 302 by 302 pixels, default size 57"
-    --stdout "  element 1: needle, bitmap 0x2000 at (151, 151), pivot (24, 24), flags 0x7 (shown), variable altitude (token 0x49), value routine at 0x"
+    --stdout "  element 1: needle, bitmap 0x2000 at (151, 151), pivot (24, 24), flags 0x7 (shown), variable altitude (0x49), value routine at 0x"
     --stdout ", 7 entries, parent area 302 by 302"
     --stdout "  entry 1 is the parent, so the first clickable area is entry 2"
     --stdout "  entry 2: area, box (0, 210) 33 by 45 (x 0 to 32, y 210 to 254), pointer shape 2, event mask 0x20200000 (left, held), routine at 0x"

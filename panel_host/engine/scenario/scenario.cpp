@@ -353,8 +353,7 @@ std::string token_text(std::uint32_t token) {
 
 std::string variable_label(std::uint32_t token) {
     const SimVariable* named = sim_variable(token);
-    return named ? std::string(named->name) + " (token " + token_text(token) + ")"
-                 : "token " + token_text(token);
+    return named ? named->label() : "token " + token_text(token);
 }
 
 const char* routine_name(Routine routine) {

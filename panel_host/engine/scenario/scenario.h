@@ -131,7 +131,7 @@ std::string escaped(std::string_view bytes, std::size_t max_bytes);
 
 // The simulator variables a scenario can name, and their units, are the
 // rows of sim_variables().
-std::string variable_label(std::uint32_t token); // "altitude (token 0x49)"
+std::string variable_label(std::uint32_t token); // "altitude (0x49)", the readout's label
 std::string token_text(std::uint32_t token);     // "0x49", as the docs write tokens
 
 const char* routine_name(Routine routine);
