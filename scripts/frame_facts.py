@@ -16,7 +16,7 @@ From a shell script (what the packing scripts read the versions and limits
 by), each printing one line a value:
 
     frame_facts.py [--facts <file>] value <group> <name>
-    frame_facts.py [--facts <file>] readme-limits
+    frame_facts.py [--facts <file>] readme-facts
 """
 
 import argparse
@@ -109,8 +109,8 @@ def main(argv):
     value = commands.add_parser("value", help="print one value")
     value.add_argument("group", choices=("limits", "versions", "exit_statuses"))
     value.add_argument("name")
-    commands.add_parser("readme-limits",
-                        help="print a sed line s/@NAME@/text/g for every limit")
+    commands.add_parser("readme-facts",
+                        help="print a sed line s/@NAME@/text/g for every limit and exit status")
     args = parser.parse_args(argv)
     try:
         facts = load(args.facts)
@@ -119,6 +119,8 @@ def main(argv):
         else:
             for name, limit in facts.groups["limits"].items():
                 print(f"s/@{name}@/{readme_text(name, limit)}/g")
+            for name, status in facts.groups["exit_statuses"].items():
+                print(f"s/@{name}@/{status}/g")
     except FactsMissing as problem:
         print(f"frame_facts.py: {problem}", file=sys.stderr)
         return 2

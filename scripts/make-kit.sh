@@ -56,11 +56,11 @@ while IFS= read -r e; do
 done <<END
 $entries
 END
-# The limits the readme gives, as the host build's facts hold them (each
-# from the header that sets it); the pixels of one window's gauges are set
+# The limits and exit statuses the readme gives, as the host build's facts
+# hold them (each from the header that sets it); the pixels of one window's gauges are set
 # where a window is composed, read from that one line until the facts hold
 # them too.
-facts readme-limits >"$stage/limits.sed" || exit 2
+facts readme-facts >"$stage/limits.sed" || exit 2
 window_pixels=$(sed -n "s/^constexpr std::int64_t MAX_WINDOW_GAUGE_PIXELS = \([0-9']*\);$/\1/p" \
     "$root/panel_host/engine/panel/panel_window.cpp" | tr -d "'")
 if [ -z "$window_pixels" ]; then
