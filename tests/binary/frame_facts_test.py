@@ -49,6 +49,7 @@ class Description(unittest.TestCase):
                                 (broken, "cannot be read")):
                 env = dict(os.environ, GAUGE_FRAME_FACTS=path)
                 for script in ([os.path.join(ROOT, "scripts", "gau_cost.py"), VEXLO],
+                               [os.path.join(ROOT, "scripts", "frame_facts.py"), "readme-facts"],
                                ["-c", "import damaged_libraries"]):
                     with self.subTest(path=os.path.basename(path), script=script[0]):
                         run = subprocess.run([sys.executable] + script, env=env,
@@ -57,6 +58,42 @@ class Description(unittest.TestCase):
                         self.assertEqual(run.returncode, 2 if script[0] != "-c" else 1)
                         self.assertIn(f"{path}: {words}", run.stderr)
                         self.assertNotIn("Traceback", run.stderr)
+
+
+class ForTheReadmes(unittest.TestCase):
+    """What the packing scripts fill the readmes with: each limit and exit
+    status as one sed line, bytes in whole MiB, counts with thousands
+    commas."""
+
+    def test_the_sed_lines_of_the_limits_and_statuses(self):
+        run = subprocess.run([sys.executable, os.path.join(ROOT, "scripts", "frame_facts.py"),
+                              "readme-facts"], capture_output=True, text=True, timeout=60)
+        self.assertEqual(run.returncode, 0, run.stderr)
+        lines = run.stdout.splitlines()
+        for line in ("s/@MAX_SCENARIO_BYTES@/16 MiB/g", "s/@MAX_LIBRARY_BYTES@/256 MiB/g",
+                     "s/@MAX_PICTURE_PIXELS@/33,554,432/g", "s/@MAX_TABLE_COLOURS@/256/g",
+                     "s/@EXIT_BAD_INPUT@/2/g", "s/@EXIT_UNSUPPORTED_SERVICE@/3/g"):
+            self.assertIn(line, lines)
+        facts = frame_facts.load()
+        self.assertEqual(len(lines),
+                         len(facts.groups["limits"]) + len(facts.groups["exit_statuses"]))
+
+    def test_bytes_that_are_no_whole_mib_are_counted(self):
+        for name, value, text in (("MAX_X_BYTES", 3 << 20, "3 MiB"),
+                                  ("MAX_X_BYTES", (3 << 20) + 1, "3,145,729"),
+                                  ("MAX_X_PIXELS", 1 << 20, "1,048,576"),
+                                  ("MOST_ZOOM", 16, "16")):
+            with self.subTest(name=name, value=value):
+                self.assertEqual(frame_facts.readme_text(name, value), text)
+
+    def test_versions_and_pictures_by_name(self):
+        facts = frame_facts.load()
+        self.assertRegex(facts.fact("versions", "RELEASE"), r"^\d+\.\d+\.\d+\.\d+$")
+        dial = facts.picture("vexlo_dial.bmp")
+        self.assertEqual((dial["library"], dial["id"], dial["width"], dial["height"]),
+                         ("Vexlo.gau", 0x1000, 302, 302))
+        with self.assertRaises(frame_facts.FactsMissing):
+            facts.fact("limits", "NO_SUCH_LIMIT")
 
 
 class ClickRule(unittest.TestCase):
