@@ -153,6 +153,9 @@ const BadInput bad_inputs[] = {
     {"name Windows takes for a device", [] { return one(scratch() / "com1.gau"); }, 1,
      "com1.gau: cannot use this name for the gauge library: Windows takes com1.gau for its "
      "device COM1"},
+    // Windows would drop the dot and read Vexlo.gau instead.
+    {"name ending in a dot", [] { return one(scratch() / "Vexlo.gau."); }, 1,
+     "Vexlo.gau.: cannot use this name for the gauge library: 'Vexlo.gau.' ends in a dot"},
     // Opening a pipe would wait for a writer for ever.
     {"pipe",
      [] {

@@ -194,6 +194,16 @@ gaugeview_case(device_out_extensions 2 --message "for its device LPT9"
     --not "wrote" -- ${F} --out ${inputs}/frames/lpt9.tar.png)
 gaugeview_case(device_out_dir 2 --message "${inputs}/nul: cannot use this name for the output folder"
     -- ${F} draw.txt --out-dir ${inputs}/nul)
+# A name part ending in a dot or a space: Windows would drop it and read or
+# write the file without it, which is there.
+gaugeview_case(trailing_dot_library 2
+    --message "ferrow_LE_lights.gau.: cannot use this name for the gauge library: 'ferrow_LE_lights.gau.' ends in a dot, which Windows drops, so that it would use 'ferrow_LE_lights.gau' instead"
+    -- ${F}.)
+gaugeview_case(trailing_space_scenario 2
+    --message "draw.txt : cannot use this name for the scenario file: 'draw.txt ' ends in a space"
+    -- ${F} "${inputs}/draw.txt ")
+gaugeview_case(trailing_dot_out 2 --message "cannot use this name for the frame: 'frames.' ends in a dot"
+    --not "wrote" -- ${F} --out ${inputs}/frames./x.png)
 gaugeview_case(device_draw 2
     --message "draw_aux.txt:2: aux.png: cannot use this name for the frame: Windows takes aux.png for its device AUX"
     --not "wrote" -- ${F} draw_aux.txt)
