@@ -437,7 +437,7 @@ void LiveSession::open(const std::string& path) {
     const FileKind kind = file_kind(path);
     std::unique_ptr<LiveView> view;
     try {
-        refuse_device_name(path, "the file to open");
+        refuse_unusable_name(path, "the file to open");
         if (kind == FileKind::unknown) {
             throw FileError(path + ": gaugeview opens gauge libraries (.gau), panel.cfg files "
                                    "(.cfg) and scenarios (.txt)");
