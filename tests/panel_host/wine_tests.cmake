@@ -194,6 +194,10 @@ gaugeview_case(device_out_extensions 2 --message "for its device LPT9"
     --not "wrote" -- ${F} --out ${inputs}/frames/lpt9.tar.png)
 gaugeview_case(device_out_dir 2 --message "${inputs}/nul: cannot use this name for the output folder"
     -- ${F} draw.txt --out-dir ${inputs}/nul)
+# A frame's name joined to --out-dir with the separator the folder is
+# written with.
+gaugeview_case(out_dir_backslashes 0 --stdout "wrote frames\\joined\\frame.png"
+    --file ${inputs}/frames/joined/frame.png -- ${F} draw.txt --out-dir "frames\\joined")
 # A name part ending in a dot or a space: Windows would drop it and read or
 # write the file without it, which is there.
 gaugeview_case(trailing_dot_library 2

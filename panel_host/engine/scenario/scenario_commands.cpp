@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "engine/base/file_names.h"
 #include "engine/pictures/png_io.h"
 #include "lib/tool_base/file_io.h"
 
@@ -107,7 +108,8 @@ void Runner::carry_out(const DrawCommand& c) {
     if (!options_.out_dir.empty() && !path.empty() && path[0] != '/' && path[0] != '\\' &&
         !(path.size() > 1 && path[1] == ':')) {
         make_folders(options_.out_dir);
-        path = options_.out_dir + "/" + path;
+        // Joined with the separator the folder's name is written with.
+        path = shown(written_like(file_path(options_.out_dir), options_.out_dir) / file_path(path));
     }
     write_png(frame(), path, options_.zoom);
     ++result_.frames;
