@@ -17,6 +17,7 @@
 #include "../engine/base/panel_pace.h"
 #include "../engine/live/live_panel.h"
 #include "../engine/options/shared_options.h"
+#include "../engine/panel/gauge_places.h"
 #include "../engine/panel/panel_window.h"
 #include "../engine/pictures/png_io.h"
 #include "../engine/scenario/run_report.h"
@@ -39,6 +40,7 @@ struct Arguments {
     std::optional<std::string> out;
     int zoom = 1;
     bool trace = false;
+    bool info = false;
     bool window = false;
     std::optional<int> rate;
     std::optional<std::string> scenario;
@@ -70,6 +72,10 @@ std::vector<Option<Arguments>> options() {
          "the frame (default <section>.png); not with a\nscenario, whose draw lines name its "
          "frames",
          [](Arguments& a, const std::string& v) { a.out = v; }},
+        {"--info", nullptr,
+         "print where each gauge lies, in the panel.cfg's\nunits and the background's pixels "
+         "(without a\nscenario no frame is written unless --out names one)",
+         [](Arguments& a, const std::string&) { a.info = true; }},
         {"--window", nullptr,
          "fly the whole window by hand in a live window\ninstead of writing a frame",
          [](Arguments& a, const std::string&) { a.window = true; }},
@@ -116,6 +122,10 @@ void check_combinations(const Arguments& a) {
     }
     if (a.out_dir && !a.scenario) {
         throw UsageError("--out-dir is for the frames of a scenario");
+    }
+    if (a.info && a.window) {
+        throw UsageError("--info prints the places of a run without --window; the live "
+                         "window's readout gives them");
     }
     if (a.window && a.out) {
         throw UsageError("--out names the frame written without --window; the live window "
@@ -187,6 +197,12 @@ class FolderLibraries final : public GaugeLibraries {
     std::vector<std::string> files_; // opened or looked for, in that order
 };
 
+void print_places(const RunningWindow& running) {
+    for (const std::string& line : window_place_lines(running)) {
+        std::printf("%s\n", line.c_str());
+    }
+}
+
 // A scenario on the whole window: its lines for the window, or for one
 // gauge where they begin with its gaugeNN.
 int run_scenario_on(const PanelWindow& window, GaugeLibraries& libraries, const Arguments& a,
@@ -196,6 +212,9 @@ int run_scenario_on(const PanelWindow& window, GaugeLibraries& libraries, const 
         make_folders(*a.out_dir);
     }
     RunningWindow running(window, libraries, a.trace ? stdout : nullptr);
+    if (a.info) {
+        print_places(running);
+    }
     RunOptions options;
     options.out_dir = a.out_dir.value_or("");
     options.zoom = a.zoom;
@@ -269,19 +288,29 @@ int run(const Arguments& a) {
     if (scenario) {
         return run_scenario_on(window, libraries, a, *scenario);
     }
-    const WindowFrame result = compose_window(window, libraries, a.trace ? stdout : nullptr);
-    write_png(result.frame, out, a.zoom);
+    RunningWindow running(window, libraries, a.trace ? stdout : nullptr);
+    running.start();
+    running.pass();
+    running.stop();
+    if (a.info) {
+        print_places(running);
+    }
+    if (!a.info || a.out) {
+        write_png(running.frame(), out, a.zoom);
+    }
     std::fflush(stdout);
-    for (const std::string& problem : result.problems) {
+    for (const std::string& problem : running.problems()) {
         std::fprintf(stderr, "%s\n", problem.c_str());
     }
-    for (const std::string& warning : result.warnings) {
+    for (const std::string& warning : running.warnings()) {
         std::fprintf(stderr, "%s\n", warning.c_str());
     }
-    std::printf("wrote %s: [%s] of %s, %d by %d pixels, %d of %zu gauges drawn\n", out.c_str(),
-                a.section.c_str(), a.cfg.c_str(), result.frame.width(), result.frame.height(),
-                result.gauges_drawn, window.gauges.size());
-    return result.problems.empty() ? EXIT_ALL_HELD : EXIT_NOT_ALL_DRAWN;
+    if (!a.info || a.out) {
+        std::printf("wrote %s: [%s] of %s, %d by %d pixels, %d of %zu gauges drawn\n",
+                    out.c_str(), a.section.c_str(), a.cfg.c_str(), running.frame().width(),
+                    running.frame().height(), running.gauges_drawn(), window.gauges.size());
+    }
+    return running.problems().empty() ? EXIT_ALL_HELD : EXIT_NOT_ALL_DRAWN;
 }
 
 } // namespace

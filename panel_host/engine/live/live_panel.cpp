@@ -7,6 +7,7 @@
 #include "engine/base/exit_status.h"
 #include "engine/base/file_names.h"
 #include "engine/live/window_layout.h"
+#include "engine/panel/gauge_places.h"
 #include "engine/pictures/picture.h"
 #include "engine/scenario/scenario.h"
 #include "lib/formats/text_escape.h"
@@ -210,8 +211,7 @@ std::string LivePanel::title() const {
 
 void LivePanel::log_places() const {
     for (const WindowGauge& g : running_->gauges()) {
-        log_.say("%s at (%d, %d), %d by %d (its own %d by %d)%s", name_of(g).c_str(), g.x, g.y,
-                 g.width, g.height, g.native_width, g.native_height,
+        log_.say("%s %s%s", name_of(g).c_str(), place_text(g, running_->units()).c_str(),
                  g.running() ? "" : ", not drawn");
     }
 }
@@ -349,7 +349,8 @@ std::vector<std::vector<ReadoutLine>> LivePanel::gauge_blocks() const {
     for (const WindowGauge& g : running_->gauges()) {
         if (g.running()) {
             blocks.push_back(
-                gauge_block(*g.host, name_of(g) + ": " + formats::escaped(g.host->gauge_name())));
+                gauge_block(*g.host, name_of(g) + ": " + formats::escaped(g.host->gauge_name()) +
+                                        ", " + place_text(g, running_->units())));
         }
     }
     return blocks;

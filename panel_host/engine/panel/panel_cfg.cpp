@@ -306,6 +306,8 @@ void read_line(SectionReading& r, std::string_view s) {
         r.window.background_line = r.line;
     } else if (const auto digits = gauge_digits(key)) {
         read_gauge(r, key, *digits, value, where);
+    } else {
+        read_window_key(key, value, where, r.line, r.window.keys, r.window.warnings);
     }
 }
 

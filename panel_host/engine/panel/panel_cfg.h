@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/panel/window_keys.h"
 #include "lib/tool_base/error.h"
 #include "lib/tool_base/input_file.h"
 
@@ -50,6 +51,7 @@ struct PanelWindow {
     std::optional<std::string> background; // the value of file=
     int background_line = 0;
     std::vector<PanelGaugeLine> gauges; // in order of their numbers
+    WindowKeys keys;                    // size_mm, position, visible, ident, ...
     // Lines the simulator would likely read otherwise than meant (a gap in
     // the numbers, a number not of two digits), "<file>:<line>: warning: ...".
     std::vector<std::string> warnings;

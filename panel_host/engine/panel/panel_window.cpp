@@ -9,7 +9,7 @@
 
 #include "engine/base/file_names.h"
 #include "engine/panel/marker.h"
-#include "engine/pictures/bmp_file.h"
+#include "engine/panel/window_background.h"
 #include "engine/pictures/layers.h"
 #include "engine/pictures/png_io.h"
 #include "lib/formats/text_escape.h"
@@ -44,56 +44,6 @@ int drawn_height(const WindowGauge& g) {
         return *g.line->height;
     }
     return g.native_height > 0 ? g.native_height : marker_height();
-}
-
-// The background, or why it cannot be read (in `problem`); `file` is the
-// bitmap read or looked for, when the name leads to one.
-std::optional<Picture> read_background(const PanelWindow& window, std::string& problem,
-                                       std::string& file) {
-    if (!window.background) {
-        problem = window.cfg_file + ":" + std::to_string(window.section_line) + ": [" +
-                  window.section + "] has no file= line naming its background bitmap";
-        return std::nullopt;
-    }
-    const std::string where = window.cfg_file + ":" + std::to_string(window.background_line) +
-                              ": file=" + *window.background;
-    std::string name = *window.background;
-    std::replace(name.begin(), name.end(), '\\', '/');
-    // The simulator looks the name up in the panel.cfg's own folder: a path
-    // from there (such as ../panel/panel.bmp) leads on from that folder,
-    // and an absolute path leads nowhere.
-    if (!name.empty() && (name.front() == '/' || (name.size() >= 2 && name[1] == ':'))) {
-        problem = where + ": an absolute path; the simulator looks for the background in the "
-                          "panel.cfg's folder, so write its name from there (panel.bmp, or "
-                          "..\\<folder>\\panel.bmp for one beside it)";
-        return std::nullopt;
-    }
-    // Refused by name, whether or not a file of that name lies there: Windows
-    // would read the device, not the file.
-    try {
-        refuse_device_name(name, "the background bitmap");
-    } catch (const FileError& error) {
-        problem = where + ": " + error.what();
-        return std::nullopt;
-    }
-    const std::filesystem::path wanted = file_path(window.cfg_file).parent_path() / file_path(name);
-    const auto found =
-        find_entry(wanted.parent_path().empty() ? std::filesystem::path(".") : wanted.parent_path(),
-                   shown(wanted.filename()));
-    if (name.empty() || !found) {
-        if (!name.empty()) {
-            file = shown(wanted);
-        }
-        problem = where + ": no such bitmap beside the panel.cfg (" + shown(wanted) + ")";
-        return std::nullopt;
-    }
-    file = shown(*found);
-    try {
-        return read_bmp(file);
-    } catch (const ImageFileError& error) {
-        problem = where + ": " + error.what();
-        return std::nullopt;
-    }
 }
 
 } // namespace
@@ -143,63 +93,35 @@ RunningWindow::RunningWindow(const PanelWindow& window, GaugeLibraries& librarie
         background_problem_ = background_problem;
         problems_.push_back(background_problem);
     }
-
     // Every library is opened and checked first, so the size of a window
     // without its background is known before anything is drawn.
-    gauges_.reserve(window.gauges.size());
+    open_gauges(libraries);
+    units_ = units_for(background ? background->width() : 0);
+    for (WindowGauge& g : gauges_) {
+        place(g);
+    }
+    if (background) {
+        background_ = std::move(*background);
+        warn_of_unseen_gauges();
+    } else {
+        background_ = grid_background();
+    }
+    frame_ = background_;
+    changed_ = Region(frame_.height(), 64);
+}
+
+void RunningWindow::open_gauges(GaugeLibraries& libraries) {
+    gauges_.reserve(window_.gauges.size());
     std::int64_t gauge_pixels = 0;
-    for (const PanelGaugeLine& line : window.gauges) {
-        WindowGauge g;
-        g.line = &line;
-        const char* what = "NOT A GAUGE";
-        try {
-            // No library can be found under a name Windows takes for a
-            // device, in the simulator as here.
-            if (device_name(line.library + ".gau")) {
-                what = "DEVICE NAME";
-                try {
-                    refuse_device_name(line.library + ".gau", "a gauge library");
-                } catch (const FileError& error) {
-                    throw HostError(error.what());
-                }
-            }
-            const LoadedModule& module = libraries.open(line);
-            PanelHost::Options alone;
-            alone.alone = true;
-            PanelHost probe(module, std::move(alone));
-            g.native_width = probe.gauge_width();
-            g.native_height = probe.gauge_height();
-            // The name is matched as the library's file name is, without
-            // regard to case.
-            if (line.gauge_name && !same_name(probe.gauge_name(), *line.gauge_name)) {
-                what = "NOT FOUND";
-                throw GaugeMissing(module.file + " holds the gauge \"" +
-                                   formats::escaped(probe.gauge_name()) + "\", not \"" +
-                                   *line.gauge_name + "\"");
-            }
-            g.module = &module;
-        } catch (const GaugeMissing& error) {
-            g.problem = gauge_where(window, line) + ": " + error.what();
-            g.label = label_for(line, "NOT FOUND");
-        } catch (const GaugeFault& error) {
-            // Its code ran, and went wrong: it is a gauge, one that faults.
-            g.problem = gauge_where(window, line) + ": " + error.what();
-            g.label = label_for(line, "FAULT");
-        } catch (const HostError& error) {
-            g.problem = gauge_where(window, line) + ": " + error.what();
-            g.label = label_for(line, what);
-        }
+    for (const PanelGaugeLine& line : window_.gauges) {
+        WindowGauge g = open_gauge(line, libraries);
         if (!g.problem.empty()) {
             problems_.push_back(g.problem);
         }
-        g.x = line.x;
-        g.y = line.y;
-        g.width = drawn_width(g);
-        g.height = drawn_height(g);
         if (g.module != nullptr) {
             gauge_pixels += std::int64_t(g.native_width) * g.native_height;
             if (gauge_pixels > MAX_WINDOW_GAUGE_PIXELS) {
-                throw PanelCfgError(gauge_where(window, line) +
+                throw PanelCfgError(gauge_where(window_, line) +
                                     ": with this gauge the window's "
                                     "gauges hold " +
                                     std::to_string(gauge_pixels) +
@@ -210,39 +132,133 @@ RunningWindow::RunningWindow(const PanelWindow& window, GaugeLibraries& librarie
         }
         gauges_.push_back(std::move(g));
     }
+}
 
-    if (background) {
-        background_ = std::move(*background);
-        for (const WindowGauge& g : gauges_) {
-            if (std::int64_t(g.x) + g.width <= 0 || std::int64_t(g.y) + g.height <= 0 ||
-                g.x >= background_.width() || g.y >= background_.height()) {
-                warnings_.push_back(
-                    window.cfg_file + ":" + std::to_string(g.line->line) +
-                    ": warning: " + g.line->key + "=" + g.line->text + ": the gauge (" +
-                    std::to_string(g.width) + " by " + std::to_string(g.height) + " at " +
-                    std::to_string(g.x) + ", " + std::to_string(g.y) +
-                    ") lies wholly outside the " + std::to_string(background_.width()) + " by " +
-                    std::to_string(background_.height()) +
-                    " window, so nothing of it shows: x and y are the window's pixels from its "
-                    "top-left corner, x from 0 to " +
-                    std::to_string(background_.width() - 1) + " and y from 0 to " +
-                    std::to_string(background_.height() - 1));
+WindowGauge RunningWindow::open_gauge(const PanelGaugeLine& line, GaugeLibraries& libraries) const {
+    WindowGauge g;
+    g.line = &line;
+    const char* what = "NOT A GAUGE";
+    try {
+        // No library can be found under a name Windows takes for a
+        // device, in the simulator as here.
+        if (device_name(line.library + ".gau")) {
+            what = "DEVICE NAME";
+            try {
+                refuse_device_name(line.library + ".gau", "a gauge library");
+            } catch (const FileError& error) {
+                throw HostError(error.what());
             }
         }
-    } else {
-        int width = 64, height = 64;
-        for (const WindowGauge& g : gauges_) {
-            width =
-                int(std::clamp<std::int64_t>(std::int64_t(g.x) + g.width, width, MAX_PICTURE_SIDE));
-            height = int(
-                std::clamp<std::int64_t>(std::int64_t(g.y) + g.height, height, MAX_PICTURE_SIDE));
+        const LoadedModule& module = libraries.open(line);
+        PanelHost::Options alone;
+        alone.alone = true;
+        PanelHost probe(module, std::move(alone));
+        g.native_width = probe.gauge_width();
+        g.native_height = probe.gauge_height();
+        // The name is matched as the library's file name is, without
+        // regard to case.
+        if (line.gauge_name && !same_name(probe.gauge_name(), *line.gauge_name)) {
+            what = "NOT FOUND";
+            throw GaugeMissing(module.file + " holds the gauge \"" +
+                               formats::escaped(probe.gauge_name()) + "\", not \"" +
+                               *line.gauge_name + "\"");
         }
-        background_ = default_panel(width, height);
-        // Marked in the frame too, not only on the console.
-        draw_marker(background_, 0, 0, width, height, background_label(window));
+        g.module = &module;
+    } catch (const GaugeMissing& error) {
+        g.problem = gauge_where(window_, line) + ": " + error.what();
+        g.label = label_for(line, "NOT FOUND");
+    } catch (const GaugeFault& error) {
+        // Its code ran, and went wrong: it is a gauge, one that faults.
+        g.problem = gauge_where(window_, line) + ": " + error.what();
+        g.label = label_for(line, "FAULT");
+    } catch (const HostError& error) {
+        g.problem = gauge_where(window_, line) + ": " + error.what();
+        g.label = label_for(line, what);
     }
-    frame_ = background_;
-    changed_ = Region(frame_.height(), 64);
+    return g;
+}
+
+WindowUnits RunningWindow::units_for(int background_width) {
+    const WindowKeys& keys = window_.keys;
+    if (!keys.size_mm) {
+        return WindowUnits{};
+    }
+    const std::string where = window_.cfg_file + ":" + std::to_string(keys.size_mm_line) +
+                              ": warning: size_mm=" + std::to_string(*keys.size_mm) + ": ";
+    if (background_width <= 0) {
+        warnings_.push_back(where + "the background was not read, so its width is not known; "
+                                    "gaugeview takes one unit for one pixel");
+        return WindowUnits{};
+    }
+    const WindowUnits units{*keys.size_mm, background_width};
+    // Past this a gauge's every pixel is a block of the window, or a
+    // gauge of a common size a dot: most likely the number is amiss.
+    constexpr int FAR_APART = 64;
+    if (std::int64_t(units.units) * FAR_APART < units.pixels ||
+        std::int64_t(units.pixels) * FAR_APART < units.units) {
+        warnings_.push_back(where + "the background is " + std::to_string(background_width) +
+                            " pixels wide, so each unit is " +
+                            (units.units < units.pixels ? "more than 64 pixels"
+                                                        : "less than 1/64 of a pixel") +
+                            "; gaugeview draws it so (size_mm is the window's width in its "
+                            "own units, most often the background's width in pixels)");
+    }
+    return units;
+}
+
+void RunningWindow::place(WindowGauge& g) const {
+    g.unit_x = g.line->x;
+    g.unit_y = g.line->y;
+    g.unit_width = drawn_width(g);
+    g.unit_height = drawn_height(g);
+    g.x = units_.pixel(g.unit_x);
+    g.y = units_.pixel(g.unit_y);
+    g.width = units_.span(g.unit_x, g.unit_width);
+    g.height = units_.span(g.unit_y, g.unit_height);
+    g.resized = g.module != nullptr && (g.width != g.native_width || g.height != g.native_height);
+}
+
+void RunningWindow::warn_of_unseen_gauges() {
+    const int w = background_.width(), h = background_.height();
+    const auto in_units = [&](int pixels, bool across) {
+        // The window's last unit, as the panel.cfg counts.
+        if (units_.one_to_one()) {
+            return pixels - 1;
+        }
+        const int units = across ? units_.units
+                                 : int(std::int64_t(h) * units_.units / std::max(1, w));
+        return std::max(0, units - 1);
+    };
+    for (const WindowGauge& g : gauges_) {
+        if (std::int64_t(g.x) + g.width > 0 && std::int64_t(g.y) + g.height > 0 && g.x < w &&
+            g.y < h) {
+            continue;
+        }
+        const std::string unit = units_.one_to_one() ? "pixels" : "units";
+        warnings_.push_back(
+            window_.cfg_file + ":" + std::to_string(g.line->line) + ": warning: " + g.line->key +
+            "=" + g.line->text + ": the gauge (" + std::to_string(g.unit_width) + " by " +
+            std::to_string(g.unit_height) + " at " + std::to_string(g.unit_x) + ", " +
+            std::to_string(g.unit_y) + ") lies wholly outside the " +
+            (units_.one_to_one() ? std::to_string(w) + " by " + std::to_string(h)
+                                 : std::to_string(units_.units) + " units wide") +
+            " window, so nothing of it shows: x and y are the window's " + unit +
+            " from its top-left corner, x from 0 to " + std::to_string(in_units(w, true)) +
+            " and y from 0 to " + std::to_string(in_units(h, false)));
+    }
+}
+
+Picture RunningWindow::grid_background() const {
+    int width = 64, height = 64;
+    for (const WindowGauge& g : gauges_) {
+        width = int(std::clamp<std::int64_t>(std::int64_t(g.x) + g.width, width, MAX_PICTURE_SIDE));
+        height =
+            int(std::clamp<std::int64_t>(std::int64_t(g.y) + g.height, height, MAX_PICTURE_SIDE));
+    }
+    Picture grid = default_panel(width, height);
+    // Marked in the frame too, not only on the console.
+    draw_marker(grid, 0, 0, width, height, background_label(window_));
+    return grid;
 }
 
 RunningWindow::~RunningWindow() = default;

@@ -62,8 +62,12 @@ struct WindowGauge {
     std::string problem;                  // why it cannot be drawn, as problems() lists it
     int native_width = 0;                 // the gauge's own size, once known
     int native_height = 0;
-    int x = 0, y = 0;          // its place on the window
+    int x = 0, y = 0;          // its place on the window, in the background's pixels
     int width = 0, height = 0; // the size it is drawn at there
+    // The same in the window's units, as the panel.cfg counts (size_mm of
+    // them across the background; without size_mm, its pixels).
+    int unit_x = 0, unit_y = 0, unit_width = 0, unit_height = 0;
+    bool resized = false; // drawn at other than its own size
     // Its outline, once it is shown as one: the part on the window, from
     // (outline_x, outline_y).
     Picture outline;
@@ -72,7 +76,7 @@ struct WindowGauge {
 
     bool running() const { return host != nullptr && !faulted; }
     Clip place() const; // where it is drawn on the window
-    bool scaled() const { return line->width.has_value(); }
+    bool scaled() const { return line->width.has_value() || resized; }
     // The gauge pixel shown at window pixel (wx, wy), scaled back as the
     // drawing scales; false outside the gauge's place.
     bool gauge_point(int wx, int wy, int& gx, int& gy) const;
@@ -145,7 +149,18 @@ class RunningWindow {
     // A fault of the gauge is thrown as HostError once the gauge is marked.
     std::optional<Reach> click(int wx, int wy, std::uint32_t action);
 
+    // The window's units against its background's pixels.
+    const WindowUnits& units() const { return units_; }
+
   private:
+    // The parts of the construction, in their order.
+    void open_gauges(GaugeLibraries& libraries);
+    WindowGauge open_gauge(const PanelGaugeLine& line, GaugeLibraries& libraries) const;
+    WindowUnits units_for(int background_width);
+    void place(WindowGauge& gauge) const;
+    void warn_of_unseen_gauges();
+    Picture grid_background() const;
+
     template <typename Body> bool guarded(WindowGauge& gauge, Body body);
     void fault(WindowGauge& gauge, const std::string& message);
     void mark(Clip area); // adds a window area to changed()
@@ -159,6 +174,7 @@ class RunningWindow {
     std::optional<std::string> background_problem_;
     Picture frame_;
     std::vector<WindowGauge> gauges_;
+    WindowUnits units_;
     std::vector<std::string> problems_;
     std::vector<std::string> warnings_;
     std::vector<const LoadedModule*> started_;
