@@ -28,6 +28,7 @@
 #include "host_report.h"
 #include "lib/tool_base/file_io.h"
 #include "live_window.h"
+#include "panel_screen_cli.h"
 
 namespace gaugeview {
 
@@ -36,6 +37,9 @@ namespace {
 struct Arguments {
     std::string cfg;
     std::string section = "Window00";
+    bool section_given = false;
+    std::optional<ScreenSize> screen;
+    std::optional<std::string> view;
     std::optional<std::string> gauges;
     std::optional<std::string> out;
     int zoom = 1;
@@ -63,7 +67,16 @@ std::vector<Option<Arguments>> options() {
                  throw UsageError("--window-section needs a section name");
              }
              a.section = v;
+             a.section_given = true;
          }},
+        {"--screen", "<W>x<H>",
+         "every window of the panel.cfg on a screen of\nW by H pixels (640x480, 800x600, "
+         "1024x768, ...),\nplaced and sized as the simulator does",
+         [](Arguments& a, const std::string& v) { a.screen = parse_screen_size(v); }},
+        {"--view", "<picture.bmp>",
+         "with --screen: the outside view behind the windows\n(default: a plain sky and "
+         "ground)",
+         [](Arguments& a, const std::string& v) { a.view = v; }},
         {"--gauges", "<folder>",
          "where the gauge libraries are (default: the\nsimulator's Gauges folder, for a "
          "panel.cfg in\n<simulator>/Aircraft/<aircraft>/panel/)",
@@ -122,6 +135,17 @@ void check_combinations(const Arguments& a) {
     }
     if (a.out_dir && !a.scenario) {
         throw UsageError("--out-dir is for the frames of a scenario");
+    }
+    if (a.view && !a.screen) {
+        throw UsageError("--view is the outside view behind the windows of --screen");
+    }
+    if (a.screen && a.section_given) {
+        throw UsageError("--screen shows every window of the panel.cfg; --window-section "
+                         "names one window to show alone");
+    }
+    if (a.screen && a.window) {
+        throw UsageError("--screen draws the whole panel headless; the live window shows one "
+                         "window of it (--window-section)");
     }
     if (a.info && a.window) {
         throw UsageError("--info prints the places of a run without --window; the live "
@@ -274,6 +298,24 @@ int run(const Arguments& a) {
         return run_live_window(live_panel_view({a.cfg, a.section, a.gauges, a.zoom, a.trace}),
                                a.zoom, a.rate.value_or(PANEL_PASSES_PER_SECOND),
                                {a.pictures, a.trace, a.out_dir.value_or(""), ""});
+    }
+    if (a.screen) {
+        const InputFile cfg = panel_cfg_file(a.cfg);
+        const auto [folder, folder_shown] = gauges_folder(cfg, a.gauges);
+        FolderLibraries libraries(folder, folder_shown, false);
+        ScreenRunArguments screen;
+        screen.cfg = a.cfg;
+        screen.size = *a.screen;
+        screen.view = a.view;
+        screen.out = a.out;
+        screen.scenario = a.scenario;
+        screen.out_dir = a.out_dir;
+        screen.animate = a.animate;
+        screen.animate_every = a.animate_every;
+        screen.zoom = a.zoom;
+        screen.trace = a.trace;
+        screen.info = a.info;
+        return run_panel_screen(screen, libraries);
     }
     const std::string out = a.out ? *a.out : a.section + ".png";
     // Before any gauge runs: a frame that cannot be written is bad input.

@@ -364,19 +364,44 @@ InputFile panel_cfg_file(const std::string& path) {
     }
 }
 
-PanelWindow load_panel_window(const InputFile& cfg, const std::string& section) {
+std::string read_panel_cfg_text(const InputFile& cfg) {
     std::vector<std::uint8_t> bytes;
     try {
         bytes = cfg.read();
     } catch (const FileError& error) {
         throw PanelCfgError(error.what());
     }
-    const std::string text(bytes.begin(), bytes.end());
-    return parse_panel_window(text, cfg.path(), section);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+PanelWindow load_panel_window(const InputFile& cfg, const std::string& section) {
+    return parse_panel_window(read_panel_cfg_text(cfg), cfg.path(), section);
 }
 
 PanelWindow load_panel_window(const std::string& cfg_path, const std::string& section) {
     return load_panel_window(panel_cfg_file(cfg_path), section);
+}
+
+PanelCfgNames read_panel_cfg_names(std::string_view text) {
+    PanelCfgNames names;
+    text = without_byte_order_mark(text);
+    bool in_titles = false;
+    for (int line = 1; !text.empty(); ++line) {
+        const std::string_view s = without_comment(take_line(text));
+        if (!s.empty() && s.front() == '[') {
+            const auto close = s.find(']');
+            const std::string_view name =
+                trim(s.substr(1, close == std::string_view::npos ? s.npos : close - 1));
+            names.sections.push_back({std::string(name), line});
+            in_titles = same_name(name, "Window Titles");
+        } else if (in_titles && s.find('=') != std::string_view::npos) {
+            const std::string_view key = trim(s.substr(0, s.find('=')));
+            if (!trim(s.substr(s.find('=') + 1)).empty()) {
+                names.titles.push_back({std::string(key), line});
+            }
+        }
+    }
+    return names;
 }
 
 } // namespace gaugeview

@@ -78,4 +78,19 @@ PanelWindow load_panel_window(const InputFile& cfg, const std::string& section);
 // The same for a name not checked yet (UTF-8 path).
 PanelWindow load_panel_window(const std::string& cfg_path, const std::string& section);
 
+// The text of a panel.cfg file, read whole (at most MAX_CFG_BYTES).
+std::string read_panel_cfg_text(const InputFile& cfg);
+
+// The [name] lines of a panel.cfg and the keys of its [Window Titles], each
+// with its line, in the order written.
+struct PanelCfgNames {
+    struct Named {
+        std::string name;
+        int line = 0;
+    };
+    std::vector<Named> sections;
+    std::vector<Named> titles;
+};
+PanelCfgNames read_panel_cfg_names(std::string_view text);
+
 } // namespace gaugeview

@@ -280,6 +280,11 @@ template <typename Body> bool RunningWindow::guarded(WindowGauge& gauge, Body bo
 }
 
 void RunningWindow::start() {
+    std::vector<const LoadedModule*> none;
+    start(none);
+}
+
+void RunningWindow::start(std::vector<const LoadedModule*>& started_elsewhere) {
     for (WindowGauge& g : gauges_) {
         if (g.module == nullptr) {
             continue;
@@ -302,9 +307,12 @@ void RunningWindow::start() {
             for (const auto& [token, value] : variables_) {
                 g.host->set_variable(token, value);
             }
-            if (std::find(started_.begin(), started_.end(), g.module) == started_.end()) {
+            if (std::find(started_.begin(), started_.end(), g.module) == started_.end() &&
+                std::find(started_elsewhere.begin(), started_elsewhere.end(), g.module) ==
+                    started_elsewhere.end()) {
                 g.host->module_start();
                 started_.push_back(g.module);
+                started_elsewhere.push_back(g.module);
             }
             g.host->install(0);
             g.host->initialize();

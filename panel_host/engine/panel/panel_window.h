@@ -106,12 +106,19 @@ class RunningWindow {
     RunningWindow& operator=(const RunningWindow&) = delete;
 
     void start();   // module start (once a library), install, initialize
+    // The same beside other windows of one panel: a library that one of
+    // them started (listed in `started_elsewhere`) is not started again,
+    // and is stopped by the window that started it. Stop such windows in
+    // the reverse order of their starts.
+    void start(std::vector<const LoadedModule*>& started_elsewhere);
     void pass();    // each running gauge's update, then compose()
     void compose(); // each gauge's draw routine, the window composed where they changed
     void stop();    // kill each installed gauge, module stop once a library
 
     const PanelWindow& window() const { return window_; }
     const Picture& frame() const { return frame_; }
+    // What the gauges are drawn over: the bitmap, or the grid drawn instead.
+    const Picture& background() const { return background_; }
     // The parts of frame() that the last compose() or stop() may have
     // changed (the first compose: the whole window), none overlapping.
     const std::vector<Clip>& changed() const { return changed_.rects(); }

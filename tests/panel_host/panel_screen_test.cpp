@@ -1,0 +1,251 @@
+// panel_screen_test.cpp - every window of a panel.cfg on one screen: a main
+// panel at the bottom, a radio stack hidden at the start, an overhead panel
+// of a lower ident beneath the main panel. Each screen is checked pixel for
+// pixel against a composition made here from the rules: the first window
+// across the screen's width, the others by their size_mm, heights by their
+// backgrounds' proportions, places on the 3 x 3 grid, drawn by ident, the
+// backgrounds' pure black showing what lies beneath.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/panel/panel_screen.h"
+#include "flap_lights/flap_lights_gauge.h"
+#include "lib/formats/dib_format.h"
+#include "tests/support/test_bitmaps.h"
+
+namespace gaugeview {
+namespace {
+
+constexpr Pixel UNLIT = rgb(8, 34, 8);
+constexpr int GAUGE_W = 37, GAUGE_H = 15;
+
+Pixel gauge_pixel(int gx, int) { return gx < 10 ? 0 : UNLIT; }
+
+class FlapLibrary final : public GaugeLibraries {
+  public:
+    FlapLibrary() {
+        testing::IndexedPicture unlit = testing::solid(GAUGE_W, GAUGE_H, UNLIT);
+        for (int y = 0; y < GAUGE_H; ++y) {
+            for (int x = 0; x < 10; ++x) {
+                unlit.at(x, y) = 0;
+            }
+        }
+        bitmaps_.add(0x1000, unlit);
+        bitmaps_.add(0x2000, testing::solid(GAUGE_W, GAUGE_H, rgb(15, 63, 15)));
+        module_.file = "ferrow_LE_lights.gau";
+        module_.linkage = &Linkage;
+        module_.import_table = &ImportTable;
+        module_.bitmaps = &bitmaps_;
+    }
+    ~FlapLibrary() override { ImportTable.entries[0].supplied = nullptr; }
+    const LoadedModule& open(const PanelGaugeLine&) override { return module_; }
+
+  private:
+    testing::MapBitmaps bitmaps_;
+    LoadedModule module_;
+};
+
+struct GaugeSpec {
+    int x, y, w, h; // units; w 0: the gauge's own size
+};
+
+struct WindowSpec {
+    const char* file;
+    int bg_w, bg_h;
+    Pixel tint;     // the background's pattern
+    int black_rows; // its first rows pure black
+    int size_mm;
+    int position;
+    bool visible;
+    int ident;
+    std::vector<GaugeSpec> gauges;
+
+    Pixel background(int x, int y) const {
+        return y < black_rows ? 0 : tint + rgb(unsigned(x * 2 % 64), unsigned(y * 3 % 64), 0);
+    }
+};
+
+const std::vector<WindowSpec> WINDOWS = {
+    // The main panel: 160 units across its 80 pixels, a black band at its top.
+    {"main.bmp", 80, 30, rgb(100, 60, 30), 5, 160, 7, true, 10, {{10, 40, 0, 0}, {100, 20, 30, 16}}},
+    // The radio stack, hidden at the start, over everything.
+    {"radio.bmp", 40, 20, rgb(30, 100, 60), 0, 80, 5, false, 20, {{2, 2, 0, 0}}},
+    // The overhead panel, beneath the main panel.
+    {"over.bmp", 60, 20, rgb(60, 30, 100), 0, 120, 4, true, 5, {{10, 5, 20, 10}}},
+};
+
+std::string write_panel() {
+    const std::string folder = FRAMES_DIR "/panel_screen";
+    std::filesystem::create_directories(folder);
+    std::string cfg = "[Window Titles]\nWindow00=Main\nWindow01=Radio\nWindow02=Overhead\n";
+    for (std::size_t i = 0; i < WINDOWS.size(); ++i) {
+        const WindowSpec& w = WINDOWS[i];
+        std::vector<dib::format::ColourEntry> pixels;
+        for (int y = 0; y < w.bg_h; ++y) {
+            for (int x = 0; x < w.bg_w; ++x) {
+                const Pixel p = w.background(x, y);
+                pixels.push_back(dib::format::colour(
+                    std::uint8_t(red(p)), std::uint8_t(green(p)), std::uint8_t(blue(p))));
+            }
+        }
+        const auto bytes = dib::format::encode_file(dib::format::Picture24{w.bg_w, w.bg_h, pixels});
+        std::ofstream(folder + "/" + w.file, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        cfg += "\n[Window0" + std::to_string(i) + "]\nfile=" + w.file +
+               "\nsize_mm=" + std::to_string(w.size_mm) +
+               "\nposition=" + std::to_string(w.position) +
+               "\nvisible=" + (w.visible ? "1" : "0") + "\nident=" + std::to_string(w.ident) +
+               "\n";
+        for (std::size_t g = 0; g < w.gauges.size(); ++g) {
+            const GaugeSpec& s = w.gauges[g];
+            cfg += "gauge0" + std::to_string(g) + "=ferrow_LE_lights, " + std::to_string(s.x) +
+                   ", " + std::to_string(s.y);
+            if (s.w > 0) {
+                cfg += ", " + std::to_string(s.w) + ", " + std::to_string(s.h);
+            }
+            cfg += "\n";
+        }
+    }
+    std::ofstream(folder + "/panel.cfg", std::ios::binary) << cfg;
+    return folder + "/panel.cfg";
+}
+
+// A window as its own frame shows it: the background, each gauge at its
+// place in units, scaled nearest-pixel, its pure black see-through.
+Picture window_frame(const WindowSpec& w) {
+    Picture f(w.bg_w, w.bg_h, 0);
+    for (int y = 0; y < w.bg_h; ++y) {
+        for (int x = 0; x < w.bg_w; ++x) {
+            f.at(x, y) = w.background(x, y);
+        }
+    }
+    const auto px = [&](int units) { return int(std::floor(double(units) * w.bg_w / w.size_mm)); };
+    for (const GaugeSpec& g : w.gauges) {
+        const int gw = g.w > 0 ? g.w : GAUGE_W, gh = g.w > 0 ? g.h : GAUGE_H;
+        const int x0 = px(g.x), x1 = px(g.x + gw), y0 = px(g.y), y1 = px(g.y + gh);
+        for (int y = std::max(y0, 0); y < std::min(y1, w.bg_h); ++y) {
+            for (int x = std::max(x0, 0); x < std::min(x1, w.bg_w); ++x) {
+                const Pixel p =
+                    gauge_pixel((x - x0) * GAUGE_W / (x1 - x0), (y - y0) * GAUGE_H / (y1 - y0));
+                if (p != 0) {
+                    f.at(x, y) = p;
+                }
+            }
+        }
+    }
+    return f;
+}
+
+struct Rect {
+    int x, y, w, h;
+};
+
+Rect screen_rect(const WindowSpec& w, int screen_w, int screen_h) {
+    const double across = double(screen_w) * w.size_mm / WINDOWS[0].size_mm;
+    const int width = int(std::lround(across));
+    const int height = int(std::lround(across * w.bg_h / w.bg_w));
+    const int column = w.position % 3, row = w.position / 3;
+    const int xs[] = {0, (screen_w - width) / 2, screen_w - width};
+    const int ys[] = {0, (screen_h - height) / 2, screen_h - height};
+    return {xs[column], ys[row], width, height};
+}
+
+Picture expected_screen(int sw, int sh, bool radio_shown) {
+    Picture s(sw, sh, 0);
+    for (int y = 0; y < sh; ++y) {
+        for (int x = 0; x < sw; ++x) {
+            s.at(x, y) = y < sh / 2 ? VIEW_SKY : VIEW_GROUND;
+        }
+    }
+    // By ident: the overhead (5), the main panel (10), the radio (20).
+    for (const std::size_t i : {std::size_t(2), std::size_t(0), std::size_t(1)}) {
+        const WindowSpec& w = WINDOWS[i];
+        if (i == 1 && !radio_shown) {
+            continue;
+        }
+        const Picture f = window_frame(w);
+        const Rect r = screen_rect(w, sw, sh);
+        for (int y = std::max(r.y, 0); y < std::min(r.y + r.h, sh); ++y) {
+            for (int x = std::max(r.x, 0); x < std::min(r.x + r.w, sw); ++x) {
+                const int wx = (x - r.x) * w.bg_w / r.w, wy = (y - r.y) * w.bg_h / r.h;
+                if (f.at(wx, wy) != 0 || w.background(wx, wy) != 0) {
+                    s.at(x, y) = f.at(wx, wy);
+                }
+            }
+        }
+    }
+    return s;
+}
+
+void expect_screen(const Picture& got, const Picture& want) {
+    ASSERT_EQ(got.width(), want.width());
+    ASSERT_EQ(got.height(), want.height());
+    for (int y = 0; y < want.height(); ++y) {
+        for (int x = 0; x < want.width(); ++x) {
+            ASSERT_EQ(got.at(x, y), want.at(x, y)) << x << ", " << y;
+        }
+    }
+}
+
+TEST(PanelScreen, EveryWindowInItsPlaceAndSizeDrawnByIdentTheHiddenOneOnlyOnceShown) {
+    flap_lights::lamps_lit.header.image_flags = 7;
+    const std::string cfg_path = write_panel();
+    const PanelScreenCfg cfg = load_panel_screen(cfg_path);
+    ASSERT_EQ(cfg.windows.size(), 3u);
+    EXPECT_TRUE(cfg.warnings.empty()) << cfg.warnings[0];
+    for (const ScreenSize size : {ScreenSize{800, 600}, ScreenSize{1024, 768}}) {
+        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+        FlapLibrary library;
+        RunningScreen::Options options;
+        options.size = size;
+        RunningScreen screen(cfg, library, std::move(options));
+        EXPECT_TRUE(screen.problems().empty());
+        EXPECT_TRUE(screen.warnings().empty()) << screen.warnings()[0];
+        EXPECT_EQ(screen.order(), (std::vector<int>{2, 0, 1}));
+        for (int i = 0; i < 3; ++i) {
+            const Rect r = screen_rect(WINDOWS[std::size_t(i)], size.width, size.height);
+            EXPECT_EQ(screen.place(i).x, r.x) << i;
+            EXPECT_EQ(screen.place(i).y, r.y) << i;
+            EXPECT_EQ(screen.place(i).width, r.w) << i;
+            EXPECT_EQ(screen.place(i).height, r.h) << i;
+        }
+        // The main panel across the whole width, at the bottom.
+        EXPECT_EQ(screen.place(0).width, size.width);
+        EXPECT_EQ(screen.place(0).y + screen.place(0).height, size.height);
+        screen.start();
+        screen.pass();
+        EXPECT_FALSE(screen.shown(1));
+        expect_screen(screen.frame(), expected_screen(size.width, size.height, false));
+        screen.show(screen.window_numbered(1), true);
+        expect_screen(screen.frame(), expected_screen(size.width, size.height, true));
+        screen.show(1, false);
+        expect_screen(screen.frame(), expected_screen(size.width, size.height, false));
+        screen.stop();
+    }
+}
+
+TEST(PanelScreen, OneSimulationForAllWindows) {
+    flap_lights::lamps_lit.header.image_flags = 7;
+    const PanelScreenCfg cfg = load_panel_screen(write_panel());
+    FlapLibrary library;
+    RunningScreen screen(cfg, library, {});
+    screen.start();
+    screen.set_variable(FLAP_TOKEN, 8191);
+    screen.pass();
+    for (int i = 0; i < screen.windows(); ++i) {
+        for (const WindowGauge& g : screen.window(i).gauges()) {
+            EXPECT_EQ(g.host->variable(FLAP_TOKEN), 8191) << i;
+            EXPECT_EQ(g.host->panel_picture().at(20, 5), rgb(15, 63, 15)) << i;
+        }
+    }
+    screen.stop();
+}
+
+} // namespace
+} // namespace gaugeview
