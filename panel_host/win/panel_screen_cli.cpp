@@ -10,6 +10,10 @@
 #include "../engine/panel/panel_screen.h"
 #include "../engine/pictures/bmp_file.h"
 #include "../engine/pictures/png_io.h"
+#include "../engine/scenario/animation.h"
+#include "../engine/scenario/run_report.h"
+#include "../engine/scenario/scenario.h"
+#include "../engine/scenario/scenario_runner.h"
 #include "lib/tool_base/command_line.h"
 #include "lib/tool_base/file_io.h"
 
@@ -33,6 +37,35 @@ void print_screen_places(const RunningScreen& screen) {
                     p.height, screen.shown(i) ? "" : ", hidden at the start");
         print_lines(window_place_lines(screen.window(i)), stdout);
     }
+}
+
+// A scenario on the whole screen.
+int run_scenario_on(RunningScreen& screen, const ScreenRunArguments& a) {
+    const Scenario scenario = load_scenario(*a.scenario);
+    if (a.out_dir) {
+        refuse_device_name(*a.out_dir, "the output folder");
+        make_folders(*a.out_dir);
+    }
+    RunOptions options;
+    options.out_dir = a.out_dir.value_or("");
+    options.zoom = a.zoom;
+    options.log = stdout;
+    options.errors = stderr;
+    std::optional<PassRecorder> recorder;
+    if (a.animate) {
+        refuse_device_name(*a.animate, "the animation");
+        recorder.emplace(a.animate_every, a.zoom);
+        options.on_drawn_pass = [&recorder](const Picture& frame) { (*recorder)(frame); };
+    }
+    const RunResult result = run_screen_scenario(screen, scenario, options);
+    std::fflush(stdout);
+    print_lines(screen.problems(), stderr);
+    print_lines(screen.warnings(), stderr);
+    if (recorder && !write_animation(*recorder, *a.animate, scenario.file, stdout, stderr)) {
+        return EXIT_BAD_INPUT;
+    }
+    report_scenario(scenario, result, stdout, stderr);
+    return result.failures > 0 || !screen.problems().empty() ? EXIT_NOT_ALL_DRAWN : 0;
 }
 
 } // namespace
@@ -66,6 +99,12 @@ int run_panel_screen(const ScreenRunArguments& a, GaugeLibraries& libraries) {
         options.view = read_bmp(*a.view);
     }
     RunningScreen screen(cfg, libraries, std::move(options));
+    if (a.scenario) {
+        if (a.info) {
+            print_screen_places(screen);
+        }
+        return run_scenario_on(screen, a);
+    }
     screen.start();
     screen.pass();
     screen.stop();

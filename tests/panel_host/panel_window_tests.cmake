@@ -15,3 +15,11 @@ set_tests_properties(gaugeview_panel_window_Example gaugeview_panel_window_Broke
                      gaugeview_panel_window_BadInput gaugeview_panel_window_Scenario
                      gaugeview_animation
                      PROPERTIES TIMEOUT 600)
+
+# Every window of a panel.cfg on one screen (--screen), its scenario lines
+# and its command line.
+wine_test(gaugeview_panel_screen
+    COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/panel_screen_test.py
+            ${PROJECT_SOURCE_DIR} ${prefix} ${GAUGEVIEW_EXE} ${DIST_DIR}
+            ${CMAKE_CURRENT_BINARY_DIR}/panel_screen)
+set_tests_properties(gaugeview_panel_screen PROPERTIES TIMEOUT 600)

@@ -261,8 +261,23 @@ std::optional<int> gauge_prefix(const std::string& word) {
     return std::stoi(word.substr(5));
 }
 
+// `key shift+N`: the key that opens and closes Window(N-1).
+Action parse_key(Line& line) {
+    const std::string key = line.word("a key (shift+1 to shift+9)");
+    if (key.size() != 7 || !same_name(key.substr(0, 6), "shift+") || key[6] < '1' ||
+        key[6] > '9') {
+        line.fail("unknown key '" + key +
+                  "': the keys that open and close windows are shift+1 (Window00) to shift+9 "
+                  "(Window08)");
+    }
+    return WindowCommand{key[6] - '1', true, false};
+}
+
 Action parse_command(Line& line) {
     const std::string command = line.word("a command");
+    if (command == "key") {
+        return parse_key(line);
+    }
     if (command == "set") {
         SetCommand c{};
         c.token = variable_token(line);
@@ -402,13 +417,25 @@ Scenario parse_scenario(const std::string& text, const std::string& file) {
         if (line.empty()) {
             continue;
         }
+        std::optional<int> window;
+        if (line.peek() == "window") {
+            line.word("window");
+            window = int(line.integer("a window number (01 for Window01)", 0, 99));
+            const bool show = line.accept("show");
+            if (show || line.accept("hide")) {
+                line.end();
+                scenario.commands.push_back(
+                    Command{number, raw, WindowCommand{*window, false, show}, std::nullopt});
+                continue;
+            }
+        }
         const std::optional<int> gauge = gauge_prefix(line.peek());
         if (gauge) {
             line.word("a gauge");
         }
         Action action = parse_command(line);
         line.end();
-        scenario.commands.push_back(Command{number, raw, std::move(action), gauge});
+        scenario.commands.push_back(Command{number, raw, std::move(action), gauge, window});
     }
     return scenario;
 }

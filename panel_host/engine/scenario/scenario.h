@@ -91,8 +91,17 @@ struct ExpectPixel {
     unsigned within;
 };
 
+// On the whole panel's screen: a window opened or closed, by `window NN
+// show|hide` or by its key as the pilot presses it (`key shift+2` opens or
+// closes Window01).
+struct WindowCommand {
+    int window;
+    bool toggle; // as the key does; else `show`
+    bool show;
+};
+
 using Action = std::variant<SetCommand, RampCommand, UpdateCommand, ClickCommand, CallCommand,
-                            DrawCommand, ExpectVariable, ExpectNeedle, ExpectShown, ExpectKey,
+                            DrawCommand, WindowCommand, ExpectVariable, ExpectNeedle, ExpectShown, ExpectKey,
                             ExpectCalls, ExpectReached, ExpectPixel>;
 
 struct Command {
@@ -102,6 +111,9 @@ struct Command {
     // In a panel window, the gauge a line begins with (`gauge00 click 50 230`
     // is for the gauge of the line gauge00=); none for the whole window.
     std::optional<int> gauge = std::nullopt;
+    // On the whole panel's screen, the window a line begins with (`window
+    // 01 click 20 30`, `window 01 gauge00 expect ...`): its NN of WindowNN.
+    std::optional<int> window = std::nullopt;
 };
 
 struct Scenario {

@@ -29,7 +29,7 @@ void Runner::carry_out(const RampCommand& c) {
 
 void Runner::carry_out(const UpdateCommand& c) {
     for_the_window("update");
-    if (window_ == nullptr) {
+    if (!panel()) {
         need_installed("update");
     }
     if (options_.paced) {
@@ -45,7 +45,10 @@ void Runner::carry_out(const UpdateCommand& c) {
 // press goes to the topmost gauge with a mouse area there.
 void Runner::carry_out(const ClickCommand& c) {
     for (int i = 0; i < c.times; ++i) {
-        if (host_ == nullptr) {
+        if (host_ == nullptr && window_ == nullptr) {
+            const auto reached = screen_->click(c.x, c.y, c.action);
+            last_click_ = ClickOutcome{reached ? reached->in.area.entry : 0, 0};
+        } else if (host_ == nullptr) {
             const auto reached = window_->click(c.x, c.y, c.action);
             last_click_ = ClickOutcome{reached ? reached->area.entry : 0, 0};
         } else {
@@ -72,7 +75,7 @@ void Runner::carry_out(const CallCommand& c) {
         break;
     case Routine::update:
         need_installed("update");
-        if (window_ != nullptr) {
+        if (panel()) {
             host_->update(); // that gauge's routine alone
             break;
         }
@@ -97,7 +100,9 @@ void Runner::carry_out(const CallCommand& c) {
 
 void Runner::carry_out(const DrawCommand& c) {
     for_the_window("draw");
-    if (window_ != nullptr) {
+    if (screen_ != nullptr) {
+        screen_->compose();
+    } else if (window_ != nullptr) {
         window_->compose();
     } else {
         need_installed("draw");
@@ -117,6 +122,20 @@ void Runner::carry_out(const DrawCommand& c) {
         std::fprintf(options_.log, "%s%swrote %s\n", where().c_str(), where().empty() ? "" : ": ",
                      path.c_str());
     }
+}
+
+void Runner::carry_out(const WindowCommand& c) {
+    if (screen_ == nullptr) {
+        fail("opening and closing windows is for the whole panel (--screen); this run has one "
+             "window");
+    }
+    const int i = screen_->window_numbered(c.window);
+    if (i < 0) {
+        fail("the panel has no window Window" + std::string(c.window < 10 ? "0" : "") +
+             std::to_string(c.window) + " (it has " + std::to_string(screen_->windows()) +
+             ", Window00 up)");
+    }
+    screen_->show(i, c.toggle ? !screen_->shown(i) : c.show);
 }
 
 } // namespace gaugeview::detail

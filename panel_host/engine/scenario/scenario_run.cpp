@@ -61,7 +61,8 @@ bool Runner::is_expectation(const Action& action) {
            !std::holds_alternative<UpdateCommand>(action) &&
            !std::holds_alternative<ClickCommand>(action) &&
            !std::holds_alternative<CallCommand>(action) &&
-           !std::holds_alternative<DrawCommand>(action);
+           !std::holds_alternative<DrawCommand>(action) &&
+           !std::holds_alternative<WindowCommand>(action);
 }
 
 // The service calls a command makes are kept apart from those a live
@@ -106,6 +107,10 @@ template <typename Body> void Runner::collect(Body body) {
 }
 
 void Runner::start() {
+    if (screen_ != nullptr) {
+        screen_->start();
+        return;
+    }
     if (window_ != nullptr) {
         window_->start(); // a gauge that cannot start is listed and outlined
         return;
@@ -156,6 +161,10 @@ void Runner::live_pass() {
 
 void Runner::finish() {
     command_ = nullptr;
+    if (screen_ != nullptr) {
+        screen_->stop();
+        return;
+    }
     if (window_ != nullptr) {
         window_->stop();
         return;

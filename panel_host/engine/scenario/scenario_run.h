@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/host/panel_host.h"
+#include "engine/panel/panel_screen.h"
 #include "engine/panel/panel_window.h"
 #include "engine/scenario/scenario.h"
 #include "engine/scenario/scenario_runner.h"
@@ -36,6 +37,10 @@ class Runner {
     // where they begin with its gaugeNN.
     Runner(RunningWindow& window, const Scenario& scenario, const RunOptions& options)
         : window_(&window), scenario_(scenario), options_(options) {}
+    // The whole panel on one screen: lines for the screen, or for one window
+    // where they begin with `window NN`, or one of its gauges after that.
+    Runner(RunningScreen& screen, const Scenario& scenario, const RunOptions& options)
+        : screen_(&screen), scenario_(scenario), options_(options) {}
 
     void start();
     // Carries out lines up to and including the next update pass. Paced, an
@@ -63,6 +68,8 @@ class Runner {
     // What a line is for, the passes and ramps: scenario_target.cpp.
 
     void select(const Command& c);
+    void select_window(const Command& c);
+    bool panel() const { return window_ != nullptr || screen_ != nullptr; }
     void for_the_window(const char* what) const;
     void for_a_gauge(const char* what) const;
     void need_installed(const char* doing) const;
@@ -82,6 +89,7 @@ class Runner {
     void carry_out(const ClickCommand& c);
     void carry_out(const CallCommand& c);
     void carry_out(const DrawCommand& c);
+    void carry_out(const WindowCommand& c);
 
     // The expectations: scenario_expectations.cpp.
 
@@ -95,7 +103,8 @@ class Runner {
     void carry_out(const ExpectPixel& e);
 
     PanelHost* host_ = nullptr;       // the gauge the line is for; none: the window
-    RunningWindow* window_ = nullptr; // a panel window's run
+    RunningWindow* window_ = nullptr; // a panel window's run, or the screen's window of a line
+    RunningScreen* screen_ = nullptr; // the whole panel's run
     const Scenario& scenario_;
     const RunOptions& options_;
     const Command* command_ = nullptr;

@@ -47,6 +47,16 @@ RunResult run_window_scenario(RunningWindow& window, const Scenario& scenario,
     return runner.result();
 }
 
+RunResult run_screen_scenario(RunningScreen& screen, const Scenario& scenario,
+                              const RunOptions& options) {
+    detail::Runner runner(screen, scenario, options);
+    runner.start();
+    while (runner.advance()) {
+    }
+    runner.finish();
+    return runner.result();
+}
+
 RunResult run_scenario(PanelHost& host, const Scenario& scenario, const RunOptions& options) {
     ScenarioPlayer player(host, scenario, options);
     player.start();

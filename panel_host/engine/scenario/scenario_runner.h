@@ -13,6 +13,7 @@
 #include <string>
 
 #include "engine/host/panel_host.h"
+#include "engine/panel/panel_screen.h"
 #include "engine/panel/panel_window.h"
 #include "engine/scenario/scenario.h"
 
@@ -70,6 +71,14 @@ RunResult run_scenario(PanelHost& host, const Scenario& scenario, const RunOptio
 // gaugeNN at a window pixel; a line beginning with gaugeNN (`gauge00 click
 // 50 230`, `gauge00 expect needle ...`) is for that gauge, in its pixels.
 RunResult run_window_scenario(RunningWindow& window, const Scenario& scenario,
+                              const RunOptions& options);
+
+// The same on the whole panel's screen: lines for the screen (a `click`
+// at a screen pixel, `draw` of the whole screen), `window NN show|hide` and
+// `key shift+N` to open and close windows, `window NN` before a line for
+// that window (`window 01 click 20 30` at its pixels), and `window NN
+// gaugeNN` before one for a gauge of it.
+RunResult run_screen_scenario(RunningScreen& screen, const Scenario& scenario,
                               const RunOptions& options);
 
 } // namespace gaugeview
