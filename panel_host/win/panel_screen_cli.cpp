@@ -33,8 +33,8 @@ void print_screen_places(const RunningScreen& screen) {
         const ScreenPlace& p = screen.place(i);
         const PanelWindow& w = screen.window(i).window();
         std::printf("[%s]%s: on the screen at (%d, %d), %d by %d%s\n", w.section.c_str(),
-                    w.title ? (" \"" + *w.title + "\"").c_str() : "", p.x, p.y, p.width,
-                    p.height, screen.shown(i) ? "" : ", hidden at the start");
+                    w.title ? (" \"" + *w.title + "\"").c_str() : "", p.x, p.y, p.width, p.height,
+                    screen.shown(i) ? "" : ", hidden at the start");
         print_lines(window_place_lines(screen.window(i)), stdout);
     }
 }
@@ -79,10 +79,10 @@ ScreenSize parse_screen_size(const std::string& text) {
         throw UsageError("--screen takes " + wanted + ", not '" + text + "'");
     }
     ScreenSize size;
-    size.width = option_number(text.substr(0, x), LEAST_SCREEN_SIDE, MOST_SCREEN_SIDE, "--screen",
-                               wanted);
-    size.height = option_number(text.substr(x + 1), LEAST_SCREEN_SIDE, MOST_SCREEN_SIDE,
-                                "--screen", wanted);
+    size.width =
+        option_number(text.substr(0, x), LEAST_SCREEN_SIDE, MOST_SCREEN_SIDE, "--screen", wanted);
+    size.height =
+        option_number(text.substr(x + 1), LEAST_SCREEN_SIDE, MOST_SCREEN_SIDE, "--screen", wanted);
     return size;
 }
 

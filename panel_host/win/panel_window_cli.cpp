@@ -348,8 +348,8 @@ int run(const Arguments& a) {
         std::fprintf(stderr, "%s\n", warning.c_str());
     }
     if (!a.info || a.out) {
-        std::printf("wrote %s: [%s] of %s, %d by %d pixels, %d of %zu gauges drawn\n",
-                    out.c_str(), a.section.c_str(), a.cfg.c_str(), running.frame().width(),
+        std::printf("wrote %s: [%s] of %s, %d by %d pixels, %d of %zu gauges drawn\n", out.c_str(),
+                    a.section.c_str(), a.cfg.c_str(), running.frame().width(),
                     running.frame().height(), running.gauges_drawn(), window.gauges.size());
     }
     return running.problems().empty() ? EXIT_ALL_HELD : EXIT_NOT_ALL_DRAWN;

@@ -25,7 +25,9 @@ namespace {
 constexpr Pixel UNLIT = rgb(8, 34, 8);
 constexpr int GAUGE_W = 37, GAUGE_H = 15;
 
-Pixel gauge_pixel(int gx, int) { return gx < 10 ? 0 : UNLIT; }
+Pixel gauge_pixel(int gx, int) {
+    return gx < 10 ? 0 : UNLIT;
+}
 
 class FlapLibrary final : public GaugeLibraries {
   public:
@@ -73,7 +75,16 @@ struct WindowSpec {
 
 const std::vector<WindowSpec> WINDOWS = {
     // The main panel: 160 units across its 80 pixels, a black band at its top.
-    {"main.bmp", 80, 30, rgb(100, 60, 30), 5, 160, 7, true, 10, {{10, 40, 0, 0}, {100, 20, 30, 16}}},
+    {"main.bmp",
+     80,
+     30,
+     rgb(100, 60, 30),
+     5,
+     160,
+     7,
+     true,
+     10,
+     {{10, 40, 0, 0}, {100, 20, 30, 16}}},
     // The radio stack, hidden at the start, over everything.
     {"radio.bmp", 40, 20, rgb(30, 100, 60), 0, 80, 5, false, 20, {{2, 2, 0, 0}}},
     // The overhead panel, beneath the main panel.
@@ -90,8 +101,8 @@ std::string write_panel() {
         for (int y = 0; y < w.bg_h; ++y) {
             for (int x = 0; x < w.bg_w; ++x) {
                 const Pixel p = w.background(x, y);
-                pixels.push_back(dib::format::colour(
-                    std::uint8_t(red(p)), std::uint8_t(green(p)), std::uint8_t(blue(p))));
+                pixels.push_back(dib::format::colour(std::uint8_t(red(p)), std::uint8_t(green(p)),
+                                                     std::uint8_t(blue(p))));
             }
         }
         const auto bytes = dib::format::encode_file(dib::format::Picture24{w.bg_w, w.bg_h, pixels});
@@ -99,9 +110,8 @@ std::string write_panel() {
             .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
         cfg += "\n[Window0" + std::to_string(i) + "]\nfile=" + w.file +
                "\nsize_mm=" + std::to_string(w.size_mm) +
-               "\nposition=" + std::to_string(w.position) +
-               "\nvisible=" + (w.visible ? "1" : "0") + "\nident=" + std::to_string(w.ident) +
-               "\n";
+               "\nposition=" + std::to_string(w.position) + "\nvisible=" + (w.visible ? "1" : "0") +
+               "\nident=" + std::to_string(w.ident) + "\n";
         for (std::size_t g = 0; g < w.gauges.size(); ++g) {
             const GaugeSpec& s = w.gauges[g];
             cfg += "gauge0" + std::to_string(g) + "=ferrow_LE_lights, " + std::to_string(s.x) +

@@ -125,8 +125,8 @@ TEST(ScreenCfg, WindowsFromWindow00UpToTheFirstNumberMissing) {
 
 TEST(ScreenLayout, AnIdentTwiceAndAWindowLargerThanTheScreenAreWarnedOf) {
     const PanelWindow main = window_of("size_mm=100\nident=3\nposition=7");
-    PanelWindow big = parse_panel_window("[Window01]\nsize_mm=300\nident=3\nposition=4\n",
-                                         "p.cfg", "Window01");
+    PanelWindow big =
+        parse_panel_window("[Window01]\nsize_mm=300\nident=3\nposition=4\n", "p.cfg", "Window01");
     PanelWindow named = parse_panel_window("[Window02]\nident=main_panel\n", "p.cfg", "Window02");
     const std::vector<WindowShape> shapes = {{&main, 100, 50}, {&big, 100, 50}, {&named, 50, 50}};
     const ScreenLayout layout = lay_out_screen(shapes, {640, 480});

@@ -24,10 +24,14 @@ constexpr int BG_W = 80, BG_H = 40;
 
 // The gauge's own picture: the unlit lamps, their ten left columns pure
 // black (see-through).
-Pixel gauge_pixel(int gx, int) { return gx < 10 ? 0 : UNLIT; }
+Pixel gauge_pixel(int gx, int) {
+    return gx < 10 ? 0 : UNLIT;
+}
 
 // A background with no two neighbours alike and no pure black.
-Pixel background_pixel(int x, int y) { return rgb(x * 3 + 1, y * 5 + 1, 100); }
+Pixel background_pixel(int x, int y) {
+    return rgb(x * 3 + 1, y * 5 + 1, 100);
+}
 
 class FlapLibrary final : public GaugeLibraries {
   public:
@@ -129,8 +133,8 @@ TEST(WindowUnits, GaugesLieAndSpanInTheWindowsUnitsOnTheBackground) {
     for (const UnitsCase& c : cases) {
         SCOPED_TRACE(c.name);
         // The second gauge reaches past the right edge, the third begins left of it.
-        std::vector<Placed> gauges = {{3, 2, GAUGE_W, GAUGE_H}, {c.units - 20, 9, 0, 0},
-                                      {-5, c.units / 4, 0, 0}};
+        std::vector<Placed> gauges = {
+            {3, 2, GAUGE_W, GAUGE_H}, {c.units - 20, 9, 0, 0}, {-5, c.units / 4, 0, 0}};
         std::string text = "[Window00]\nfile=panel.bmp\n";
         if (c.size_mm) {
             text += std::string(c.size_mm) + "\n";
@@ -168,8 +172,41 @@ TEST(WindowUnits, GaugesLieAndSpanInTheWindowsUnitsOnTheBackground) {
         EXPECT_EQ(second.unit_x, c.units - 20);
         EXPECT_EQ(second.x, to_pixels(c.units - 20, c.units));
         EXPECT_EQ(second.unit_width, gauges[1].w);
-        EXPECT_EQ(second.width, to_pixels(gauges[1].x + gauges[1].w, c.units) -
-                                    to_pixels(gauges[1].x, c.units));
+        EXPECT_EQ(second.width,
+                  to_pixels(gauges[1].x + gauges[1].w, c.units) - to_pixels(gauges[1].x, c.units));
+    }
+}
+
+TEST(WindowUnits, UnitsThatCannotBeMeantOrCannotBeMeasuredAreWarnedOf) {
+    flap_lights::lamps_lit.header.image_flags = 7;
+    const std::string folder = write_background();
+    struct Case {
+        const char* text;
+        const char* warning; // the one warning, after "<cfg>:2: warning: "
+    };
+    const Case cases[] = {
+        {"size_mm=1\nfile=panel.bmp\n",
+         "size_mm=1: the background is 80 pixels wide, so each unit is more than 64 pixels; "
+         "gaugeview draws it so (size_mm is the window's width in its own units, most often "
+         "the background's width in pixels)"},
+        {"size_mm=6000\nfile=panel.bmp\n",
+         "size_mm=6000: the background is 80 pixels wide, so each unit is less than 1/64 of a "
+         "pixel; gaugeview draws it so (size_mm is the window's width in its own units, most "
+         "often the background's width in pixels)"},
+        {"size_mm=40\nfile=missing.bmp\n",
+         "size_mm=40: the background was not read, so its width is not known; gaugeview takes "
+         "one unit for one pixel"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::string cfg = folder + "/warned.cfg";
+        const PanelWindow window = parse_panel_window(
+            std::string("[Window00]\n") + c.text + "gauge00=ferrow_LE_lights, 0, 0\n", cfg,
+            "Window00");
+        FlapLibrary library;
+        RunningWindow running(window, library);
+        ASSERT_EQ(running.warnings().size(), 1u);
+        EXPECT_EQ(running.warnings()[0], cfg + ":2: warning: " + c.warning);
     }
 }
 

@@ -348,9 +348,9 @@ std::vector<std::vector<ReadoutLine>> LivePanel::gauge_blocks() const {
     std::vector<std::vector<ReadoutLine>> blocks;
     for (const WindowGauge& g : running_->gauges()) {
         if (g.running()) {
-            blocks.push_back(
-                gauge_block(*g.host, name_of(g) + ": " + formats::escaped(g.host->gauge_name()) +
-                                        ", " + place_text(g, running_->units())));
+            blocks.push_back(gauge_block(*g.host, name_of(g) + ": " +
+                                                      formats::escaped(g.host->gauge_name()) +
+                                                      ", " + place_text(g, running_->units())));
         }
     }
     return blocks;

@@ -78,10 +78,11 @@ void RunningScreen::compose() {
 void RunningScreen::lay(const ScreenWindow& w, const ScreenPlace& place) {
     const Picture& window = w.run->frame();
     const Picture& background = w.run->background();
-    const int x0 = std::max(place.x, 0), x1 = int(std::min<std::int64_t>(
-                                              std::int64_t(place.x) + place.width, frame_.width()));
-    const int y0 = std::max(place.y, 0), y1 = int(std::min<std::int64_t>(
-                                              std::int64_t(place.y) + place.height, frame_.height()));
+    const int x0 = std::max(place.x, 0),
+              x1 = int(std::min<std::int64_t>(std::int64_t(place.x) + place.width, frame_.width()));
+    const int y0 = std::max(place.y, 0),
+              y1 = int(
+                  std::min<std::int64_t>(std::int64_t(place.y) + place.height, frame_.height()));
     for (int sy = y0; sy < y1; ++sy) {
         const int wy = int((std::int64_t(sy) - place.y) * window.height() / place.height);
         const Pixel* src = window.row(wy);

@@ -196,12 +196,12 @@ WindowUnits RunningWindow::units_for(int background_width) {
     constexpr int FAR_APART = 64;
     if (std::int64_t(units.units) * FAR_APART < units.pixels ||
         std::int64_t(units.pixels) * FAR_APART < units.units) {
-        warnings_.push_back(where + "the background is " + std::to_string(background_width) +
-                            " pixels wide, so each unit is " +
-                            (units.units < units.pixels ? "more than 64 pixels"
-                                                        : "less than 1/64 of a pixel") +
-                            "; gaugeview draws it so (size_mm is the window's width in its "
-                            "own units, most often the background's width in pixels)");
+        warnings_.push_back(
+            where + "the background is " + std::to_string(background_width) +
+            " pixels wide, so each unit is " +
+            (units.units < units.pixels ? "more than 64 pixels" : "less than 1/64 of a pixel") +
+            "; gaugeview draws it so (size_mm is the window's width in its "
+            "own units, most often the background's width in pixels)");
     }
     return units;
 }
@@ -225,8 +225,8 @@ void RunningWindow::warn_of_unseen_gauges() {
         if (units_.one_to_one()) {
             return pixels - 1;
         }
-        const int units = across ? units_.units
-                                 : int(std::int64_t(h) * units_.units / std::max(1, w));
+        const int units =
+            across ? units_.units : int(std::int64_t(h) * units_.units / std::max(1, w));
         return std::max(0, units - 1);
     };
     for (const WindowGauge& g : gauges_) {

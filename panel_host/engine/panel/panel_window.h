@@ -105,7 +105,7 @@ class RunningWindow {
     RunningWindow(const RunningWindow&) = delete;
     RunningWindow& operator=(const RunningWindow&) = delete;
 
-    void start();   // module start (once a library), install, initialize
+    void start(); // module start (once a library), install, initialize
     // The same beside other windows of one panel: a library that one of
     // them started (listed in `started_elsewhere`) is not started again,
     // and is stopped by the window that started it. Stop such windows in

@@ -76,8 +76,7 @@ PanelScreenCfg parse_panel_screen(std::string_view text, const std::string& cfg_
         screen.warnings.push_back(
             cfg_file + ":" + std::to_string(s.line) + ": warning: [" + s.name +
             "]: the simulator creates windows from Window00 up and stops at " + missing +
-            ", which " +
-            (no_section ? "has no section" : "[Window Titles] does not name") +
+            ", which " + (no_section ? "has no section" : "[Window Titles] does not name") +
             ", so it never creates this one; gaugeview does not show it either");
     }
     return screen;

@@ -54,8 +54,7 @@ void warn_of_shared_idents(const std::vector<WindowShape>& windows, ScreenLayout
                 a.keys.ident ? std::to_string(*a.keys.ident) : *a.keys.ident_name;
             layout.warnings.push_back(
                 where(a, a.keys.ident_line) + ": warning: ident=" + ident + " of [" + a.section +
-                "] is also that of [" + b.section + "] (line " +
-                std::to_string(b.keys.ident_line) +
+                "] is also that of [" + b.section + "] (line " + std::to_string(b.keys.ident_line) +
                 "): each window needs an ident of its own; gaugeview draws the two in the "
                 "order of their window numbers, [" +
                 b.section + "] first");
@@ -74,8 +73,8 @@ ScreenLayout lay_out_screen(const std::vector<WindowShape>& windows, ScreenSize 
     const double first_units = units_across(windows.front());
     for (const WindowShape& shape : windows) {
         const PanelWindow& w = *shape.window;
-        const double across = double(screen.width) * units_across(shape) / first_units *
-                              w.keys.size_ratio;
+        const double across =
+            double(screen.width) * units_across(shape) / first_units * w.keys.size_ratio;
         ScreenPlace place;
         place.width = pixels(across);
         place.height = pixels(across * std::max(1, shape.background_height) /

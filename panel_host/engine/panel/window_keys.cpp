@@ -140,8 +140,8 @@ void read_ratio(std::string_view key, std::string_view value, const std::string&
     char range[64];
     std::snprintf(range, sizeof range, "%g to %g", LEAST_SIZE_RATIO, MOST_SIZE_RATIO);
     warnings.push_back(where + ": warning: " + quoted(key, value) +
-                       ": window_size_ratio multiplies the window's size, a number from " +
-                       range + "; gaugeview takes 1.0");
+                       ": window_size_ratio multiplies the window's size, a number from " + range +
+                       "; gaugeview takes 1.0");
 }
 
 } // namespace

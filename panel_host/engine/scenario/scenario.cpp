@@ -264,13 +264,12 @@ std::optional<int> gauge_prefix(const std::string& word) {
 // `key shift+N`: the key that opens and closes Window(N-1).
 Action parse_key(Line& line) {
     const std::string key = line.word("a key (shift+1 to shift+9)");
-    if (key.size() != 7 || !same_name(key.substr(0, 6), "shift+") || key[6] < '1' ||
-        key[6] > '9') {
+    if (key.size() != 7 || !same_name(key.substr(0, 6), "shift+") || key[6] < '1' || key[6] > '9') {
         line.fail("unknown key '" + key +
                   "': the keys that open and close windows are shift+1 (Window00) to shift+9 "
                   "(Window08)");
     }
-    return WindowCommand{key[6] - '1', true, false};
+    return ShowWindowCommand{key[6] - '1', true, false};
 }
 
 Action parse_command(Line& line) {
@@ -425,7 +424,7 @@ Scenario parse_scenario(const std::string& text, const std::string& file) {
             if (show || line.accept("hide")) {
                 line.end();
                 scenario.commands.push_back(
-                    Command{number, raw, WindowCommand{*window, false, show}, std::nullopt});
+                    Command{number, raw, ShowWindowCommand{*window, false, show}, std::nullopt});
                 continue;
             }
         }

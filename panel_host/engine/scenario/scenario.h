@@ -94,15 +94,15 @@ struct ExpectPixel {
 // On the whole panel's screen: a window opened or closed, by `window NN
 // show|hide` or by its key as the pilot presses it (`key shift+2` opens or
 // closes Window01).
-struct WindowCommand {
+struct ShowWindowCommand {
     int window;
     bool toggle; // as the key does; else `show`
     bool show;
 };
 
 using Action = std::variant<SetCommand, RampCommand, UpdateCommand, ClickCommand, CallCommand,
-                            DrawCommand, WindowCommand, ExpectVariable, ExpectNeedle, ExpectShown, ExpectKey,
-                            ExpectCalls, ExpectReached, ExpectPixel>;
+                            DrawCommand, ShowWindowCommand, ExpectVariable, ExpectNeedle,
+                            ExpectShown, ExpectKey, ExpectCalls, ExpectReached, ExpectPixel>;
 
 struct Command {
     int line;

@@ -124,7 +124,7 @@ void Runner::carry_out(const DrawCommand& c) {
     }
 }
 
-void Runner::carry_out(const WindowCommand& c) {
+void Runner::carry_out(const ShowWindowCommand& c) {
     if (screen_ == nullptr) {
         fail("opening and closing windows is for the whole panel (--screen); this run has one "
              "window");

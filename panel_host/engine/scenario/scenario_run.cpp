@@ -62,7 +62,7 @@ bool Runner::is_expectation(const Action& action) {
            !std::holds_alternative<ClickCommand>(action) &&
            !std::holds_alternative<CallCommand>(action) &&
            !std::holds_alternative<DrawCommand>(action) &&
-           !std::holds_alternative<WindowCommand>(action);
+           !std::holds_alternative<ShowWindowCommand>(action);
 }
 
 // The service calls a command makes are kept apart from those a live

@@ -89,7 +89,7 @@ class Runner {
     void carry_out(const ClickCommand& c);
     void carry_out(const CallCommand& c);
     void carry_out(const DrawCommand& c);
-    void carry_out(const WindowCommand& c);
+    void carry_out(const ShowWindowCommand& c);
 
     // The expectations: scenario_expectations.cpp.
 
