@@ -16,9 +16,11 @@
 #include "../engine/base/file_names.h"
 #include "../engine/base/panel_pace.h"
 #include "../engine/live/live_panel.h"
+#include "../engine/live/live_screen.h"
 #include "../engine/options/shared_options.h"
 #include "../engine/panel/gauge_places.h"
 #include "../engine/panel/panel_window.h"
+#include "../engine/pictures/bmp_file.h"
 #include "../engine/pictures/png_io.h"
 #include "../engine/scenario/run_report.h"
 #include "../engine/scenario/scenario.h"
@@ -142,10 +144,6 @@ void check_combinations(const Arguments& a) {
     if (a.screen && a.section_given) {
         throw UsageError("--screen shows every window of the panel.cfg; --window-section "
                          "names one window to show alone");
-    }
-    if (a.screen && a.window) {
-        throw UsageError("--screen draws the whole panel headless; the live window shows one "
-                         "window of it (--window-section)");
     }
     if (a.info && a.window) {
         throw UsageError("--info prints the places of a run without --window; the live "
@@ -288,9 +286,37 @@ PanelWindow read_window(const InputFile& cfg, const std::string& section) {
     return window;
 }
 
+// The whole panel in the live window; what is bad input is refused here,
+// before the window opens.
+std::unique_ptr<LiveView> live_screen_view(const Arguments& a) {
+    LiveScreenOptions live;
+    const InputFile cfg = panel_cfg_file(a.cfg);
+    live.cfg = load_panel_screen(cfg.path());
+    for (const std::string& warning : live.cfg.warnings) {
+        std::fprintf(stderr, "%s\n", warning.c_str());
+    }
+    live.size = *a.screen;
+    if (a.view) {
+        refuse_device_name(*a.view, "the outside view");
+        live.view = read_bmp(*a.view);
+    }
+    const auto [folder, folder_shown] = gauges_folder(cfg, a.gauges);
+    live.open_libraries = [folder, folder_shown]() -> std::unique_ptr<GaugeLibraries> {
+        return std::make_unique<FolderLibraries>(folder, folder_shown, true);
+    };
+    live.trace = a.trace ? stdout : nullptr;
+    live.zoom = a.zoom;
+    return std::make_unique<LiveScreen>(std::move(live), LiveLog(stdout));
+}
+
 int run(const Arguments& a) {
     if (a.call_limit) {
         set_call_limit(*a.call_limit);
+    }
+    if (a.window && a.screen) {
+        return run_live_window(live_screen_view(a), a.zoom,
+                               a.rate.value_or(PANEL_PASSES_PER_SECOND),
+                               {a.pictures, a.trace, a.out_dir.value_or(""), ""});
     }
     if (a.window) {
         // Everything that is bad input is refused here: the window opens

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/live/live_screen.h"
 #include "engine/panel/panel_screen.h"
 #include "flap_lights/flap_lights_gauge.h"
 #include "lib/formats/dib_format.h"
@@ -91,8 +92,9 @@ const std::vector<WindowSpec> WINDOWS = {
     {"over.bmp", 60, 20, rgb(60, 30, 100), 0, 120, 4, true, 5, {{10, 5, 20, 10}}},
 };
 
-std::string write_panel() {
-    const std::string folder = FRAMES_DIR "/panel_screen";
+// The panel in a folder of the test's own (the cases run at once).
+std::string write_panel(const std::string& name) {
+    const std::string folder = FRAMES_DIR "/panel_screen_" + name;
     std::filesystem::create_directories(folder);
     std::string cfg = "[Window Titles]\nWindow00=Main\nWindow01=Radio\nWindow02=Overhead\n";
     for (std::size_t i = 0; i < WINDOWS.size(); ++i) {
@@ -205,7 +207,7 @@ void expect_screen(const Picture& got, const Picture& want) {
 
 TEST(PanelScreen, EveryWindowInItsPlaceAndSizeDrawnByIdentTheHiddenOneOnlyOnceShown) {
     flap_lights::lamps_lit.header.image_flags = 7;
-    const std::string cfg_path = write_panel();
+    const std::string cfg_path = write_panel("places");
     const PanelScreenCfg cfg = load_panel_screen(cfg_path);
     ASSERT_EQ(cfg.windows.size(), 3u);
     EXPECT_TRUE(cfg.warnings.empty()) << cfg.warnings[0];
@@ -242,7 +244,7 @@ TEST(PanelScreen, EveryWindowInItsPlaceAndSizeDrawnByIdentTheHiddenOneOnlyOnceSh
 
 TEST(PanelScreen, OneSimulationForAllWindows) {
     flap_lights::lamps_lit.header.image_flags = 7;
-    const PanelScreenCfg cfg = load_panel_screen(write_panel());
+    const PanelScreenCfg cfg = load_panel_screen(write_panel("simulation"));
     FlapLibrary library;
     RunningScreen screen(cfg, library, {});
     screen.start();
@@ -255,6 +257,43 @@ TEST(PanelScreen, OneSimulationForAllWindows) {
         }
     }
     screen.stop();
+}
+
+// The live window's view of the screen: its windows opened and closed by
+// number, the readout by window and gauge, the outlines where the screen
+// shows them.
+TEST(LiveScreen, WindowsOpenAndCloseAndTheReadoutGoesByWindow) {
+    flap_lights::lamps_lit.header.image_flags = 7;
+    LiveScreenOptions options;
+    options.cfg = load_panel_screen(write_panel("live"));
+    options.size = {800, 600};
+    options.open_libraries = [] { return std::make_unique<FlapLibrary>(); };
+    std::FILE* log = std::tmpfile();
+    LiveScreen view(std::move(options), LiveLog(log, log));
+    view.load();
+    view.pass();
+    ASSERT_NE(view.frame(), nullptr);
+    expect_screen(*view.frame(), expected_screen(800, 600, false));
+    EXPECT_EQ(view.window_count(), 3);
+    EXPECT_EQ(view.window_title(1), "Radio");
+    EXPECT_FALSE(view.window_open(1));
+    view.toggle_window(1);
+    EXPECT_TRUE(view.window_open(1));
+    expect_screen(*view.frame(), expected_screen(800, 600, true));
+    const auto blocks = view.gauge_blocks();
+    ASSERT_EQ(blocks.size(), 4u);
+    EXPECT_EQ(blocks[2][0].text.rfind("Window01 gauge00 ferrow_LE_lights: ", 0), 0u)
+        << blocks[2][0].text;
+    EXPECT_TRUE(view.outlines().empty()); // the flap lights take no clicks
+    EXPECT_EQ(view.size_line(1), "3 windows, 4 of 4 gauges drawn, zoom 1, screen 800 by 600");
+    view.log_places();
+    view.set_variable(FLAP_TOKEN, 8191);
+    view.pass();
+    EXPECT_EQ(view.variable(FLAP_TOKEN), 8191);
+    EXPECT_FALSE(view.reload().has_value());
+    EXPECT_TRUE(view.window_open(1)); // a reload keeps the windows open
+    view.unload();
+    std::fclose(log);
 }
 
 } // namespace

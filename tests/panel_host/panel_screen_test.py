@@ -179,8 +179,8 @@ class Screen(unittest.TestCase):
                                       "--screen"),
                 (["--screen", "800x600", "--window-section", "Window01"],
                  "--screen shows every window of the panel.cfg"),
-                (["--screen", "800x600", "--window"], "--screen draws the whole panel "
-                                                      "headless")]:
+                (["--screen", "4000x4000", "--window", "--zoom", "4"],
+                 "--zoom 4: 16000 by 16000 pixels is more than gaugeview makes")]:
             status, _, err = gaugeview("--panel-cfg", self.cfg, "--gauges", DIST, *args)
             self.assertEqual(status, 2, args)
             self.assertIn(message, err)

@@ -59,8 +59,9 @@ class FlapLibrary final : public GaugeLibraries {
     LoadedModule module_;
 };
 
-std::string write_background() {
-    const std::string folder = FRAMES_DIR "/window_units";
+// The background in a folder of the test's own (the cases run at once).
+std::string write_background(const std::string& name) {
+    const std::string folder = FRAMES_DIR "/window_units_" + name;
     std::filesystem::create_directories(folder);
     std::vector<dib::format::ColourEntry> pixels;
     for (int y = 0; y < BG_H; ++y) {
@@ -119,7 +120,7 @@ struct UnitsCase {
 
 TEST(WindowUnits, GaugesLieAndSpanInTheWindowsUnitsOnTheBackground) {
     flap_lights::lamps_lit.header.image_flags = 7;
-    const std::string folder = write_background();
+    const std::string folder = write_background("places");
     const UnitsCase cases[] = {
         {"no size_mm", nullptr, BG_W, false},
         {"no size_mm, sized", nullptr, BG_W, true},
@@ -179,7 +180,7 @@ TEST(WindowUnits, GaugesLieAndSpanInTheWindowsUnitsOnTheBackground) {
 
 TEST(WindowUnits, UnitsThatCannotBeMeantOrCannotBeMeasuredAreWarnedOf) {
     flap_lights::lamps_lit.header.image_flags = 7;
-    const std::string folder = write_background();
+    const std::string folder = write_background("warnings");
     struct Case {
         const char* text;
         const char* warning; // the one warning, after "<cfg>:2: warning: "
@@ -200,9 +201,9 @@ TEST(WindowUnits, UnitsThatCannotBeMeantOrCannotBeMeasuredAreWarnedOf) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         const std::string cfg = folder + "/warned.cfg";
-        const PanelWindow window = parse_panel_window(
-            std::string("[Window00]\n") + c.text + "gauge00=ferrow_LE_lights, 0, 0\n", cfg,
-            "Window00");
+        const PanelWindow window = parse_panel_window(std::string("[Window00]\n") + c.text +
+                                                          "gauge00=ferrow_LE_lights, 0, 0\n",
+                                                      cfg, "Window00");
         FlapLibrary library;
         RunningWindow running(window, library);
         ASSERT_EQ(running.warnings().size(), 1u);

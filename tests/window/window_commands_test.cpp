@@ -155,6 +155,9 @@ TEST(WindowCommands, TheMenusReadAsTheyAlwaysDid) {
          "&Reload\tF5", "&Save frame as PNG\tCtrl+S", "Record &GIF\tCtrl+G", "-", "E&xit\tEsc"},
         {"Zoom &in\t+", "Zoom &out\t-", "&Fit to window\tCtrl+F", "-", "&Mouse-area outlines\tO",
          "&Readout\tF2"},
+        {"Window &1\tShift+1", "Window &2\tShift+2", "Window &3\tShift+3", "Window &4\tShift+4",
+         "Window &5\tShift+5", "Window &6\tShift+6", "Window &7\tShift+7", "Window &8\tShift+8",
+         "Window &9\tShift+9"},
         {"&Keys\tF1", "&About"}};
     std::vector<std::vector<std::string>> got;
     for (Menu menu : MENUS) {
@@ -169,8 +172,9 @@ TEST(WindowCommands, TheMenusReadAsTheyAlwaysDid) {
         }
     }
     EXPECT_EQ(got, want);
-    EXPECT_EQ(std::string(menu_label(Menu::file)) + menu_label(Menu::view) + menu_label(Menu::help),
-              "&File&View&Help");
+    EXPECT_EQ(std::string(menu_label(Menu::file)) + menu_label(Menu::view) +
+                  menu_label(Menu::window) + menu_label(Menu::help),
+              "&File&View&Window&Help");
 }
 
 TEST(WindowCommands, RecordingRelabelsItsItemAndTheOthersAreCheckedInstead) {

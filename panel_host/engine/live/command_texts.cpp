@@ -19,7 +19,7 @@ constexpr std::size_t README_ITEM_COLUMN = 8;
 constexpr std::size_t README_MENU_COLUMN = 39;
 constexpr std::size_t README_KEY_COLUMN = 24;
 
-// The rows listed as one: a command, or a variable's keys.
+// The rows listed as one: a command, a variable's keys, or the windows'.
 using Entry = std::vector<const WindowCommand*>;
 
 std::vector<Entry> entries(Menu menu) {
@@ -28,7 +28,9 @@ std::vector<Entry> entries(Menu menu) {
         if (c.menu != menu) {
             continue;
         }
-        if (!list.empty() && c.variable != 0 && list.back().back()->variable == c.variable) {
+        const WindowCommand* last = list.empty() ? nullptr : list.back().back();
+        if (last != nullptr && ((c.variable != 0 && last->variable == c.variable) ||
+                                (c.window >= 0 && last->window >= 0))) {
             list.back().push_back(&c);
         } else {
             list.push_back({&c});
@@ -171,6 +173,8 @@ const char* menu_label(Menu menu) {
         return "&File";
     case Menu::view:
         return "&View";
+    case Menu::window:
+        return "&Window";
     case Menu::help:
         return "&Help";
     case Menu::none:

@@ -26,17 +26,10 @@ std::string LivePanel::name_of(const WindowGauge& gauge) {
 
 // A window too large for the zoom is refused with the zoom that fits.
 void LivePanel::check_zoom(const RunningWindow& running) const {
-    const int w = running.frame().width();
-    const int h = running.frame().height();
-    const int z = options_.zoom;
-    const auto problem = picture_size_problem(std::int64_t(w) * z, std::int64_t(h) * z);
-    if (!problem) {
-        return;
+    if (const auto problem = zoom_problem({running.frame().width(), running.frame().height()},
+                                          options_.zoom, "window")) {
+        throw HostError(*problem);
     }
-    const int most = largest_zoom({w, h});
-    throw HostError("--zoom " + std::to_string(z) + ": " + *problem + "; for this " +
-                    std::to_string(w) + " by " + std::to_string(h) + " window use --zoom " +
-                    std::to_string(most) + " at most");
 }
 
 // The engine plays a scenario on a whole window only headless, its frames

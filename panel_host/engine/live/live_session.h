@@ -93,6 +93,13 @@ class LiveSession {
     void nudge(const SimVariable& variable, double step);
     void slide(const SimVariable& variable, int position);
     void toggle_pause();
+    // Opens or closes a window of a whole panel, as Shift and its number does.
+    void toggle_window(int number) {
+        if (view_->loaded() && number < view_->window_count()) {
+            view_->toggle_window(number);
+            show(false);
+        }
+    }
     void step();
     void restart();
     // Loads the view's files afresh, keeping the flown variables (unless

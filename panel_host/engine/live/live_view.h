@@ -131,6 +131,14 @@ class LiveView {
     // What changed since the last call, on the log.
     virtual void log_changes() = 0;
 
+    // The windows of a whole panel (none for one gauge or one window), by
+    // number, 0 for Window00: how many, the title of one, whether it is open;
+    // toggle_window() opens or closes it, as Shift and its number does.
+    virtual int window_count() const { return 0; }
+    virtual std::string window_title(int) const { return {}; }
+    virtual bool window_open(int) const { return false; }
+    virtual void toggle_window(int) {}
+
     // The window closes: where a scenario stopped, if it did not finish.
     virtual void closing() const {}
     // The exit status of the run so far: 2 when stopped by a fault.

@@ -24,6 +24,25 @@ template <int step> void zoom(T& target, const WindowCommand&, Modifiers) {
     target.zoom_by(step);
 }
 
+template <int number> void toggle_window(T& target, const WindowCommand&, Modifiers) {
+    target.toggle_window(number);
+}
+
+// A window's row: Shift and its number, as in the simulator. The lists of
+// keys give the nine as one, in the first row's words.
+template <int number> constexpr WindowCommand window_row(const char* label, Key key) {
+    return {.menu = Menu::window,
+            .label = label,
+            .keys = {Chord{key, Ctrl::without, true}},
+            .hint = "open/close windows",
+            .about = "Shift+1 Window00, Shift+2 Window01, ...",
+            .run = toggle_window<number>,
+            .checked = &T::window_open_numbered<number>,
+            .checked_while = "open",
+            .enabled = &T::window_there_numbered<number>,
+            .window = number};
+}
+
 template <int direction> void nudge(T& target, const WindowCommand& command, Modifiers held) {
     if (const SimVariable* v = sim_variable(command.variable)) {
         target.nudge(*v, direction * key_step(*v, held));
@@ -75,6 +94,12 @@ constexpr WindowCommand COMMANDS[] = {
     {.menu = Menu::view, .label = "&Readout", .keys = {plain(KEY_F2)}, .hint = "readout",
      .run = call<&T::toggle_readout>, .checked = &T::readout_shown, .checked_while = "shown"},
 
+    window_row<0>("Window &1", KEY_1), window_row<1>("Window &2", KEY_2),
+    window_row<2>("Window &3", KEY_3), window_row<3>("Window &4", KEY_4),
+    window_row<4>("Window &5", KEY_5), window_row<5>("Window &6", KEY_6),
+    window_row<6>("Window &7", KEY_7), window_row<7>("Window &8", KEY_8),
+    window_row<8>("Window &9", KEY_9),
+
     {.menu = Menu::help, .label = "&Keys", .keys = {plain(KEY_F1)}, .hint = "keys",
      .about = "this list", .run = call<&T::show_keys>},
     {.menu = Menu::help, .label = "&About", .about = "the versions of gaugeview and of the gauges",
@@ -104,10 +129,10 @@ std::span<const WindowCommand> window_commands() {
     return COMMANDS;
 }
 
-const WindowCommand* command_for_key(unsigned code, bool ctrl_down) {
+const WindowCommand* command_for_key(unsigned code, bool ctrl_down, bool shift_down) {
     for (const WindowCommand& c : COMMANDS) {
         for (const Chord& chord : c.keys) {
-            if (chord.matches(code, ctrl_down)) {
+            if (chord.matches(code, ctrl_down, shift_down)) {
                 return &c;
             }
         }

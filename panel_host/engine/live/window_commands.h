@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 
 #include "engine/host/sim_variables.h"
 #include "engine/live/window_files.h"
@@ -40,11 +41,19 @@ class CommandTarget {
     virtual void restart() = 0;
     // A variable moved by `step` (feet for a length, units otherwise).
     virtual void nudge(const SimVariable& variable, double step) = 0;
+    // The windows of a whole panel, by number (0 for Window00): opened or
+    // closed, whether it is open, whether the panel has it, its title.
+    virtual void toggle_window(int) {}
+    virtual bool window_open(int) const { return false; }
+    virtual bool window_there(int) const { return false; }
+    virtual std::string window_title(int) const { return {}; }
+    template <int number> bool window_open_numbered() const { return window_open(number); }
+    template <int number> bool window_there_numbered() const { return window_there(number); }
 };
 
-enum class Menu : unsigned char { none, file, view, help };
+enum class Menu : unsigned char { none, file, view, window, help };
 // The menu bar's menus, left to right.
-inline constexpr Menu MENUS[] = {Menu::file, Menu::view, Menu::help};
+inline constexpr Menu MENUS[] = {Menu::file, Menu::view, Menu::window, Menu::help};
 
 // The keys held with the command's key (none for a menu item chosen).
 struct Modifiers {
@@ -72,14 +81,15 @@ struct WindowCommand {
     const char* checked_while = nullptr; // when it is checked, in words: "shown"
     State enabled = nullptr;             // none: always
     std::uint32_t variable = 0;          // the token its keys step, for a variable's keys
+    int window = -1; // the window it opens and closes (0: Window00), for a window's row
 };
 
 // Every command: by menu in the order of its items, then the keys without
 // a menu.
 std::span<const WindowCommand> window_commands();
 
-// The command a key runs, Ctrl held or not (nullptr: none).
-const WindowCommand* command_for_key(unsigned code, bool ctrl);
+// The command a key runs, Ctrl and Shift held or not (nullptr: none).
+const WindowCommand* command_for_key(unsigned code, bool ctrl, bool shift = false);
 
 // A command's number for its menu item, and the command of a number.
 unsigned command_id(const WindowCommand& command);

@@ -114,6 +114,17 @@ int largest_zoom(Size frame) {
     return zoom;
 }
 
+std::optional<std::string> zoom_problem(Size frame, int zoom, const char* what) {
+    const auto problem =
+        picture_size_problem(std::int64_t(frame.width) * zoom, std::int64_t(frame.height) * zoom);
+    if (!problem) {
+        return std::nullopt;
+    }
+    return "--zoom " + std::to_string(zoom) + ": " + *problem + "; for this " +
+           std::to_string(frame.width) + " by " + std::to_string(frame.height) + " " + what +
+           " use --zoom " + std::to_string(largest_zoom(frame)) + " at most";
+}
+
 int clamped_scroll(int position, int range) {
     return std::clamp(position, 0, std::max(0, range));
 }

@@ -12,6 +12,9 @@
 // zoom, and the frame, however large, is never cut off, only scrolled.
 #pragma once
 
+#include <optional>
+#include <string>
+
 namespace gaugeview {
 
 struct Box {
@@ -62,6 +65,11 @@ Size natural_client(const LayoutNeeds& needs, Size most);
 // MOST_ZOOM, and no larger than the largest picture gaugeview makes, as
 // --zoom is bound.
 int largest_zoom(Size frame);
+
+// Why a frame (unzoomed) cannot be shown at `zoom`, with the zoom that
+// fits: "--zoom 12: ...; for this 800 by 600 window use --zoom 8 at most"
+// (`what` names the frame: "window", "screen"); nothing when it can.
+std::optional<std::string> zoom_problem(Size frame, int zoom, const char* what);
 
 // The largest whole zoom (at most `most_zoom`) at which `frame` (unzoomed)
 // shows whole in a client area of `client`; 1 when none does.

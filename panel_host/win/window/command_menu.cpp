@@ -21,6 +21,20 @@ bool state(const CommandTarget& target, WindowCommand::State query, bool otherwi
     return query == nullptr ? otherwise : (target.*query)();
 }
 
+// A window's row names the window by its title, once the panel has it:
+// "Radio\tShift+2" ("&" doubled, so that Windows shows it).
+std::string item_text(const CommandTarget& target, const WindowCommand& c, bool checked) {
+    const std::string title = c.window >= 0 ? target.window_title(c.window) : std::string();
+    if (title.empty()) {
+        return menu_item_text(c, checked);
+    }
+    std::string text;
+    for (const char ch : title) {
+        text += ch == '&' ? "&&" : std::string(1, ch);
+    }
+    return text + "\t" + c.keys[0].name();
+}
+
 UINT flags(const WindowCommand& command, bool checked, bool enabled) {
     return MF_STRING | (checked && command.checked_label == nullptr ? MF_CHECKED : MF_UNCHECKED) |
            (enabled ? MF_ENABLED : MF_GRAYED);
@@ -42,9 +56,10 @@ HMENU CommandMenu::make(const CommandTarget& target) {
                 AppendMenuA(popup, MF_SEPARATOR, 0, nullptr);
             }
             first = false;
-            const Item item{&c, state(target, c.checked, false), state(target, c.enabled, true)};
+            const Item item{&c, state(target, c.checked, false), state(target, c.enabled, true),
+                            item_text(target, c, state(target, c.checked, false))};
             AppendMenuA(popup, flags(c, item.checked, item.enabled), command_id(c),
-                        menu_item_text(c, item.checked).c_str());
+                        item_text(target, c, item.checked).c_str());
             items_.push_back(item);
         }
         AppendMenuA(bar, MF_POPUP, UINT_PTR(popup), menu_label(menu));
@@ -58,13 +73,15 @@ void CommandMenu::follow(HWND window, const CommandTarget& target) {
         const WindowCommand& c = *item.command;
         const bool checked = state(target, c.checked, false);
         const bool enabled = state(target, c.enabled, true);
-        if (checked == item.checked && enabled == item.enabled) {
+        const std::string text = item_text(target, c, checked);
+        if (checked == item.checked && enabled == item.enabled && text == item.text) {
             continue;
         }
         item.checked = checked;
         item.enabled = enabled;
+        item.text = text;
         ModifyMenuA(bar, command_id(c), MF_BYCOMMAND | flags(c, checked, enabled), command_id(c),
-                    menu_item_text(c, checked).c_str());
+                    text.c_str());
     }
 }
 
@@ -76,7 +93,7 @@ void CommandMenu::on_command(UINT id, CommandTarget& target) {
 
 void CommandMenu::on_key(WPARAM key, CommandTarget& target) {
     const Modifiers held{GetKeyState(VK_SHIFT) < 0, GetKeyState(VK_CONTROL) < 0};
-    if (const WindowCommand* command = command_for_key(unsigned(key), held.ctrl)) {
+    if (const WindowCommand* command = command_for_key(unsigned(key), held.ctrl, held.shift)) {
         run_command(*command, target, held);
     }
 }

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <string>
 #include <vector>
 
 #include "../../engine/live/window_commands.h"
@@ -28,6 +29,7 @@ class CommandMenu {
         const WindowCommand* command;
         bool checked;
         bool enabled;
+        std::string text; // as the menu shows it
     };
     std::vector<Item> items_;
 };

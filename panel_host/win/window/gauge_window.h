@@ -54,6 +54,12 @@ class GaugeWindow final : public CommandTarget {
     void toggle_pause() override { session_.toggle_pause(); }
     void step() override { session_.step(); }
     void restart() override { session_.restart(); }
+    void toggle_window(int number) override { session_.toggle_window(number); }
+    bool window_open(int number) const override { return session_.view().window_open(number); }
+    bool window_there(int number) const override { return number < session_.view().window_count(); }
+    std::string window_title(int number) const override {
+        return session_.view().window_title(number);
+    }
     void nudge(const SimVariable& variable, double step) override {
         session_.nudge(variable, step);
     }
