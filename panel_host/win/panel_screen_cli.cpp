@@ -10,12 +10,11 @@
 #include "../engine/panel/panel_screen.h"
 #include "../engine/pictures/bmp_file.h"
 #include "../engine/pictures/png_io.h"
-#include "../engine/scenario/animation.h"
-#include "../engine/scenario/run_report.h"
 #include "../engine/scenario/scenario.h"
 #include "../engine/scenario/scenario_runner.h"
 #include "lib/tool_base/command_line.h"
 #include "lib/tool_base/file_io.h"
+#include "panel_scenario_play.h"
 
 namespace gaugeview {
 
@@ -39,35 +38,6 @@ void print_screen_places(const RunningScreen& screen) {
     }
 }
 
-// A scenario on the whole screen.
-int run_scenario_on(RunningScreen& screen, const ScreenRunArguments& a) {
-    const Scenario scenario = load_scenario(*a.scenario);
-    if (a.out_dir) {
-        refuse_device_name(*a.out_dir, "the output folder");
-        make_folders(*a.out_dir);
-    }
-    RunOptions options;
-    options.out_dir = a.out_dir.value_or("");
-    options.zoom = a.zoom;
-    options.log = stdout;
-    options.errors = stderr;
-    std::optional<PassRecorder> recorder;
-    if (a.animate) {
-        refuse_device_name(*a.animate, "the animation");
-        recorder.emplace(a.animate_every, a.zoom);
-        options.on_drawn_pass = [&recorder](const Picture& frame) { (*recorder)(frame); };
-    }
-    const RunResult result = run_screen_scenario(screen, scenario, options);
-    std::fflush(stdout);
-    print_lines(screen.problems(), stderr);
-    print_lines(screen.warnings(), stderr);
-    if (recorder && !write_animation(*recorder, *a.animate, scenario.file, stdout, stderr)) {
-        return EXIT_BAD_INPUT;
-    }
-    report_scenario(scenario, result, stdout, stderr);
-    return result.failures > 0 || !screen.problems().empty() ? EXIT_NOT_ALL_DRAWN : 0;
-}
-
 } // namespace
 
 ScreenSize parse_screen_size(const std::string& text) {
@@ -86,25 +56,40 @@ ScreenSize parse_screen_size(const std::string& text) {
     return size;
 }
 
-int run_panel_screen(const ScreenRunArguments& a, GaugeLibraries& libraries) {
+int run_panel_screen(const ScreenRunArguments& a, const InputFile& cfg_file,
+                     GaugeLibraries& libraries) {
     const std::string out = a.out.value_or("screen.png");
-    refuse_device_name(out, "the frame");
-    const PanelScreenCfg cfg = load_panel_screen(a.cfg);
+    refuse_unusable_name(out, "the frame");
+    // The scenario too is refused before the panel is read.
+    const std::optional<InputFile> scenario_input =
+        a.scenario ? std::optional(scenario_file(*a.scenario)) : std::nullopt;
+    const PanelScreenCfg cfg = load_panel_screen(cfg_file);
     print_lines(cfg.warnings, stderr);
     RunningScreen::Options options;
     options.size = a.size;
     options.trace = a.trace ? stdout : nullptr;
     if (a.view) {
-        refuse_device_name(*a.view, "the outside view");
+        refuse_unusable_name(*a.view, "the outside view");
         options.view = read_bmp(*a.view);
     }
-    RunningScreen screen(cfg, libraries, std::move(options));
-    if (a.scenario) {
-        if (a.info) {
-            print_screen_places(screen);
-        }
-        return run_scenario_on(screen, a);
+    if (scenario_input) {
+        std::unique_ptr<RunningScreen> screen;
+        const auto play = [&](const Scenario& scenario, const RunOptions& run) {
+            screen = std::make_unique<RunningScreen>(cfg, libraries, std::move(options));
+            if (a.info) {
+                print_screen_places(*screen);
+            }
+            return run_screen_scenario(*screen, scenario, run);
+        };
+        const auto report = [&] {
+            print_lines(screen->problems(), stderr);
+            print_lines(screen->warnings(), stderr);
+            return !screen->problems().empty();
+        };
+        return play_panel_scenario(*scenario_input, {a.out_dir, a.animate, a.animate_every, a.zoom},
+                                   play, report);
     }
+    RunningScreen screen(cfg, libraries, std::move(options));
     screen.start();
     screen.pass();
     screen.stop();

@@ -8,6 +8,7 @@
 
 #include "../engine/panel/panel_window.h"
 #include "../engine/panel/screen_layout.h"
+#include "lib/tool_base/input_file.h"
 
 namespace gaugeview {
 
@@ -29,6 +30,6 @@ struct ScreenRunArguments {
 };
 
 // Runs it and gives the exit status, as a run of one window does.
-int run_panel_screen(const ScreenRunArguments& a, GaugeLibraries& libraries);
+int run_panel_screen(const ScreenRunArguments& a, const InputFile& cfg, GaugeLibraries& libraries);
 
 } // namespace gaugeview

@@ -30,6 +30,7 @@
 #include "host_report.h"
 #include "lib/tool_base/file_io.h"
 #include "live_window.h"
+#include "panel_scenario_play.h"
 #include "panel_screen_cli.h"
 
 namespace gaugeview {
@@ -229,38 +230,25 @@ void print_places(const RunningWindow& running) {
 // gauge where they begin with its gaugeNN.
 int run_scenario_on(const PanelWindow& window, GaugeLibraries& libraries, const Arguments& a,
                     const InputFile& scenario_input) {
-    const Scenario scenario = load_scenario(scenario_input);
-    if (a.out_dir) {
-        make_folders(*a.out_dir);
-    }
-    RunningWindow running(window, libraries, a.trace ? stdout : nullptr);
-    if (a.info) {
-        print_places(running);
-    }
-    RunOptions options;
-    options.out_dir = a.out_dir.value_or("");
-    options.zoom = a.zoom;
-    options.log = stdout;
-    options.errors = stderr;
-    std::optional<PassRecorder> recorder;
-    if (a.animate) {
-        refuse_unusable_name(*a.animate, "the animation");
-        recorder.emplace(a.animate_every, a.zoom);
-        options.on_drawn_pass = [&recorder](const Picture& frame) { (*recorder)(frame); };
-    }
-    const RunResult result = run_window_scenario(running, scenario, options);
-    std::fflush(stdout);
-    for (const std::string& problem : running.problems()) {
-        std::fprintf(stderr, "%s\n", problem.c_str());
-    }
-    for (const std::string& warning : running.warnings()) {
-        std::fprintf(stderr, "%s\n", warning.c_str());
-    }
-    if (recorder && !write_animation(*recorder, *a.animate, scenario.file, stdout, stderr)) {
-        return EXIT_BAD_INPUT;
-    }
-    report_scenario(scenario, result, stdout, stderr);
-    return result.failures > 0 || !running.problems().empty() ? EXIT_NOT_ALL_DRAWN : 0;
+    std::unique_ptr<RunningWindow> running;
+    const auto play = [&](const Scenario& scenario, const RunOptions& options) {
+        running = std::make_unique<RunningWindow>(window, libraries, a.trace ? stdout : nullptr);
+        if (a.info) {
+            print_places(*running);
+        }
+        return run_window_scenario(*running, scenario, options);
+    };
+    const auto report = [&] {
+        for (const std::string& problem : running->problems()) {
+            std::fprintf(stderr, "%s\n", problem.c_str());
+        }
+        for (const std::string& warning : running->warnings()) {
+            std::fprintf(stderr, "%s\n", warning.c_str());
+        }
+        return !running->problems().empty();
+    };
+    return play_panel_scenario(scenario_input, {a.out_dir, a.animate, a.animate_every, a.zoom},
+                               play, report);
 }
 
 // The folder of the gauge libraries: the one given, or the simulator's
@@ -291,13 +279,13 @@ PanelWindow read_window(const InputFile& cfg, const std::string& section) {
 std::unique_ptr<LiveView> live_screen_view(const Arguments& a) {
     LiveScreenOptions live;
     const InputFile cfg = panel_cfg_file(a.cfg);
-    live.cfg = load_panel_screen(cfg.path());
+    live.cfg = load_panel_screen(cfg);
     for (const std::string& warning : live.cfg.warnings) {
         std::fprintf(stderr, "%s\n", warning.c_str());
     }
     live.size = *a.screen;
     if (a.view) {
-        refuse_device_name(*a.view, "the outside view");
+        refuse_unusable_name(*a.view, "the outside view");
         live.view = read_bmp(*a.view);
     }
     const auto [folder, folder_shown] = gauges_folder(cfg, a.gauges);
@@ -341,7 +329,7 @@ int run(const Arguments& a) {
         screen.zoom = a.zoom;
         screen.trace = a.trace;
         screen.info = a.info;
-        return run_panel_screen(screen, libraries);
+        return run_panel_screen(screen, cfg, libraries);
     }
     const std::string out = a.out ? *a.out : a.section + ".png";
     // Before any gauge runs: a frame that cannot be written is bad input.

@@ -16,43 +16,19 @@
 
 #include "engine/live/live_screen.h"
 #include "engine/panel/panel_screen.h"
-#include "flap_lights/flap_lights_gauge.h"
 #include "lib/formats/dib_format.h"
-#include "tests/support/test_bitmaps.h"
+#include "tests/panel_host/flap_library.h"
 
 namespace gaugeview {
 namespace {
 
-constexpr Pixel UNLIT = rgb(8, 34, 8);
-constexpr int GAUGE_W = 37, GAUGE_H = 15;
+using testing::FlapLibrary;
+
+constexpr int GAUGE_W = testing::FLAP_W, GAUGE_H = testing::FLAP_H;
 
 Pixel gauge_pixel(int gx, int) {
-    return gx < 10 ? 0 : UNLIT;
+    return testing::flap_pixel(gx);
 }
-
-class FlapLibrary final : public GaugeLibraries {
-  public:
-    FlapLibrary() {
-        testing::IndexedPicture unlit = testing::solid(GAUGE_W, GAUGE_H, UNLIT);
-        for (int y = 0; y < GAUGE_H; ++y) {
-            for (int x = 0; x < 10; ++x) {
-                unlit.at(x, y) = 0;
-            }
-        }
-        bitmaps_.add(0x1000, unlit);
-        bitmaps_.add(0x2000, testing::solid(GAUGE_W, GAUGE_H, rgb(15, 63, 15)));
-        module_.file = "ferrow_LE_lights.gau";
-        module_.linkage = &Linkage;
-        module_.import_table = &ImportTable;
-        module_.bitmaps = &bitmaps_;
-    }
-    ~FlapLibrary() override { ImportTable.entries[0].supplied = nullptr; }
-    const LoadedModule& open(const PanelGaugeLine&) override { return module_; }
-
-  private:
-    testing::MapBitmaps bitmaps_;
-    LoadedModule module_;
-};
 
 struct GaugeSpec {
     int x, y, w, h; // units; w 0: the gauge's own size
@@ -253,7 +229,7 @@ TEST(PanelScreen, OneSimulationForAllWindows) {
     for (int i = 0; i < screen.windows(); ++i) {
         for (const WindowGauge& g : screen.window(i).gauges()) {
             EXPECT_EQ(g.host->variable(FLAP_TOKEN), 8191) << i;
-            EXPECT_EQ(g.host->panel_picture().at(20, 5), rgb(15, 63, 15)) << i;
+            EXPECT_EQ(g.host->panel_picture().at(20, 5), testing::FLAP_LIT) << i;
         }
     }
     screen.stop();

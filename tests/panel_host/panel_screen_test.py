@@ -19,8 +19,10 @@ from PIL import Image
 
 REPO, PREFIX, EXE, DIST, SCRATCH = sys.argv[1:6]
 del sys.argv[1:6]
+sys.path.insert(0, os.path.join(REPO, "tests", "support", "python"))
+from screen_panel import RADIO, make_panel  # noqa: E402
+
 SKY = (112, 160, 216)
-RADIO = (200, 50, 50)
 
 
 def gaugeview(*args):
@@ -29,49 +31,11 @@ def gaugeview(*args):
     return run.returncode, run.stdout, run.stderr
 
 
-PANEL = """[Window Titles]
-Window00=Main Panel
-Window01=Radio
-Window02=Overhead
-
-[Window00]
-file=main.bmp
-size_mm=800
-position=7
-ident=10
-gauge00=ferrow_LE_lights, 100, 40
-
-[Window01]
-file=radio.bmp
-size_mm=400
-position=2
-visible=0
-ident=20
-gauge00=Vexlo, 0, 0
-
-[Window02]
-file=over.bmp
-size_mm=200
-position=1
-ident=5
-"""
-
-
-def make_panel(folder):
-    shutil.rmtree(folder, ignore_errors=True)
-    os.makedirs(folder)
-    Image.new("RGB", (400, 150), (90, 90, 100)).save(os.path.join(folder, "main.bmp"))
-    Image.new("RGB", (200, 151), RADIO).save(os.path.join(folder, "radio.bmp"))
-    Image.new("RGB", (200, 50), (40, 40, 160)).save(os.path.join(folder, "over.bmp"))
-    with open(os.path.join(folder, "panel.cfg"), "w", newline="\r\n") as f:
-        f.write(PANEL)
-    return os.path.join(folder, "panel.cfg")
-
-
 class Screen(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.folder = os.path.join(SCRATCH, "screen")
+        shutil.rmtree(cls.folder, ignore_errors=True)
         cls.cfg = make_panel(cls.folder)
 
     def test_info_gives_each_windows_place_and_its_gauges_in_units_and_pixels(self):
@@ -86,7 +50,7 @@ class Screen(unittest.TestCase):
                 "[Window00]: 400 by 150 pixels, 800 units across (size_mm)",
                 "  gauge00=ferrow_LE_lights, 100, 40: at (100, 40) units, (50, 20) pixels; "
                 "37 by 15 units, 18 by 7 pixels (its own 37 by 15)",
-                '[Window01] "Radio": on the screen at (400, 0), 400 by 302, '
+                '[Window01] "Radio & Nav": on the screen at (400, 0), 400 by 302, '
                 "hidden at the start",
                 "  gauge00=Vexlo, 0, 0: at (0, 0) units, (0, 0) pixels; 302 by 302 units, "
                 "151 by 151 pixels (its own 302 by 302)",
@@ -95,7 +59,7 @@ class Screen(unittest.TestCase):
         status, out, err = gaugeview("--panel-cfg", self.cfg, "--gauges", DIST,
                                      "--screen", "1024x768", "--info")
         self.assertEqual(status, 0, err)
-        self.assertIn('[Window01] "Radio": on the screen at (512, 0), 512 by 387, '
+        self.assertIn('[Window01] "Radio & Nav": on the screen at (512, 0), 512 by 387, '
                       "hidden at the start", out.splitlines())
 
     def test_the_radio_opens_by_its_key_and_a_click_on_the_screen_reaches_its_gauge(self):

@@ -11,53 +11,27 @@
 #include <vector>
 
 #include "engine/panel/panel_window.h"
-#include "flap_lights/flap_lights_gauge.h"
 #include "lib/formats/dib_format.h"
-#include "tests/support/test_bitmaps.h"
+#include "tests/panel_host/flap_library.h"
 
 namespace gaugeview {
 namespace {
 
-constexpr Pixel UNLIT = rgb(8, 34, 8);
-constexpr int GAUGE_W = 37, GAUGE_H = 15;
+using testing::FlapLibrary;
+
+constexpr int GAUGE_W = testing::FLAP_W, GAUGE_H = testing::FLAP_H;
 constexpr int BG_W = 80, BG_H = 40;
 
 // The gauge's own picture: the unlit lamps, their ten left columns pure
 // black (see-through).
 Pixel gauge_pixel(int gx, int) {
-    return gx < 10 ? 0 : UNLIT;
+    return testing::flap_pixel(gx);
 }
 
 // A background with no two neighbours alike and no pure black.
 Pixel background_pixel(int x, int y) {
     return rgb(x * 3 + 1, y * 5 + 1, 100);
 }
-
-class FlapLibrary final : public GaugeLibraries {
-  public:
-    FlapLibrary() {
-        testing::IndexedPicture unlit = testing::solid(GAUGE_W, GAUGE_H, UNLIT);
-        for (int y = 0; y < GAUGE_H; ++y) {
-            for (int x = 0; x < GAUGE_W; ++x) {
-                if (gauge_pixel(x, y) == 0) {
-                    unlit.at(x, y) = 0;
-                }
-            }
-        }
-        bitmaps_.add(0x1000, unlit);
-        bitmaps_.add(0x2000, testing::solid(GAUGE_W, GAUGE_H, rgb(15, 63, 15)));
-        module_.file = "ferrow_LE_lights.gau";
-        module_.linkage = &Linkage;
-        module_.import_table = &ImportTable;
-        module_.bitmaps = &bitmaps_;
-    }
-    ~FlapLibrary() override { ImportTable.entries[0].supplied = nullptr; }
-    const LoadedModule& open(const PanelGaugeLine&) override { return module_; }
-
-  private:
-    testing::MapBitmaps bitmaps_;
-    LoadedModule module_;
-};
 
 // The background in a folder of the test's own (the cases run at once).
 std::string write_background(const std::string& name) {

@@ -209,11 +209,15 @@ TEST(CommandTexts, EveryKeyIsListed) {
     const std::string help = key_help();
     const std::string readme = readme_menus() + readme_keys();
     EXPECT_NE(keys.find("C:\\pictures"), std::string::npos);
+    EXPECT_NE(help.find(", Shift+1 to Shift+9 open/close windows, "), std::string::npos) << help;
     for (const WindowCommand& c : window_commands()) {
         if (c.keys[0].empty()) {
             continue;
         }
-        EXPECT_NE(help.find(c.keys[0].name()), std::string::npos) << c.label;
+        // The readout's short line gives the windows' keys as their range.
+        if (c.window <= 0) {
+            EXPECT_NE(help.find(c.keys[0].name()), std::string::npos) << c.label;
+        }
         for (const Chord& chord : c.keys) {
             if (!chord.empty()) {
                 EXPECT_NE(keys.find(chord.name()), std::string::npos) << c.label;

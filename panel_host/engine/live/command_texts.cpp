@@ -22,7 +22,9 @@ constexpr std::size_t README_KEY_COLUMN = 24;
 // The rows listed as one: a command, a variable's keys, or the windows'.
 using Entry = std::vector<const WindowCommand*>;
 
-std::vector<Entry> entries(Menu menu) {
+// `windows_as_one`: the windows' rows as one entry, as the readout's short
+// line of keys gives them.
+std::vector<Entry> entries(Menu menu, bool windows_as_one = false) {
     std::vector<Entry> list;
     for (const WindowCommand& c : window_commands()) {
         if (c.menu != menu) {
@@ -30,7 +32,7 @@ std::vector<Entry> entries(Menu menu) {
         }
         const WindowCommand* last = list.empty() ? nullptr : list.back().back();
         if (last != nullptr && ((c.variable != 0 && last->variable == c.variable) ||
-                                (c.window >= 0 && last->window >= 0))) {
+                                (windows_as_one && c.window >= 0 && last->window >= 0))) {
             list.back().push_back(&c);
         } else {
             list.push_back({&c});
@@ -56,8 +58,12 @@ std::string joined(const std::vector<std::string>& parts, const char* between) {
     return text;
 }
 
-// The first key of each row: "Up/Down", "Ctrl+O".
+// The first key of each row: "Up/Down", "Ctrl+O"; the windows' rows as
+// their range, "Shift+1 to Shift+9".
 std::string first_keys(const Entry& entry) {
+    if (entry.size() > 1 && entry.front()->window >= 0) {
+        return entry.front()->keys[0].name() + " to " + entry.back()->keys[0].name();
+    }
     std::vector<std::string> names;
     for (const WindowCommand* c : entry) {
         names.push_back(c->keys[0].name());
@@ -215,7 +221,7 @@ std::string key_help() {
     }
     give_steps();
     for (Menu menu : MENUS) {
-        for (const Entry& e : entries(menu)) {
+        for (const Entry& e : entries(menu, true)) {
             if (has_keys(e)) {
                 items.push_back(first_keys(e) + " " + e.front()->hint);
             }

@@ -28,14 +28,14 @@ template <int number> void toggle_window(T& target, const WindowCommand&, Modifi
     target.toggle_window(number);
 }
 
-// A window's row: Shift and its number, as in the simulator. The lists of
-// keys give the nine as one, in the first row's words.
+// A window's row: Shift and its number, as in the simulator. The readout's
+// line of keys gives the nine as one.
 template <int number> constexpr WindowCommand window_row(const char* label, Key key) {
     return {.menu = Menu::window,
             .label = label,
             .keys = {Chord{key, Ctrl::without, true}},
             .hint = "open/close windows",
-            .about = "Shift+1 Window00, Shift+2 Window01, ...",
+            .about = number == 0 ? "Window00; Shift+2 Window01, and so on" : nullptr,
             .run = toggle_window<number>,
             .checked = &T::window_open_numbered<number>,
             .checked_while = "open",

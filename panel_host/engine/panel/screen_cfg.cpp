@@ -82,9 +82,12 @@ PanelScreenCfg parse_panel_screen(std::string_view text, const std::string& cfg_
     return screen;
 }
 
-PanelScreenCfg load_panel_screen(const std::string& cfg_path) {
-    const InputFile cfg = panel_cfg_file(cfg_path);
+PanelScreenCfg load_panel_screen(const InputFile& cfg) {
     return parse_panel_screen(read_panel_cfg_text(cfg), cfg.path());
+}
+
+PanelScreenCfg load_panel_screen(const std::string& cfg_path) {
+    return load_panel_screen(panel_cfg_file(cfg_path));
 }
 
 } // namespace gaugeview

@@ -26,6 +26,7 @@ struct PanelScreenCfg {
 // Throws PanelCfgError when there is no [Window00], or for what
 // parse_panel_window refuses in a window that is created.
 PanelScreenCfg parse_panel_screen(std::string_view text, const std::string& cfg_file);
+PanelScreenCfg load_panel_screen(const InputFile& cfg);
 PanelScreenCfg load_panel_screen(const std::string& cfg_path);
 
 // "Window07" for 7.

@@ -37,9 +37,12 @@ const RunResult& ScenarioPlayer::result() const {
     return impl_->result();
 }
 
-RunResult run_window_scenario(RunningWindow& window, const Scenario& scenario,
-                              const RunOptions& options) {
-    detail::Runner runner(window, scenario, options);
+namespace {
+
+// A whole window's or screen's run, headless: started, every line, stopped.
+template <typename Panel>
+RunResult run_panel(Panel& panel, const Scenario& scenario, const RunOptions& options) {
+    detail::Runner runner(panel, scenario, options);
     runner.start();
     while (runner.advance()) {
     }
@@ -47,14 +50,16 @@ RunResult run_window_scenario(RunningWindow& window, const Scenario& scenario,
     return runner.result();
 }
 
+} // namespace
+
+RunResult run_window_scenario(RunningWindow& window, const Scenario& scenario,
+                              const RunOptions& options) {
+    return run_panel(window, scenario, options);
+}
+
 RunResult run_screen_scenario(RunningScreen& screen, const Scenario& scenario,
                               const RunOptions& options) {
-    detail::Runner runner(screen, scenario, options);
-    runner.start();
-    while (runner.advance()) {
-    }
-    runner.finish();
-    return runner.result();
+    return run_panel(screen, scenario, options);
 }
 
 RunResult run_scenario(PanelHost& host, const Scenario& scenario, const RunOptions& options) {
