@@ -61,6 +61,7 @@ ReadoutText::ReadoutText(int line_height, TextFit fit, ReadoutMeasures measures)
 void ReadoutText::rescale(int line_height, ReadoutMeasures measures) {
     line_height_ = line_height;
     measures_ = measures;
+    fit_.forget();
     place_slider_rows();
 }
 
@@ -91,8 +92,12 @@ std::vector<PlacedLine> ReadoutText::lay_out(const Readout& readout) const {
     std::vector<PlacedLine> lines;
     int y = measures_.margin;
     bool head = true;
+    const TextFit fit =
+        fit_.measures()
+            ? TextFit([this](const std::string& text, int width) { return fit_.fit(text, width); })
+            : TextFit();
     auto put = [&](const std::string& line, bool alert = false) {
-        for (std::string& row : wrapped(line, measures_.width - 2 * measures_.margin, fit_)) {
+        for (std::string& row : wrapped(line, measures_.width - 2 * measures_.margin, fit)) {
             lines.push_back({y, std::move(row), alert, head});
             y += line_height_;
         }

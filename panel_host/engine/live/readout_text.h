@@ -6,10 +6,10 @@
 #pragma once
 
 #include <cstddef>
-#include <functional>
 #include <string>
 #include <vector>
 
+#include "engine/live/fit_memo.h"
 #include "engine/live/live_session.h"
 
 namespace gaugeview {
@@ -41,21 +41,20 @@ struct PlacedLine {
     bool operator==(const PlacedLine&) const = default;
 };
 
-// How many of the first characters of `text` fit in `width` pixels as the
-// window's font draws them; all of them when that cannot be told.
-using TextFit = std::function<std::size_t(const std::string& text, int width)>;
-
-// A line wider than `width` goes on in rows below it, broken at a space
+// `fit` measures text as the window's font draws it; with none, every line
+// fits. A line wider than `width` goes on in rows below it, broken at a space
 // (after a comma where one is near), indented two more than it is; a word
 // wider than the column is broken where it must be.
 std::vector<std::string> wrapped(const std::string& text, int width, const TextFit& fit);
 
 class ReadoutText {
   public:
+    // `fit`: as the window's font draws text; each line is measured once.
     ReadoutText(int line_height, TextFit fit, ReadoutMeasures measures = {});
 
     // Another font's line height and the measures at another DPI (the
-    // window moved to another screen): the rows placed afresh.
+    // window moved to another screen): the rows placed afresh, each line
+    // measured anew in the new font.
     void rescale(int line_height, ReadoutMeasures measures);
     const ReadoutMeasures& measures() const { return measures_; }
 
@@ -75,7 +74,7 @@ class ReadoutText {
     void place_slider_rows();
 
     int line_height_;
-    TextFit fit_;
+    mutable FitMemo fit_;
     ReadoutMeasures measures_;
     int head_rows_ = Readout::HEAD_LINES;
     std::vector<int> slider_y_; // one per sim_variables() row
