@@ -296,9 +296,10 @@ TEST_F(LiveSessionTest, ReadoutAndLogFollowPauseAndStep) {
               (std::vector<std::string>{"window: paused at pass 1", "window: stepped to pass 2",
                                         "window: stepped to pass 3", "window: running at pass 3"}));
     ticks(2);
-    // Five passes, the last 0.625 s after the first, each frame shown.
+    // Five passes, the last 0.625 s after the first; with nothing flown the
+    // gauge's picture stayed as the first pass showed it.
     EXPECT_EQ(session_->readout().head[2].text,
-              "pass 5, 6.4 passes a second (pace 8), 6.4 frames shown a second, 0 passes not shown "
+              "pass 5, 6.4 passes a second (pace 8), 0.0 frames shown a second, 0 passes not shown "
               " running");
     // A late tick runs the three passes due and shows the last one's frame.
     time_.t += 3.0 / RATE;

@@ -93,9 +93,13 @@ void LiveSession::tick() {
         // it in the same tick are not.
         passes_not_shown_ += due - 1;
         show(false);
-        clock_.count_frame();
         clock_.count_tick_cost(clock_.now() - start);
     }
+}
+
+double LiveSession::next_tick_in() const {
+    const double look = FileWatch::LOOK_EVERY_S;
+    return view_->stopped() ? look : std::min(clock_.next_due_in(), look);
 }
 
 // A pass: a held button's action once it repeats, then the view's pass.
@@ -126,9 +130,18 @@ void LiveSession::after_change() {
     show(true);
 }
 
+// A frame is counted as shown when its picture changed: a pass that drew
+// nothing new shows nothing new.
 void LiveSession::show(bool redraw) {
     if (redraw) {
         view_->refresh();
+    }
+    const std::vector<Clip> changed = view_->take_changes();
+    for (const Clip& area : changed) {
+        add_area(frame_changes_, area);
+    }
+    if (!changed.empty()) {
+        clock_.count_frame();
     }
     if (repaint_) {
         repaint_();
@@ -260,7 +273,6 @@ void LiveSession::step() {
         pass();
         log_.say("stepped to pass %ld", view_->passes());
         show(false);
-        clock_.count_frame();
     }
 }
 

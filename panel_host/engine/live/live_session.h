@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/host/sim_variables.h"
@@ -154,7 +155,10 @@ class LiveSession {
     std::vector<Outline> outlines() const;
     Readout readout() const;
     // The parts of the frame changed since the last call (frame pixels).
-    std::vector<Clip> take_frame_changes() { return view_->take_changes(); }
+    std::vector<Clip> take_frame_changes() { return std::exchange(frame_changes_, {}); }
+    // How long until the next tick has something to do (a pass due, a look
+    // at the files watched), in seconds: the window sleeps until then.
+    double next_tick_in() const;
 
   private:
     bool frame_point(int cx, int cy, int& fx, int& fy) const;
@@ -180,6 +184,7 @@ class LiveSession {
     std::string opened_; // the file last opened in the window
     std::optional<GifRecording> recording_;
     PaceClock clock_;
+    std::vector<Clip> frame_changes_; // shown, not yet taken by the window
     int zoom_;
     int frame_w_ = 0, frame_h_ = 0; // the frame, unzoomed
     std::function<void()> repaint_;

@@ -4,6 +4,7 @@
 #include "pace_clock.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace gaugeview {
 
@@ -38,6 +39,13 @@ int PaceClock::take_due() {
     return due;
 }
 
+double PaceClock::next_due_in() const {
+    if (paused_) {
+        return std::numeric_limits<double>::infinity();
+    }
+    return std::max(0.0, next_due_ - time_.now());
+}
+
 void PaceClock::pause() {
     if (!paused_) {
         paused_ = true;
@@ -62,11 +70,16 @@ void count_recent(std::deque<double>& recent, double now) {
     }
 }
 
-double rate_of(const std::deque<double>& recent) {
-    if (recent.size() < 2) {
+// Over the latest PACE_WINDOW_S up to `now`: none for that long is none a
+// second, whatever the rate before.
+double rate_of(const std::deque<double>& recent, double now) {
+    const auto first =
+        std::lower_bound(recent.begin(), recent.end(), now - PaceClock::PACE_WINDOW_S);
+    const auto n = recent.end() - first;
+    if (n < 2) {
         return 0.0;
     }
-    return double(recent.size() - 1) / std::max(1e-9, recent.back() - recent.front());
+    return double(n - 1) / std::max(1e-9, recent.back() - *first);
 }
 
 } // namespace
@@ -77,7 +90,7 @@ void PaceClock::count_pass() {
 }
 
 double PaceClock::pace_held() const {
-    return rate_of(recent_passes_);
+    return rate_of(recent_passes_, time_.now());
 }
 
 void PaceClock::count_frame() {
@@ -86,7 +99,7 @@ void PaceClock::count_frame() {
 }
 
 double PaceClock::frames_held() const {
-    return rate_of(recent_frames_);
+    return rate_of(recent_frames_, time_.now());
 }
 
 void PaceClock::count_tick_cost(double seconds) {

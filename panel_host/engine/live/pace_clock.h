@@ -44,12 +44,16 @@ class PaceClock {
     void pause();  // the running time stops
     void resume(); // and goes on, the next pass one period away
     bool paused() const { return paused_; }
+    // Seconds until the next pass is due (0 when one is due now; infinite
+    // while paused), for the window to sleep that long.
+    double next_due_in() const;
 
     // A pass run (by the timer or by hand), for the pace held.
     void count_pass();
-    // Passes a second over the latest PACE_WINDOW_S; 0 with fewer than two.
+    // Passes a second over the latest PACE_WINDOW_S up to now; 0 with fewer
+    // than two in it.
     double pace_held() const;
-    // A frame painted after the passes before it: the last of them shown.
+    // A new picture shown: a frame whose pixels changed since the last one.
     void count_frame();
     // Frames shown a second over the latest PACE_WINDOW_S, as pace_held().
     double frames_held() const;

@@ -16,7 +16,6 @@ namespace gaugeview {
 
 namespace {
 
-constexpr UINT TICK_MS = 5;
 constexpr COLORREF BACKGROUND_COLOUR = RGB(128, 128, 128); // beside a frame smaller than its view
 
 } // namespace
@@ -64,7 +63,7 @@ void GaugeWindow::create() {
     place_changed_ = false;
     frame_.take_scrolled();
     readout_.take_scrolled();
-    SetTimer(hwnd_, TICK_TIMER, TICK_MS, nullptr);
+    arm_tick();
 }
 
 void GaugeWindow::register_class() {
@@ -210,6 +209,9 @@ void GaugeWindow::repaint() {
     frame_.invalidate_changes();
     readout_.invalidate_changes(std::move(lines));
     UpdateWindow(hwnd_);
+    if (!ticking_ && opened_) {
+        arm_tick(); // a pause, a step or a restart moves the next pass
+    }
 }
 
 void GaugeWindow::paint() {

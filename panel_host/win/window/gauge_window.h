@@ -72,6 +72,8 @@ class GaugeWindow final : public CommandTarget {
     static LRESULT CALLBACK window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
     LRESULT handle(UINT msg, WPARAM wp, LPARAM lp);
     void on_tick();
+    // The timer set for when the session next has something to do.
+    void arm_tick();
     void on_wheel(WPARAM wp, LPARAM lp);
     void on_close();
     // WM_DPICHANGED (and a window opened on a screen of another DPI than
@@ -113,6 +115,7 @@ class GaugeWindow final : public CommandTarget {
     bool keep_size_ = false; // a zoom that fits the window: it keeps its size
     bool opened_ = false;
     bool place_changed_ = false; // logged at the next tick
+    bool ticking_ = false;       // in a tick, which sets the timer once done
 };
 
 } // namespace gaugeview

@@ -4,6 +4,9 @@
 
 #include "gauge_window.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "file_drops.h"
 #include "screen_dpi.h"
 #include "window_placement.h"
@@ -123,7 +126,17 @@ void GaugeWindow::on_tick() {
         place_changed_ = false;
         session_.laid_out(place());
     }
+    ticking_ = true;
     session_.tick();
+    ticking_ = false;
+    arm_tick();
+}
+
+// The window sleeps until the next pass is due (or the next look at the
+// files watched): no tick runs that has nothing to do.
+void GaugeWindow::arm_tick() {
+    const double wait_ms = std::ceil(session_.next_tick_in() * 1000.0);
+    SetTimer(hwnd_, TICK_TIMER, UINT(std::clamp(wait_ms, 1.0, 1000.0)), nullptr);
 }
 
 // The wheel scrolls the part under the pointer: the readout, or the frame

@@ -1,0 +1,119 @@
+// idle_work_test.cpp - what lets an idle window sleep: the wait until the
+// next pass is due, a pace that falls to nothing when nothing comes, and
+// readout lines measured once however often they are laid out.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/live/fit_memo.h"
+#include "engine/live/pace_clock.h"
+#include "engine/live/readout_text.h"
+#include "fake_time.h"
+
+namespace gaugeview {
+namespace {
+
+using testing::FakeTime;
+
+TEST(PaceClockWait, IsTheTimeToTheNextPassDue) {
+    FakeTime time;
+    PaceClock clock(time, 8);
+    EXPECT_EQ(clock.next_due_in(), 0.125);
+    time.t += 0.0625;
+    EXPECT_EQ(clock.next_due_in(), 0.0625);
+    time.t += 0.125; // late: due now
+    EXPECT_EQ(clock.next_due_in(), 0.0);
+    EXPECT_EQ(clock.take_due(), 1);
+    EXPECT_EQ(clock.next_due_in(), 0.0625); // on the pace, not a period from the late tick
+    clock.pause();
+    EXPECT_TRUE(std::isinf(clock.next_due_in()));
+    clock.resume();
+    EXPECT_EQ(clock.next_due_in(), 0.125);
+}
+
+// Frames a second fall to none once none has come for PACE_WINDOW_S, and
+// the rate of the frames still in that span is theirs alone.
+TEST(PaceClockWait, FramesAndPassesFallToNoneWhenNoneCome) {
+    FakeTime time;
+    PaceClock clock(time, 8);
+    for (int i = 0; i < 9; ++i) {
+        clock.count_frame();
+        clock.count_pass();
+        time.t += 0.125;
+    }
+    EXPECT_EQ(clock.frames_held(), 8.0);
+    EXPECT_EQ(clock.pace_held(), 8.0);
+    time.t += 1.0; // the frames at 0.5 s and after still lie in the span
+    EXPECT_EQ(clock.frames_held(), 8.0);
+    time.t += 1.0; // none left in the span
+    EXPECT_EQ(clock.frames_held(), 0.0);
+    EXPECT_EQ(clock.pace_held(), 0.0);
+    EXPECT_EQ(clock.frames_shown(), 9);
+}
+
+struct CountedFit {
+    std::vector<std::string> asked;
+    std::size_t operator()(const std::string& text, int width) {
+        asked.push_back(text);
+        return std::min(text.size(), std::size_t(width / 6));
+    }
+};
+
+TEST(FitMemo, MeasuresEachLineOnceForAWidth) {
+    CountedFit counted;
+    FitMemo memo([&](const std::string& t, int w) { return counted(t, w); });
+    EXPECT_EQ(memo.fit("abcdefghij", 30), 5u);
+    EXPECT_EQ(memo.fit("abcdefghij", 30), 5u);
+    EXPECT_EQ(memo.fit("abc", 30), 3u);
+    EXPECT_EQ(counted.asked, (std::vector<std::string>{"abcdefghij", "abc"}));
+    // Another width is measured afresh.
+    EXPECT_EQ(memo.fit("abcdefghij", 60), 10u);
+    EXPECT_EQ(memo.measured(), 3);
+}
+
+TEST(FitMemo, ForgetsAllPastItsMostAndMeasuresAgain) {
+    CountedFit counted;
+    FitMemo memo([&](const std::string& t, int w) { return counted(t, w); });
+    for (std::size_t i = 0; i <= FitMemo::MOST_LINES; ++i) {
+        memo.fit(std::to_string(i), 600);
+    }
+    const long measured = memo.measured();
+    EXPECT_EQ(measured, long(FitMemo::MOST_LINES) + 1);
+    memo.fit(std::to_string(FitMemo::MOST_LINES), 600); // kept after the forgetting
+    EXPECT_EQ(memo.measured(), measured);
+    memo.fit("0", 600); // forgotten
+    EXPECT_EQ(memo.measured(), measured + 1);
+}
+
+// The readout laid out again pass after pass measures only the lines that
+// read otherwise, and wraps them as when measured afresh.
+TEST(FitMemo, TheReadoutMeasuresOnlyLinesThatChanged) {
+    CountedFit counted;
+    ReadoutText text(16, [&](const std::string& t, int w) { return counted(t, w); });
+    ReadoutText fresh(
+        16, [](const std::string& t, int w) { return std::min(t.size(), std::size_t(w / 6)); });
+    Readout r;
+    r.head = {{"title"}, {"pass 1"}, {"a"}, {"b"}, {"c"}, {""}};
+    r.controls = true;
+    r.slider_labels = {"altitude", "ground", "flaps"};
+    r.gauges = {{{std::string(100, 'x')}, {"short"}}};
+    r.mouse = "mouse: no click yet";
+    const std::vector<PlacedLine> first = text.lay_out(r);
+    const std::size_t measured = counted.asked.size();
+    EXPECT_EQ(text.lay_out(r), first);
+    EXPECT_EQ(counted.asked.size(), measured);
+    r.head[1].text = "pass 2";
+    EXPECT_EQ(text.lay_out(r), fresh.lay_out(r));
+    EXPECT_EQ(counted.asked, [&] {
+        std::vector<std::string> want(counted.asked.begin(),
+                                      counted.asked.begin() + long(measured));
+        want.push_back("pass 2");
+        return want;
+    }());
+}
+
+} // namespace
+} // namespace gaugeview
