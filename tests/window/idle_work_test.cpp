@@ -1,6 +1,7 @@
 // idle_work_test.cpp - what lets an idle window sleep: the wait until the
-// next pass is due, a pace that falls to nothing when nothing comes, and
-// readout lines measured once however often they are laid out.
+// next pass is due, a pace that falls to nothing when nothing comes,
+// readout lines measured once however often they are laid out, and a
+// gauge's readout block made again only when what it shows changed.
 
 #include <gtest/gtest.h>
 
@@ -8,10 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/host/sim_variables.h"
+#include "engine/live/block_memo.h"
 #include "engine/live/fit_memo.h"
 #include "engine/live/pace_clock.h"
 #include "engine/live/readout_text.h"
 #include "fake_time.h"
+#include "tests/support/vexlo_host.h"
 
 namespace gaugeview {
 namespace {
@@ -113,6 +117,27 @@ TEST(FitMemo, TheReadoutMeasuresOnlyLinesThatChanged) {
         want.push_back("pass 2");
         return want;
     }());
+}
+
+// Made once while the gauge rests; made again, as gauge_block makes it,
+// when a variable it reads or a needle it turns changes, or the name.
+TEST(BlockMemo, MakesTheBlockAgainOnlyWhenItsLinesWouldChange) {
+    testing::reset_vexlo();
+    testing::ModuleHost host(testing::vexlo_pictures());
+    host->update();
+    BlockMemo memo;
+    EXPECT_EQ(memo.block(*host, "g"), gauge_block(*host, "g"));
+    host->update();
+    EXPECT_EQ(memo.block(*host, "g"), gauge_block(*host, "g"));
+    EXPECT_EQ(memo.made(), 1);
+    host->set_variable(sim_variable("altitude")->token, 120.0); // read, not yet turned
+    EXPECT_EQ(memo.block(*host, "g"), gauge_block(*host, "g"));
+    EXPECT_EQ(memo.made(), 2);
+    host->update(); // the needle turns
+    EXPECT_EQ(memo.block(*host, "g"), gauge_block(*host, "g"));
+    EXPECT_EQ(memo.made(), 3);
+    EXPECT_EQ(memo.block(*host, "h"), gauge_block(*host, "h"));
+    EXPECT_EQ(memo.made(), 4);
 }
 
 } // namespace

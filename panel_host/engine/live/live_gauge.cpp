@@ -241,7 +241,7 @@ std::vector<std::vector<ReadoutLine>> LiveGauge::gauge_blocks() const {
     if (!host_) {
         return {};
     }
-    return {gauge_block(*host_, "")};
+    return {block_.block(*host_, "")};
 }
 
 void LiveGauge::log_changes() {

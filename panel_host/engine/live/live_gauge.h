@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "engine/host/loaded_module.h"
+#include "engine/live/block_memo.h"
 #include "engine/live/live_view.h"
 #include "engine/live/pace_clock.h"
 #include "engine/scenario/scenario.h"
@@ -85,6 +86,7 @@ class LiveGauge final : public LiveView {
     RunResult result_; // kept once the player is gone
     bool scenario_done_ = false;
     GaugeLogState logged_;
+    mutable BlockMemo block_; // the gauge's readout block
 };
 
 } // namespace gaugeview

@@ -69,6 +69,7 @@ void LivePanel::start(Opened opened) {
     frame_changed_all();
     passes_ = 0;
     logged_.assign(running_->gauges().size(), GaugeLogState{});
+    blocks_.clear();
     for (std::size_t i = 0; i < logged_.size(); ++i) {
         if (running_->gauges()[i].running()) {
             logged_[i].reset(*running_->gauges()[i].host);
@@ -339,11 +340,14 @@ std::vector<std::string> LivePanel::about_lines() const {
 
 std::vector<std::vector<ReadoutLine>> LivePanel::gauge_blocks() const {
     std::vector<std::vector<ReadoutLine>> blocks;
-    for (const WindowGauge& g : running_->gauges()) {
+    const auto& gauges = running_->gauges();
+    blocks_.resize(gauges.size());
+    for (std::size_t i = 0; i < gauges.size(); ++i) {
+        const WindowGauge& g = gauges[i];
         if (g.running()) {
-            blocks.push_back(gauge_block(*g.host, name_of(g) + ": " +
-                                                      formats::escaped(g.host->gauge_name()) +
-                                                      ", " + place_text(g, running_->units())));
+            blocks.push_back(blocks_[i].block(
+                *g.host, name_of(g) + ": " + formats::escaped(g.host->gauge_name()) + ", " +
+                             place_text(g, running_->units())));
         }
     }
     return blocks;

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+#include "engine/live/block_memo.h"
 #include "engine/live/live_view.h"
 #include "engine/panel/panel_window.h"
 
@@ -91,6 +92,7 @@ class LivePanel final : public LiveView {
     std::size_t problems_reported_ = 0;
     bool problems_ = false; // a gauge was not drawn or faulted, since the panel was loaded
     std::vector<GaugeLogState> logged_;
+    mutable std::vector<BlockMemo> blocks_; // each gauge's readout block
 };
 
 } // namespace gaugeview

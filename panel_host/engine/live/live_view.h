@@ -44,6 +44,7 @@ class LiveLog {
 struct ReadoutLine {
     std::string text;
     bool alert = false; // shown in red
+    bool operator==(const ReadoutLine&) const = default;
 };
 
 // A mouse area's outline, in frame pixels, [left, right) by [top, bottom).
