@@ -181,8 +181,13 @@ void FrameView::paint(HDC dc, RECT box, HFONT font) const {
     const int saved = SaveDC(dc);
     IntersectClipRect(dc, part.left, part.top, part.right, part.bottom);
     {
-        OffscreenPaint paint(dc, view_.x + x0 - scroll_x_, view_.y + y0 - scroll_y_, width, height);
+        OffscreenPaint paint(buffer_, dc, view_.x + x0 - scroll_x_, view_.y + y0 - scroll_y_, width,
+                             height);
         HDC memory = paint.dc();
+        if (memory == nullptr) {
+            RestoreDC(dc, saved);
+            return;
+        }
         SetStretchBltMode(memory, COLORONCOLOR);
         StretchDIBits(memory, 0, 0, width, height, fx0, 0, fx1 - fx0, fy1 - fy0, frame->row(fy0),
                       &info, DIB_RGB_COLORS, SRCCOPY);

@@ -9,6 +9,7 @@
 
 #include "../../engine/live/live_session.h"
 #include "../../engine/live/window_layout.h"
+#include "offscreen_paint.h"
 #include "pointer_shapes.h"
 
 namespace gaugeview {
@@ -58,6 +59,7 @@ class FrameView {
     Size range_;                      // how far it scrolls each way
     int scroll_x_ = 0, scroll_y_ = 0; // the gauge area's pixel at the view's top-left
     bool scrolled_ = false;
+    mutable PaintBuffer buffer_; // what paint() paints in before the window
 };
 
 } // namespace gaugeview

@@ -116,6 +116,8 @@ class GaugeWindow final : public CommandTarget {
     bool opened_ = false;
     bool place_changed_ = false; // logged at the next tick
     bool ticking_ = false;       // in a tick, which sets the timer once done
+    static constexpr DWORD DISPLAY_LOOK_MS = 250;
+    DWORD display_looked_at_ = 0; // GetTickCount at the last look for the display's window
 };
 
 } // namespace gaugeview

@@ -135,7 +135,9 @@ void GaugeWindow::on_tick() {
 // The window sleeps until the next pass is due (or the next look at the
 // files watched): no tick runs that has nothing to do.
 void GaugeWindow::arm_tick() {
-    const double wait_ms = std::ceil(session_.next_tick_in() * 1000.0);
+    // A millisecond more than the wait: a timer the system rounds early
+    // would find nothing due and tick again at once.
+    const double wait_ms = std::ceil(session_.next_tick_in() * 1000.0) + 1.0;
     SetTimer(hwnd_, TICK_TIMER, UINT(std::clamp(wait_ms, 1.0, 1000.0)), nullptr);
 }
 
@@ -165,6 +167,12 @@ void GaugeWindow::on_close() {
 // window manager's or xdotool's close), Wine only drops the property: the
 // Win32 window lives on, unseen, and its passes would run forever.
 bool GaugeWindow::display_window_gone() {
+    // Asked of the system a few times a second, not at every tick.
+    const DWORD now = GetTickCount();
+    if (now - display_looked_at_ < DISPLAY_LOOK_MS) {
+        return false;
+    }
+    display_looked_at_ = now;
     const bool shown = GetPropA(hwnd_, "__wine_x11_whole_window") != nullptr;
     seen_display_window_ = seen_display_window_ || shown;
     return seen_display_window_ && !shown;

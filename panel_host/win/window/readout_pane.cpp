@@ -177,8 +177,11 @@ void ReadoutPane::paint(HDC dc, RECT box, const std::vector<PlacedLine>& lines) 
     if (x0 >= x1 || y0 >= y1) {
         return;
     }
-    OffscreenPaint paint(dc, x0, y0, x1 - x0, y1 - y0);
+    OffscreenPaint paint(buffer_, dc, x0, y0, x1 - x0, y1 - y0);
     HDC memory = paint.dc();
+    if (memory == nullptr) {
+        return;
+    }
     HBRUSH background = CreateSolidBrush(READOUT_COLOUR);
     RECT all{0, 0, x1 - x0, y1 - y0};
     FillRect(memory, &all, background);

@@ -11,6 +11,7 @@
 #include "../../engine/live/live_session.h"
 #include "../../engine/live/readout_text.h"
 #include "../../engine/live/window_layout.h"
+#include "offscreen_paint.h"
 #include "sliders.h"
 
 namespace gaugeview {
@@ -77,6 +78,7 @@ class ReadoutPane {
     int height_ = 0;
     std::vector<PlacedLine> painted_; // as the window shows them, once painted
     bool scrolled_ = false;
+    mutable PaintBuffer buffer_; // what paint() paints in before the window
 };
 
 } // namespace gaugeview

@@ -48,20 +48,24 @@ void Sliders::sync() {
     if (!session_.view().loaded()) {
         return;
     }
-    for (const Slider& s : sliders_) {
-        if (s.control == nullptr || GetCapture() == s.control) {
+    for (Slider& s : sliders_) {
+        const LPARAM p = slider_position(*s.variable, session_.view().variable(s.variable->token));
+        if (s.control == nullptr || p == s.followed || GetCapture() == s.control) {
             continue;
         }
-        const LPARAM p = slider_position(*s.variable, session_.view().variable(s.variable->token));
         if (SendMessageA(s.control, TBM_GETPOS, 0, 0) != p) {
             SendMessageA(s.control, TBM_SETPOS, TRUE, p);
         }
+        s.followed = p;
     }
 }
 
 void Sliders::on_scroll(HWND control, WPARAM wp) {
-    for (const Slider& s : sliders_) {
+    for (Slider& s : sliders_) {
         if (s.control == control) {
+            // Dragged between two positions of one value, it is put back
+            // once let go.
+            s.followed = -1;
             session_.slide(*s.variable, int(SendMessageA(control, TBM_GETPOS, 0, 0)));
         }
     }

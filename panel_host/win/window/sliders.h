@@ -22,7 +22,8 @@ class Sliders {
     // Where the readout's scroll puts them: `readout` its view, `top` the
     // readout's top in the client area.
     void place(const Box& readout, int top, const ReadoutText& text, bool shown);
-    // Each follows its variable, unless it is being dragged.
+    // Each follows its variable, unless it is being dragged; one whose
+    // variable's position is the one it last followed is left alone.
     void sync();
     // A slider's WM_HSCROLL.
     void on_scroll(HWND control, WPARAM wp);
@@ -33,6 +34,7 @@ class Sliders {
     struct Slider {
         const SimVariable* variable;
         HWND control = nullptr;
+        LPARAM followed = -1; // the position it was last set to follow (-1: look again)
     };
     LiveSession& session_;
     HWND window_ = nullptr;
