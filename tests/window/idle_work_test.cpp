@@ -92,6 +92,33 @@ TEST(FitMemo, ForgetsAllPastItsMostAndMeasuresAgain) {
     EXPECT_EQ(memo.measured(), measured + 1);
 }
 
+// With the font's widths a line that fits with a letter to spare is not
+// measured; one nearer the edge, or of a letter without a width, is.
+TEST(FitMemo, ShortLinesFitWithoutMeasuring) {
+    CountedFit counted;
+    FitMemo memo([&](const std::string& t, int w) { return counted(t, w); });
+    std::vector<int> widths(256, 6);
+    widths['W'] = 10;
+    memo.take_widths(widths);
+    EXPECT_EQ(memo.fit("abcd", 34), 4u); // 24 + the widest, 10: fits
+    EXPECT_EQ(memo.fit("abcd", 33), 4u); // measured: 33 / 6 is 5 letters
+    EXPECT_EQ(memo.fit("abcW", 33), 4u); // 28 + 10 > 33: measured
+    EXPECT_EQ(memo.fit(std::string(40, 'a'), 60), 10u);
+    EXPECT_EQ(counted.asked, (std::vector<std::string>{"abcd", "abcW", std::string(40, 'a')}));
+    // A table that is not one width a byte is not used.
+    for (std::vector<int> bad : {std::vector<int>(255, 6), [] {
+                                     std::vector<int> v(256, 6);
+                                     v['x'] = -1;
+                                     return v;
+                                 }()}) {
+        CountedFit fresh;
+        FitMemo unsure([&](const std::string& t, int w) { return fresh(t, w); });
+        unsure.take_widths(bad);
+        EXPECT_EQ(unsure.fit("a", 600), 1u);
+        EXPECT_EQ(fresh.asked.size(), 1u);
+    }
+}
+
 // The readout laid out again pass after pass measures only the lines that
 // read otherwise, and wraps them as when measured afresh.
 TEST(FitMemo, TheReadoutMeasuresOnlyLinesThatChanged) {

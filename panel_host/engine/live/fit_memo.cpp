@@ -2,9 +2,35 @@
 
 #include "fit_memo.h"
 
+#include <algorithm>
+
 namespace gaugeview {
 
+void FitMemo::take_widths(std::vector<int> widths) {
+    widths_.clear();
+    widest_ = 0;
+    if (widths.size() != 256) {
+        return;
+    }
+    for (int w : widths) {
+        if (w < 0) {
+            return; // not a width: every line is measured
+        }
+        widest_ = std::max(widest_, w);
+    }
+    widths_ = std::move(widths);
+}
+
 std::size_t FitMemo::fit(const std::string& text, int width) {
+    if (!widths_.empty()) {
+        long long sum = widest_;
+        for (const char c : text) {
+            sum += widths_[static_cast<unsigned char>(c)];
+        }
+        if (sum <= width) {
+            return text.size();
+        }
+    }
     if (width != width_) {
         fits_.clear();
         width_ = width;

@@ -57,6 +57,9 @@ class ReadoutText {
     // measured anew in the new font.
     void rescale(int line_height, ReadoutMeasures measures);
     const ReadoutMeasures& measures() const { return measures_; }
+    // The width of each byte in the font, so that short lines need no
+    // measuring (FitMemo::take_widths); a rescale forgets them.
+    void take_widths(std::vector<int> widths) { fit_.take_widths(std::move(widths)); }
 
     // The rows of `readout`, the sliders' label lines at their rows.
     std::vector<PlacedLine> lay_out(const Readout& readout) const;

@@ -64,6 +64,14 @@ ReadoutPane::ReadoutPane(LiveSession& session)
     if (measure_dc_ != nullptr) {
         SelectObject(measure_dc_, font_);
     }
+    take_widths();
+}
+
+void ReadoutPane::take_widths() {
+    std::vector<int> widths(256);
+    if (measure_dc_ != nullptr && GetCharWidth32A(measure_dc_, 0, 255, widths.data())) {
+        text_.take_widths(std::move(widths));
+    }
 }
 
 ReadoutPane::~ReadoutPane() {
@@ -89,6 +97,7 @@ void ReadoutPane::set_dpi(int dpi) {
     font_ = font;
     dpi_ = dpi;
     text_.rescale(line_height(font_), readout_measures(dpi));
+    take_widths();
     painted_.clear();
 }
 
@@ -157,16 +166,34 @@ void ReadoutPane::invalidate_changes(std::vector<PlacedLine> lines) {
         const RECT all{view_.x, view_.y, view_.right(), view_.bottom()};
         InvalidateRect(window_, &all, FALSE);
     } else {
+        // The rows as one region, handed to the system in one call.
+        HRGN changed = nullptr;
         for (std::size_t i = 0; i < lines.size(); ++i) {
             const int y = top() + lines[i].y;
             if (!(lines[i] == painted_[i]) && y + line_height > view_.y && y < view_.bottom()) {
-                const RECT r{view_.x, std::max(y, view_.y), view_.right(),
-                             std::min(y + line_height, view_.bottom())};
-                InvalidateRect(window_, &r, FALSE);
+                HRGN row = CreateRectRgn(view_.x, std::max(y, view_.y), view_.right(),
+                                         std::min(y + line_height, view_.bottom()));
+                if (changed == nullptr) {
+                    changed = row;
+                } else {
+                    CombineRgn(changed, changed, row, RGN_OR);
+                    DeleteObject(row);
+                }
             }
+        }
+        if (changed != nullptr) {
+            InvalidateRgn(window_, changed, FALSE);
+            DeleteObject(changed);
         }
     }
     painted_ = std::move(lines);
+}
+
+const std::vector<PlacedLine>& ReadoutPane::shown_lines() {
+    if (painted_.empty()) {
+        painted_ = lines();
+    }
+    return painted_;
 }
 
 void ReadoutPane::paint(HDC dc, RECT box, const std::vector<PlacedLine>& lines) const {

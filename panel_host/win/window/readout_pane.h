@@ -59,6 +59,7 @@ class ReadoutPane {
 
   private:
     std::size_t fit(const std::string& text, int width) const;
+    void take_widths(); // the font's, so that short lines are not measured
     void scroll_to(int position);
     void place_sliders() { sliders_.place(view_, top(), text_, shown_); }
     int top() const { return view_.y - scroll_; } // the readout's top, scrolled
