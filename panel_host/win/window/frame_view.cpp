@@ -178,33 +178,31 @@ void FrameView::paint(HDC dc, RECT box, HFONT font) const {
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
 
+    const std::vector<Outline> outlines = session_.outlines();
+    const int left = view_.x + x0 - scroll_x_, top = view_.y + y0 - scroll_y_;
     const int saved = SaveDC(dc);
     IntersectClipRect(dc, part.left, part.top, part.right, part.bottom);
-    {
-        OffscreenPaint paint(buffer_, dc, view_.x + x0 - scroll_x_, view_.y + y0 - scroll_y_, width,
-                             height);
+    if (outlines.empty()) {
+        // One layer: straight onto the window, nothing to flicker.
+        SetStretchBltMode(dc, COLORONCOLOR);
+        StretchDIBits(dc, left, top, width, height, fx0, 0, fx1 - fx0, fy1 - fy0, frame->row(fy0),
+                      &info, DIB_RGB_COLORS, SRCCOPY);
+    } else if (OffscreenPaint paint(buffer_, dc, left, top, width, height); paint.dc() != nullptr) {
         HDC memory = paint.dc();
-        if (memory == nullptr) {
-            RestoreDC(dc, saved);
-            return;
-        }
         SetStretchBltMode(memory, COLORONCOLOR);
         StretchDIBits(memory, 0, 0, width, height, fx0, 0, fx1 - fx0, fy1 - fy0, frame->row(fy0),
                       &info, DIB_RGB_COLORS, SRCCOPY);
-        const std::vector<Outline> outlines = session_.outlines();
-        if (!outlines.empty()) {
-            HBRUSH brush = CreateSolidBrush(OUTLINE);
-            HGDIOBJ old_font = SelectObject(memory, font);
-            SetBkMode(memory, TRANSPARENT);
-            SetTextColor(memory, OUTLINE);
-            for (const Outline& o : outlines) {
-                RECT r{o.left * z - x0, o.top * z - y0, o.right * z - x0, o.bottom * z - y0};
-                FrameRect(memory, &r, brush);
-                TextOutA(memory, r.left + 2, r.top + 1, o.label.c_str(), int(o.label.size()));
-            }
-            SelectObject(memory, old_font);
-            DeleteObject(brush);
+        HBRUSH brush = CreateSolidBrush(OUTLINE);
+        HGDIOBJ old_font = SelectObject(memory, font);
+        SetBkMode(memory, TRANSPARENT);
+        SetTextColor(memory, OUTLINE);
+        for (const Outline& o : outlines) {
+            RECT r{o.left * z - x0, o.top * z - y0, o.right * z - x0, o.bottom * z - y0};
+            FrameRect(memory, &r, brush);
+            TextOutA(memory, r.left + 2, r.top + 1, o.label.c_str(), int(o.label.size()));
         }
+        SelectObject(memory, old_font);
+        DeleteObject(brush);
     }
     RestoreDC(dc, saved);
 }

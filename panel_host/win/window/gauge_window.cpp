@@ -233,7 +233,7 @@ void GaugeWindow::paint() {
     if (boxes.empty()) {
         boxes.push_back(ps.rcPaint);
     }
-    const std::vector<PlacedLine> lines = readout_.lines();
+    const std::vector<PlacedLine>& lines = readout_.shown_lines();
     for (const RECT& box : boxes) {
         frame_.paint(dc, box, readout_.font());
         readout_.paint(dc, box, lines);

@@ -29,6 +29,9 @@ class ReadoutPane {
 
     // The rows as the readout reads now.
     std::vector<PlacedLine> lines() const { return text_.lay_out(session_.readout()); }
+    // The rows the window shows: as the last invalidate_changes() took
+    // them, or (after a new layout) as the readout reads now.
+    const std::vector<PlacedLine>& shown_lines();
     // The height laid out for (that of `lines`, once taken).
     int height() const { return height_; }
     void take_height(const std::vector<PlacedLine>& lines) { height_ = text_.height(lines); }
