@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """The live window's own cost: the processor time the shipped live window
 takes, an 800 by 600 panel window of 50 radar altimeters under Xvfb and
-Wine, while nothing moves and while the altitude key is held down (every
-needle moves every pass).
+Wine, while nothing moves and while the altitude keys are held down (up and
+down by turns, every needle moving at every step).
 
 It reads the processor time (user and system) of gaugeview.exe, the gauge
 host it starts and Wine's server over each span, as a share of one core, and
@@ -127,20 +127,14 @@ def share_over(pids, seconds, during=None):
 
 
 def frames_shown(window):
-    """Frames shown a second, as the window's closing line says."""
-    m = re.search(r"frames shown \(([\d.]+) a second\)", window.text())
-    return float(m.group(1)) if m else float("nan")
+    """The frames shown, as the window's closing line counts them."""
+    m = re.search(r"; (\d+) frames shown \(", window.text())
+    return int(m.group(1)) if m else float("nan")
 
 
 def one_run(exe, dist, cfg, work, seconds, x, name):
-    window = live.Window(x, live.Wine(PREFIX, exe), work, name,
-                         ["--panel-cfg", cfg, "--gauges", dist])
+    window = panel_bench.open_window(exe, dist, cfg, work, x, name, "idle_bench")
     try:
-        try:
-            window.wait_open("[Window00] of panel.cfg")
-        except live.Failure as failure:
-            raise SystemExit(f"idle_bench: the live window did not open: {failure}\n"
-                             f"{window.text()[-2000:]}{window.errors()[-2000:]}")
         pids = measured(window)
         time.sleep(3)  # past the first passes and paints
         idle = share_over(pids, seconds)
@@ -148,15 +142,19 @@ def one_run(exe, dist, cfg, work, seconds, x, name):
 
         def hold_key():
             nonlocal keys
+            # Up and down by turns, 25 steps of 10 ft each way, so that
+            # the needles stay where they turn and move at every step.
             keys = subprocess.Popen(["xdotool", "key", "--delay", "40", "--repeat",
-                                     str(int(seconds * 25) + 25), "Up"], env=x.env())
+                                     str(int(seconds / 2) + 1)] + ["Up"] * 25 + ["Down"] * 25,
+                                    env=x.env())
             time.sleep(0.5)
 
         held = share_over(pids, seconds, hold_key)
         keys.wait()
         window.xdotool("key", "Escape")
         window.process.wait(60)
-        return idle, held, frames_shown(window)
+        steps = len(re.findall(r"^window: altitude .* \(key\)$", window.text(), re.M))
+        return idle, held, frames_shown(window) / seconds, steps / seconds
     finally:
         window.kill()
 
@@ -197,9 +195,10 @@ def main():
         runs = {name: [] for name in builds}
         for n in range(args.runs):
             for name, exe in builds.items():
-                idle, held, frames = one_run(exe, dist, cfg, work, args.seconds, x,
-                                             f"{name}-{n}")
-                row = {"idle": sum(idle.values()), "held": sum(held.values()), "frames": frames}
+                idle, held, frames, steps = one_run(exe, dist, cfg, work, args.seconds, x,
+                                                    f"{name}-{n}")
+                row = {"idle": sum(idle.values()), "held": sum(held.values()), "frames": frames,
+                       "steps": steps}
                 row.update({"idle " + k: v for k, v in idle.items()})
                 row.update({"held " + k: v for k, v in held.items()})
                 runs[name].append(row)
@@ -211,11 +210,15 @@ def main():
         for key in ("idle", "idle gaugeview.exe", "idle gaugehost.exe", "idle wineserver",
                     "held", "held gaugeview.exe", "held gaugehost.exe", "held wineserver"):
             label = ("nothing moving" if key == "idle" else
-                     "altitude key held" if key == "held" else "  " + key.split(" ", 1)[1])
+                     "altitude keys held" if key == "held" else "  " + key.split(" ", 1)[1])
             print(f"{label:<26}" + "".join(f"{median(runs[b], key):>9.1f}" for b in builds))
-        print(f"{'frames shown a second':<26}"
+        print(f"{'frames shown, a held s':<26}"
               + "".join(f"{median(runs[b], 'frames'):>9.1f}" for b in builds))
-        print("(frames shown: over the whole run, as the window's closing line says)")
+        print(f"{'key steps taken a second':<26}"
+              + "".join(f"{median(runs[b], 'steps'):>9.1f}" for b in builds))
+        print("(frames shown: as the window's closing line counts them, over the seconds the key\n"
+              " was held, in which nearly all come; before, it counted every pass. Key steps: the\n"
+              " altitude steps the window took while the key was held, as it logs them)")
     finally:
         if x:
             x.stop()

@@ -120,19 +120,26 @@ def headless(exe, dist, cfg, out):
     return best
 
 
-def live_window(exe, dist, cfg, work, seconds, x):
-    """New pictures a second on the screen, the pace held and a tick's cost."""
-    name = f"live-{os.path.basename(os.path.dirname(cfg))}"
+def open_window(exe, dist, cfg, work, x, name, bench="panel_bench"):
+    """The live window of `cfg`, opened; a window that does not open ends
+    the benchmark `bench` with what it printed."""
     window = live.Window(x, live.Wine(PREFIX, exe), work, name,
                          ["--panel-cfg", cfg, "--gauges", dist])
     try:
-        try:
-            # The pointer then rests on the readout: the keys go to the
-            # window under it (no window manager).
-            window.wait_open("[Window00] of panel.cfg")
-        except live.Failure as failure:
-            raise SystemExit(f"panel_bench: the live window did not open: {failure}\n"
-                             f"{window.text()[-2000:]}{window.errors()[-2000:]}")
+        # The pointer then rests on the readout: the keys go to the
+        # window under it (no window manager).
+        window.wait_open("[Window00] of panel.cfg")
+    except live.Failure as failure:
+        window.kill()
+        raise SystemExit(f"{bench}: the live window did not open: {failure}\n"
+                         f"{window.text()[-2000:]}{window.errors()[-2000:]}")
+    return window
+
+
+def live_window(exe, dist, cfg, work, seconds, x):
+    """New pictures a second on the screen, the pace held and a tick's cost."""
+    window = open_window(exe, dist, cfg, work, x, f"live-{os.path.basename(os.path.dirname(cfg))}")
+    try:
         (cx, cy), (gw, gh) = window.origin, window.area
         env = x.env()
         time.sleep(2)
