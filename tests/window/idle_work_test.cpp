@@ -119,6 +119,21 @@ TEST(FitMemo, ShortLinesFitWithoutMeasuring) {
     }
 }
 
+// Another font (the window moved to a screen of another DPI): every line
+// is measured again, and the old font's widths no longer spare any.
+TEST(FitMemo, ARescaleMeasuresEveryLineAgain) {
+    CountedFit counted;
+    ReadoutText text(16, [&](const std::string& t, int w) { return counted(t, w); });
+    text.take_widths(std::vector<int>(256, 1));
+    Readout r;
+    r.head = {{"title"}, {std::string(100, 'x')}};
+    text.lay_out(r);
+    EXPECT_TRUE(counted.asked.empty()) << "every line fits by the widths";
+    text.rescale(20, ReadoutMeasures{});
+    text.lay_out(r);
+    EXPECT_EQ(counted.asked.size(), 3u) << "title, and the long line and its rest";
+}
+
 // The readout laid out again pass after pass measures only the lines that
 // read otherwise, and wraps them as when measured afresh.
 TEST(FitMemo, TheReadoutMeasuresOnlyLinesThatChanged) {
