@@ -15,9 +15,12 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
 sys.path.insert(0, os.path.join(ROOT, "tests", "support", "python"))
+from checks import Failure, check  # noqa: E402
 from live_gauges import VEXLO  # noqa: E402
-from window_harness import (RUN_WINE, Failure, Wine, Window, XServer, check,  # noqa: E402
-                            check_sliders_shown, own_prefix, prepare_shared_prefix)
+from readout_checks import check_sliders_shown  # noqa: E402
+from window_harness import Window  # noqa: E402
+from wine_prefix import RUN_WINE, Wine, own_prefix, prepare_shared_prefix  # noqa: E402
+from x_server import XServer  # noqa: E402
 
 DPI = 144
 # The readout's measures at 96 DPI (engine/live/readout_text.h) and at 144.
