@@ -72,6 +72,7 @@ class ForTheReadmes(unittest.TestCase):
         lines = run.stdout.splitlines()
         for line in ("s/@MAX_SCENARIO_BYTES@/16 MiB/g", "s/@MAX_LIBRARY_BYTES@/256 MiB/g",
                      "s/@MAX_PICTURE_PIXELS@/33,554,432/g", "s/@MAX_TABLE_COLOURS@/256/g",
+                     "s/@MAX_WINDOW_GAUGE_PIXELS@/33,554,432/g",
                      "s/@EXIT_BAD_INPUT@/2/g", "s/@EXIT_UNSUPPORTED_SERVICE@/3/g"):
             self.assertIn(line, lines)
         facts = frame_facts.load()

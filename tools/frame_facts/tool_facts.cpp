@@ -8,6 +8,7 @@
 #include "engine/base/exit_status.h"
 #include "engine/live/gif_recording.h"
 #include "engine/panel/panel_cfg.h"
+#include "engine/panel/panel_window.h"
 #include "engine/pictures/colour_table.h"
 #include "engine/pictures/picture.h"
 #include "engine/pictures/png_io.h"
@@ -32,6 +33,7 @@ void limits(Json& json) {
     json.number("MAX_PICTURE_SIDE", gv::MAX_PICTURE_SIDE);
     json.number("MOST_ZOOM", gv::MOST_ZOOM);
     json.number("MAX_WINDOW_GAUGES", gv::MAX_WINDOW_GAUGES);
+    json.number("MAX_WINDOW_GAUGE_PIXELS", gv::MAX_WINDOW_GAUGE_PIXELS);
     json.number("MAX_SCENARIO_BYTES", gv::MAX_SCENARIO_BYTES);
     json.number("MAX_CFG_BYTES", gv::MAX_CFG_BYTES);
     json.number("MAX_PNG_BYTES", gv::MAX_PNG_BYTES);

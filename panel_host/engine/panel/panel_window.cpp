@@ -19,11 +19,6 @@ namespace gaugeview {
 
 namespace {
 
-// What one window's gauges may hold together, in pixels of their own
-// pictures: each gauge keeps its picture and its bitmaps, some 8 to 12
-// bytes a pixel, so the bound keeps a window well inside a 32-bit program.
-constexpr std::int64_t MAX_WINDOW_GAUGE_PIXELS = 33'554'432;
-
 std::string gauge_where(const PanelWindow& window, const PanelGaugeLine& line) {
     return window.cfg_file + ":" + std::to_string(line.line) + ": " + line.key + "=" + line.text;
 }
