@@ -40,3 +40,15 @@ function(release_gauges_text out)
     endforeach()
     set(${out} ${text} PARENT_SCOPE)
 endfunction()
+
+# Sets <out> to the rows of a C++ table of every gauge's version, in list
+# order, one `{"<VERSION>", <VERSION>_VERSION_TEXT},` a line: the name the
+# facts give it and the macro of frame/module_versions.h that holds it.
+function(gauge_version_rows out)
+    set(text "")
+    foreach(folder IN LISTS GAUGE_LIBRARY_FOLDERS)
+        set(version ${GAUGE_LIBRARY_VERSION_${folder}})
+        string(APPEND text "{\"${version}\", ${version}_VERSION_TEXT},\n")
+    endforeach()
+    set(${out} ${text} PARENT_SCOPE)
+endfunction()

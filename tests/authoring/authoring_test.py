@@ -16,6 +16,7 @@ of each built library. On it:
   with the file, the entry and what is wrong.
 """
 import filecmp
+import json
 import os
 import re
 import shutil
@@ -256,6 +257,12 @@ class NewGauge(unittest.TestCase):
         built = build_windows(*names, *LIBRARIES)
         self.assertEqual(built.returncode, 0, built.stdout + built.stderr)
         self.assertEqual(library_bytes(), shipped, "the shipped libraries stay as they were")
+        # The facts the packing scripts read give each new gauge its version.
+        with open(os.path.join(TREE, "build", "host", "frame_facts.json"), encoding="utf-8") as f:
+            versions = json.load(f)["versions"]
+        self.assertEqual(list(versions), ["RELEASE", "VEXLO", "FLAP_LIGHTS", "PEDESTAL_LIGHTS",
+                                          "FLAP_DIAL", "PLAIN"])
+        self.assertEqual((versions["FLAP_DIAL"], versions["PLAIN"]), ("1.0.0.0", "1.0.0.0"))
 
         for (args, colours, info_line), name in zip(self.GAUGES, names):
             with self.subTest(name):
