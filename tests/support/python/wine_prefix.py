@@ -9,7 +9,7 @@ prefix's top folder. The runs share one prepared prefix's drive_c, and each
 has a small prefix of its own with a copy of the registry: so each has a Wine
 server of its own (a server is a prefix's), which it needs, as the programs
 of one server share one desktop whose foreground window takes the keys, and
-runs go at once.
+several run at once.
 """
 import fcntl
 import os
