@@ -56,8 +56,8 @@ struct WindowPlace {
         bool shown = true; // false: scrolled out of the readout's view
     };
     std::vector<Slider> sliders;
-    // The first row of each problem listed in the readout, on the screen
-    // (shown false: scrolled out of view).
+    // The rows of each problem listed in the readout, on the screen (shown
+    // false: not all of them in view).
     std::vector<Slider> problem_rows;
 };
 

@@ -8,6 +8,7 @@
 #include <initializer_list>
 
 #include "../../engine/host/module_check.h"
+#include "lib/tool_base/file_io.h"
 #include "file_drops.h"
 #include "screen_dpi.h"
 #include "window_placement.h"
@@ -39,8 +40,9 @@ void GaugeWindow::create() {
     const Size size = fitted_window_size(nullptr, needs());
     title_ = session_.view().title();
     hwnd_ =
-        CreateWindowExA(0, CLASS_NAME, title_.c_str(), WINDOW_STYLE, CW_USEDEFAULT, CW_USEDEFAULT,
-                        size.width, size.height, nullptr, menu_.make(*this), instance_, this);
+        CreateWindowExW(0, CLASS_NAME, widen(title_).c_str(), WINDOW_STYLE, CW_USEDEFAULT,
+                        CW_USEDEFAULT, size.width, size.height, nullptr, menu_.make(*this),
+                        instance_, this);
     if (hwnd_ == nullptr) {
         throw HostError("cannot open a window (is there a display?)");
     }
@@ -67,7 +69,8 @@ void GaugeWindow::create() {
 }
 
 void GaugeWindow::register_class() {
-    WNDCLASSEXA wc{};
+    // A window of UTF-16 texts: its title in every letter the files give.
+    WNDCLASSEXW wc{};
     wc.cbSize = sizeof wc;
     wc.style = CS_HREDRAW | CS_VREDRAW;
     wc.lpfnWndProc = window_proc;
@@ -81,7 +84,7 @@ void GaugeWindow::register_class() {
     wc.hCursor = nullptr; // set on each WM_SETCURSOR
     wc.hbrBackground = nullptr;
     wc.lpszClassName = CLASS_NAME;
-    RegisterClassExA(&wc);
+    RegisterClassExW(&wc);
 }
 
 WindowPlace GaugeWindow::place() const {
@@ -109,6 +112,7 @@ WindowPlace GaugeWindow::place() const {
     place.readout_scroll = readout_.scroll();
     place.readout_range = layout_.readout_range;
     place.sliders = readout_.sliders().places();
+    place.problem_rows = readout_.problem_places();
     return place;
 }
 
@@ -177,7 +181,7 @@ void GaugeWindow::follow_view(const std::vector<PlacedLine>& lines) {
     const std::string title = session_.view().title();
     if (title != title_) {
         title_ = title;
-        SetWindowTextA(hwnd_, title_.c_str());
+        SetWindowTextW(hwnd_, widen(title_).c_str());
     }
     const int z = session_.zoom();
     if (session_.frame_width() != laid_out_w_ || session_.frame_height() != laid_out_h_ ||

@@ -65,7 +65,7 @@ class GaugeWindow final : public CommandTarget {
     }
 
   private:
-    static constexpr const char* CLASS_NAME = "gaugeview_live";
+    static constexpr const wchar_t* CLASS_NAME = L"gaugeview_live";
     static constexpr UINT_PTR TICK_TIMER = 1;
 
     // The messages (message_loop.cpp).

@@ -15,20 +15,20 @@ namespace gaugeview {
 
 void GaugeWindow::run_messages() {
     MSG msg;
-    while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
         TranslateMessage(&msg);
-        DispatchMessageA(&msg);
+        DispatchMessageW(&msg);
     }
 }
 
 LRESULT CALLBACK GaugeWindow::window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == WM_NCCREATE) {
-        auto* create = reinterpret_cast<CREATESTRUCTA*>(lp);
+        auto* create = reinterpret_cast<CREATESTRUCTW*>(lp);
         SetWindowLongPtrA(hwnd, GWLP_USERDATA, LONG_PTR(create->lpCreateParams));
     }
     auto* self = reinterpret_cast<GaugeWindow*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
     if (self == nullptr) {
-        return DefWindowProcA(hwnd, msg, wp, lp);
+        return DefWindowProcW(hwnd, msg, wp, lp);
     }
     if (self->hwnd_ == nullptr) {
         self->hwnd_ = hwnd;
@@ -84,6 +84,11 @@ LRESULT GaugeWindow::handle(UINT msg, WPARAM wp, LPARAM lp) {
         }
         break;
     case WM_LBUTTONDOWN:
+        if (readout_on_ && readout_.on_click({short(LOWORD(lp)), short(HIWORD(lp))})) {
+            return 0; // a problem's row selects it
+        }
+        frame_.on_mouse(msg, lp);
+        return 0;
     case WM_LBUTTONUP:
     case WM_RBUTTONDOWN:
     case WM_MOUSEMOVE:
@@ -109,7 +114,7 @@ LRESULT GaugeWindow::handle(UINT msg, WPARAM wp, LPARAM lp) {
     default:
         break;
     }
-    return DefWindowProcA(hwnd_, msg, wp, lp);
+    return DefWindowProcW(hwnd_, msg, wp, lp);
 }
 
 void GaugeWindow::on_tick() {
