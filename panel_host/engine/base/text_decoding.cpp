@@ -207,7 +207,10 @@ DecodedText decoded_text(std::string_view bytes) {
         d.refused = std::string(UTF16_HINT) + " (it has no byte-order mark)";
         return d;
     }
-    if (bytes.find('\0') != std::string_view::npos) {
+    const auto control = std::find_if(bytes.begin(), bytes.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r';
+    });
+    if (control != bytes.end()) {
         d.form = TextForm::bytes;
         d.text = std::string(bytes);
         return d;

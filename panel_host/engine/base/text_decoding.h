@@ -20,7 +20,10 @@ enum class TextForm : unsigned char {
     utf16le,  // after the byte-order mark FF FE
     utf16be,  // after FE FF
     ansi,     // the ANSI code page
-    bytes,    // holds a NUL: no text at all, left as it is for the reader to refuse
+    // Holds a control character other than a tab or a line's end (a NUL, an
+    // escape): no text, left as it is for the reader to refuse or show as
+    // its bytes.
+    bytes,
 };
 
 struct DecodedText {
