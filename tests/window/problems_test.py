@@ -11,7 +11,6 @@ on one outlines the gauge it names; titles saved in Windows-1252, UTF-8 and
 UTF-16 show in their letters in the window's title.
 """
 
-import argparse
 import os
 import re
 import shutil
@@ -24,6 +23,7 @@ sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(ROOT, "tests", "support", "python"))
 from live_gauges import VEXLO  # noqa: E402
 from window_harness import ALERT_TEXT, WINDOW_TIMEOUT, check, count_colour  # noqa: E402
+from window_cases import run  # noqa: E402
 from window_test import Case, open_by_dialog  # noqa: E402
 
 TITLE = "Überkopf"
@@ -223,31 +223,5 @@ def case_text_forms(c):
 CASES = {name[5:]: fn for name, fn in globals().items() if name.startswith("case_")}
 
 
-def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--case", choices=sorted(CASES), required=True)
-    parser.add_argument("--exe", required=True)
-    parser.add_argument("--dist", required=True)
-    parser.add_argument("--fixtures")
-    parser.add_argument("--work", required=True)
-    args = parser.parse_args()
-    c = None
-    try:
-        c = Case(args)
-        CASES[args.case](c)
-    except Exception as failure:  # xdotool's and import's errors are failures too
-        if c is None:
-            print(f"FAIL: {args.case}: {failure}")
-        else:
-            c.report(failure)
-        return 1
-    finally:
-        if c is not None:
-            c.cleanup()
-    shutil.rmtree(c.work, ignore_errors=True)
-    print(f"ok: {args.case}")
-    return 0
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    run(CASES, Case)

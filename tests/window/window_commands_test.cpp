@@ -32,6 +32,7 @@ class Recorder final : public CommandTarget {
     }
     void reload() override { calls.push_back("reload"); }
     void save_frame() override { calls.push_back("save frame"); }
+    void copy_frame() override { calls.push_back("copy frame"); }
     void toggle_recording() override { calls.push_back("record"); }
     bool recording() const override { return on; }
     void close() override { calls.push_back("close"); }
@@ -92,6 +93,10 @@ INSTANTIATE_TEST_SUITE_P(Keys, KeyRuns, ::testing::Values(
     KeyCase{KEY_F5,        false, true,  ""},
     KeyCase{KEY_ESCAPE,    false, false, "close"},
     KeyCase{KEY_ESCAPE,    false, true,  ""},
+    KeyCase{KEY_Q,         false, true,  "close"},
+    KeyCase{KEY_Q,         false, false, ""},
+    KeyCase{KEY_C,         false, true,  "copy frame"},
+    KeyCase{KEY_C,         false, false, ""},
     KeyCase{KEY_PLUS,      true,  false, "zoom 1"},
     KeyCase{KEY_PAD_PLUS,  false, false, "zoom 1"},
     KeyCase{KEY_MINUS,     false, false, "zoom -1"},
@@ -153,6 +158,7 @@ TEST(WindowCommands, TheMenusReadAsTheyAlwaysDid) {
     const std::vector<std::vector<std::string>> want = {
         {"&Open gauge...\tCtrl+O", "Open &panel.cfg...\tCtrl+P", "Open sce&nario...\tCtrl+L", "-",
          "&Reload\tF5", "&Save frame as PNG\tCtrl+S", "Record &GIF\tCtrl+G", "-", "E&xit\tEsc"},
+        {"&Copy frame\tCtrl+C"},
         {"Zoom &in\t+", "Zoom &out\t-", "&Fit to window\tCtrl+F", "-", "&Mouse-area outlines\tO",
          "&Readout\tF2"},
         {"Window &1\tShift+1", "Window &2\tShift+2", "Window &3\tShift+3", "Window &4\tShift+4",
@@ -172,9 +178,11 @@ TEST(WindowCommands, TheMenusReadAsTheyAlwaysDid) {
         }
     }
     EXPECT_EQ(got, want);
-    EXPECT_EQ(std::string(menu_label(Menu::file)) + menu_label(Menu::view) +
-                  menu_label(Menu::window) + menu_label(Menu::help),
-              "&File&View&Window&Help");
+    std::string labels;
+    for (Menu menu : MENUS) {
+        labels += menu_label(menu);
+    }
+    EXPECT_EQ(labels, "&File&Edit&View&Window&Help");
 }
 
 TEST(WindowCommands, RecordingRelabelsItsItemAndTheOthersAreCheckedInstead) {

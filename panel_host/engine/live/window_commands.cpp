@@ -78,8 +78,14 @@ constexpr WindowCommand COMMANDS[] = {
      .about = "to recording-NNN.gif", .run = call<&T::toggle_recording>,
      .checked = &T::recording, .checked_label = "Stop recording &GIF",
      .checked_while = "it records"},
-    {.menu = Menu::file, .separated = true, .label = "E&xit", .keys = {plain(KEY_ESCAPE)},
-     .hint = "close", .run = call<&T::close>},
+    // Esc closes the window only when the window itself takes it: the Esc
+    // that closes a menu or a dialog is theirs (win/window/message_loop).
+    {.menu = Menu::file, .separated = true, .label = "E&xit",
+     .keys = {{plain(KEY_ESCAPE), ctrl(KEY_Q)}}, .hint = "close",
+     .about = "Esc only in the window, not in a menu or a dialog", .run = call<&T::close>},
+
+    {.menu = Menu::edit, .label = "&Copy frame", .keys = {ctrl(KEY_C)}, .hint = "copy",
+     .about = "as shown, to the clipboard as a bitmap", .run = call<&T::copy_frame>},
 
     {.menu = Menu::view, .label = "Zoom &in", .keys = {{plain(KEY_PLUS), plain(KEY_PAD_PLUS)}},
      .hint = "zoom in", .run = zoom<+1>},

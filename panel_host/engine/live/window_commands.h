@@ -25,6 +25,7 @@ class CommandTarget {
     virtual void open_by_dialog(FileKind kind) = 0;
     virtual void reload() = 0;
     virtual void save_frame() = 0;
+    virtual void copy_frame() = 0;
     virtual void toggle_recording() = 0;
     virtual bool recording() const = 0;
     virtual void close() = 0;
@@ -51,9 +52,9 @@ class CommandTarget {
     template <int number> bool window_there_numbered() const { return window_there(number); }
 };
 
-enum class Menu : unsigned char { none, file, view, window, help };
+enum class Menu : unsigned char { none, file, edit, view, window, help };
 // The menu bar's menus, left to right.
-inline constexpr Menu MENUS[] = {Menu::file, Menu::view, Menu::window, Menu::help};
+inline constexpr Menu MENUS[] = {Menu::file, Menu::edit, Menu::view, Menu::window, Menu::help};
 
 // The keys held with the command's key (none for a menu item chosen).
 struct Modifiers {

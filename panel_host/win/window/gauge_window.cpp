@@ -9,6 +9,7 @@
 
 #include "../../engine/host/module_check.h"
 #include "lib/tool_base/file_io.h"
+#include "clipboard.h"
 #include "file_drops.h"
 #include "screen_dpi.h"
 #include "window_placement.h"
@@ -269,6 +270,25 @@ void GaugeWindow::fit_zoom() {
     keep_size_ = true;
     session_.set_zoom(zoom);
     keep_size_ = false;
+}
+
+void GaugeWindow::copy_frame() {
+    const Picture* frame = session_.view().frame();
+    if (!session_.view().loaded() || frame == nullptr) {
+        session_.log().say("frame not copied: nothing is loaded");
+        return;
+    }
+    const int z = session_.zoom();
+    if (const auto problem = copy_to_clipboard(hwnd_, *frame, z)) {
+        session_.log().say("frame not copied: %s", problem->c_str());
+    } else {
+        session_.log().say("copied the frame to the clipboard, %d by %d", frame->width() * z,
+                           frame->height() * z);
+    }
+}
+
+void GaugeWindow::take_escape() {
+    escape_taken_ = GetKeyState(VK_ESCAPE) < 0;
 }
 
 void GaugeWindow::toggle_outlines() {

@@ -37,9 +37,11 @@ class GaugeWindow final : public CommandTarget {
     // The commands (engine/window_commands.h).
     void open_by_dialog(FileKind kind) override {
         gaugeview::open_by_dialog(hwnd_, session_, kind);
+        take_escape();
     }
     void reload() override { session_.reload(); }
     void save_frame() override { session_.save_frame(); }
+    void copy_frame() override;
     void toggle_recording() override { session_.toggle_recording(); }
     bool recording() const override { return session_.recording(); }
     void close() override { PostMessageA(hwnd_, WM_CLOSE, 0, 0); }
@@ -49,8 +51,14 @@ class GaugeWindow final : public CommandTarget {
     bool outlines_shown() const override { return session_.outlines_shown(); }
     void toggle_readout() override;
     bool readout_shown() const override { return readout_on_; }
-    void show_keys() override { gaugeview::show_keys(hwnd_, session_.pictures_folder()); }
-    void show_about() override { gaugeview::show_about(hwnd_); }
+    void show_keys() override {
+        gaugeview::show_keys(hwnd_, session_.pictures_folder());
+        take_escape();
+    }
+    void show_about() override {
+        gaugeview::show_about(hwnd_);
+        take_escape();
+    }
     void toggle_pause() override { session_.toggle_pause(); }
     void step() override { session_.step(); }
     void restart() override { session_.restart(); }
@@ -118,6 +126,10 @@ class GaugeWindow final : public CommandTarget {
     bool ticking_ = false;       // in a tick, which sets the timer once done
     static constexpr DWORD DISPLAY_LOOK_MS = 250;
     DWORD display_looked_at_ = 0; // GetTickCount at the last look for the display's window
+    // The Esc key is down since a menu or a dialog closed: its key-down is
+    // theirs, not the window's Exit.
+    bool escape_taken_ = false;
+    void take_escape(); // after a menu or a dialog
 };
 
 } // namespace gaugeview

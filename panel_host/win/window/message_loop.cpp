@@ -73,9 +73,22 @@ LRESULT GaugeWindow::handle(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_ERASEBKGND:
         return 1;
     case WM_KEYDOWN:
+        // Esc closes the window only as a fresh press in it: not the Esc
+        // that closed a menu or a dialog, still down, nor its repeats.
+        if (wp == VK_ESCAPE && (escape_taken_ || (lp & (1 << 30)) != 0)) {
+            return 0;
+        }
         CommandMenu::on_key(wp, *this);
         menu_.follow(hwnd_, *this);
         return 0;
+    case WM_KEYUP:
+        if (wp == VK_ESCAPE) {
+            escape_taken_ = false;
+        }
+        break;
+    case WM_EXITMENULOOP:
+        take_escape();
+        break;
     case WM_COMMAND:
         if (lp == 0) {
             CommandMenu::on_command(LOWORD(wp), *this);
