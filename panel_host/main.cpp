@@ -425,7 +425,7 @@ std::vector<std::string> window_words(const std::vector<std::string>& words) {
 
 int run_empty_window(const std::string& open_first) {
     return run_live_window(std::make_unique<LiveEmpty>(LiveLog(stdout)), 1, PANEL_PASSES_PER_SECOND,
-                           {std::nullopt, false, "", open_first});
+                           {std::nullopt, false, "", open_first, true});
 }
 
 int report(const char* problem) {

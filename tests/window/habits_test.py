@@ -12,8 +12,10 @@ the X clipboard with xclip).
 import io
 import os
 import re
+import shutil
 import subprocess
 import sys
+import time
 
 from PIL import Image
 
@@ -21,10 +23,10 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(ROOT, "tests", "support", "python"))
-from live_gauges import HEIGHT_NEEDLE, VEXLO, raise_altitude  # noqa: E402
+from live_gauges import FLAPS, HEIGHT_NEEDLE, VEXLO, raise_altitude  # noqa: E402
 from window_cases import run  # noqa: E402
 from window_harness import WINDOW_TIMEOUT, check, count_differences  # noqa: E402
-from window_test import Case  # noqa: E402
+from window_test import Case, open_by_dialog  # noqa: E402
 
 
 def case_escape_in_a_menu(c):
@@ -88,6 +90,148 @@ def case_copy_frame(c):
     w.xdotool("key", "c")
     w.wait_log(rf"window: copied the frame to the clipboard, {size}\n", since=since)
     w.close(0)
+
+
+EMPTY_TITLE = "gaugeview - nothing loaded"
+SETTINGS = r"HKCU\Software\gaugeview"
+OPEN_WITH = r"HKCU\Software\Classes\gaugeview.gau\shell\open\command"
+
+
+def registry(c, key):
+    """The text values of `key` in the case's prefix, as `reg export` writes
+    them (UTF-16): {name: text}, "(Default)" for the key's own; None when
+    there is no such key."""
+    out = os.path.join(c.work, "exported.reg")
+    if os.path.exists(out):
+        os.remove(out)
+    got = subprocess.run(["wine", "reg", "export", key, "Z:" + out.replace("/", "\\"), "/y"],
+                         env=dict(os.environ, WINEPREFIX=c.wine.prefix, WINEDEBUG="-all"),
+                         capture_output=True, timeout=120)
+    if got.returncode != 0 or not os.path.exists(out):
+        return None
+    with open(out, "rb") as f:
+        text = f.read().decode("utf-16")
+    values = {}
+    for line in text.splitlines():
+        m = re.match(r'^(?:"((?:[^"\\]|\\.)*)"|@)="((?:[^"\\]|\\.)*)"$', line)
+        if m:
+            unescape = lambda t: re.sub(r"\\(.)", r"\1", t)  # noqa: E731
+            values["(Default)" if m.group(1) is None else unescape(m.group(1))] = \
+                unescape(m.group(2))
+    return values
+
+
+def start_from_icon(c):
+    """gaugeview.exe started as a double-click starts it: on a console of
+    its own, which it lets go (so it prints nothing we could read); the X
+    window of the empty window it opens."""
+    subprocess.run(["wine", "start", "/unix", c.wine.exe], env=dict(c.x.env(),
+                   WINEPREFIX=c.wine.prefix, WINEDEBUG="-all"), stdin=subprocess.DEVNULL,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=120)
+    return find_window(c, EMPTY_TITLE)
+
+
+def find_window(c, title):
+    found = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name",
+                            "^" + re.escape(title) + "$"], env=c.x.env(), capture_output=True,
+                           text=True, timeout=WINDOW_TIMEOUT)
+    ids = found.stdout.split()
+    check(found.returncode == 0 and ids, f"no window titled {title!r}")
+    return ids[0]
+
+
+def geometry(c, window):
+    out = subprocess.run(["xdotool", "getwindowgeometry", "--shell", window], env=c.x.env(),
+                         capture_output=True, text=True, check=True, timeout=30).stdout
+    values = dict(line.split("=", 1) for line in out.split())
+    return tuple(int(values[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
+
+
+def keys(c, window, *names):
+    subprocess.run(["xdotool", "windowfocus", "--sync", window], env=c.x.env(), timeout=30)
+    x, y, width, _ = geometry(c, window)
+    subprocess.run(["xdotool", "mousemove", str(x + width // 2), str(y + 10)], env=c.x.env(),
+                   timeout=30)
+    for name in names:
+        subprocess.run(["xdotool", "key", name], env=c.x.env(), timeout=30)
+
+
+def wait_until(what, done, timeout=WINDOW_TIMEOUT):
+    deadline = time.time() + timeout
+    while not done():
+        check(time.time() < deadline, f"{what} within {timeout} s")
+        time.sleep(0.2)
+
+
+def case_remembered_between_runs(c):
+    """What a window was closed with is kept in the user's registry (read
+    back): its place, size, zoom and readout, each Open dialog's folder,
+    the files opened last by kind. Started from its icon, the window opens
+    with them, and File, Recent files opens the gauge opened last; File's
+    Open with commands write and remove the .gau class."""
+    gauges = os.path.join(c.work, "Gauges ü")
+    scenarios = os.path.join(c.work, "Scenarios")
+    os.makedirs(gauges)
+    os.makedirs(scenarios)
+    radar = os.path.join(gauges, "radar.gau")
+    shutil.copy(c.dist("Vexlo.gau"), radar)
+    scenario = os.path.join(scenarios, "climb.txt")
+    with open(scenario, "w") as f:
+        f.write("set altitude 300 ft\nupdate\nexpect var altitude 300 ft\n")
+
+    def windows(path):
+        return "Z:" + path.replace("/", "\\")
+
+    w = c.window("first", [c.dist("ferrow_LE_lights.gau")], FLAPS)
+    open_by_dialog(w, "ctrl+o", "Open gauge", windows(radar))
+    w.wait_log(r"window: opened gauge .*radar\.gau\n")
+    open_by_dialog(w, "ctrl+l", "Open scenario", windows(scenario))
+    w.wait_log(r"window: opened scenario .*climb\.txt\n")
+    w.key("plus", r"window: zoom 2\n")
+    hidden = w.key("F2", r"window: readout hidden\n")
+    w.laid_out(hidden.end(), lambda: w.readout is None)
+    left_at = w.geometry()
+    w.xdotool("key", "ctrl+q")
+    check(w.process.wait(60) == 0, "the first window did not close with status 0")
+    kept = registry(c, SETTINGS)
+    check(kept is not None, f"nothing under {SETTINGS}")
+    check(kept.get("Zoom") == "2" and kept.get("Readout shown") == "0",
+          f"zoom and readout kept as {kept}")
+    for name, path in (("Recent gauge library 1", radar), ("Recent scenario 1", scenario),
+                       ("Folder gauge library", gauges), ("Folder scenario", scenarios)):
+        check(kept.get(name, "").lower() == windows(path).lower(),
+              f"{name} is {kept.get(name)!r}, expected {windows(path)!r}")
+    check(kept.get("Recent gauge library 2", "").lower().endswith("ferrow_le_lights.gau"),
+          f"the gauge the window started on is not second: {kept}")
+    place = [int(v) for v in kept["Window place"].split(",")]
+    check(len(place) == 5 and place[2] > 0 and place[3] > 0 and place[4] == 0,
+          f"the place is kept as {kept['Window place']!r}")
+
+    window = start_from_icon(c)
+    check(geometry(c, window) == left_at,
+          f"started from its icon, the window lies at {geometry(c, window)}, not at "
+          f"{left_at} where it was closed")
+    # File, Recent files, 1: the gauge opened last, at zoom 2 and without
+    # the readout: the window is as wide as the frame at zoom 2 and its
+    # frame, much narrower than with the readout beside it.
+    keys(c, window, "alt+f", "f", "1")
+    window = find_window(c, VEXLO)
+    wait_until("the window did not take the width of the frame at zoom 2 alone",
+               lambda: 2 * 302 <= geometry(c, window)[2] <= 2 * 302 + 40)
+    keys(c, window, "alt+f", "a")
+    wait_until("File, Add Open with gaugeview wrote no open command",
+               lambda: registry(c, OPEN_WITH) is not None)
+    command = registry(c, OPEN_WITH).get("(Default)", "")
+    check(re.fullmatch(r'"[A-Z]:\\.*\\gaugeview\.exe" "%1"', command),
+          f"the open command is {command!r}")
+    keys(c, window, "alt+f", "m")
+    wait_until("File, Remove Open with gaugeview left the open command",
+               lambda: registry(c, OPEN_WITH) is None)
+    keys(c, window, "ctrl+q")
+    wait_until("the window started from its icon did not close on Ctrl+Q",
+               lambda: subprocess.run(["xdotool", "search", "--onlyvisible", "--name",
+                                       "^" + re.escape(VEXLO) + "$"], env=c.x.env(),
+                                      capture_output=True).returncode != 0)
 
 
 CASES = {name[5:]: fn for name, fn in globals().items() if name.startswith("case_")}

@@ -156,8 +156,10 @@ TEST(WindowCommands, ADisabledCommandDoesNothing) {
 // unchecked. The window tests choose items by their letters (Alt+F, S).
 TEST(WindowCommands, TheMenusReadAsTheyAlwaysDid) {
     const std::vector<std::vector<std::string>> want = {
-        {"&Open gauge...\tCtrl+O", "Open &panel.cfg...\tCtrl+P", "Open sce&nario...\tCtrl+L", "-",
-         "&Reload\tF5", "&Save frame as PNG\tCtrl+S", "Record &GIF\tCtrl+G", "-", "E&xit\tEsc"},
+        {"&Open gauge...\tCtrl+O", "Open &panel.cfg...\tCtrl+P", "Open sce&nario...\tCtrl+L",
+         "Recent &files", "-", "&Reload\tF5", "&Save frame as PNG\tCtrl+S", "Record &GIF\tCtrl+G",
+         "-", "&Add \"Open with gaugeview\" for .gau files", "Re&move \"Open with gaugeview\"", "-",
+         "E&xit\tEsc"},
         {"&Copy frame\tCtrl+C"},
         {"Zoom &in\t+", "Zoom &out\t-", "&Fit to window\tCtrl+F", "-", "&Mouse-area outlines\tO",
          "&Readout\tF2"},

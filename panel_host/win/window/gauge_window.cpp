@@ -22,8 +22,8 @@ constexpr COLORREF BACKGROUND_COLOUR = RGB(128, 128, 128); // beside a frame sma
 
 } // namespace
 
-GaugeWindow::GaugeWindow(LiveSession& session)
-    : session_(session), frame_(session), readout_(session) {}
+GaugeWindow::GaugeWindow(LiveSession& session, bool as_left)
+    : session_(session), habits_(session, as_left), frame_(session), readout_(session) {}
 
 GaugeWindow::~GaugeWindow() {
     session_.on_change({});
@@ -35,6 +35,7 @@ void GaugeWindow::create() {
     instance_ = GetModuleHandleA(nullptr);
     dpi_ = window_dpi(nullptr);
     register_class();
+    readout_on_ = habits_.take_zoom_and_readout(readout_on_);
     readout_.text().follow_head(readout_.lines()); // the sliders below the head as it reads
     readout_.take_height(readout_.lines());
 
@@ -53,6 +54,7 @@ void GaugeWindow::create() {
     if (const int dpi = window_dpi(hwnd_); dpi != dpi_) {
         on_dpi_changed(dpi, nullptr);
     }
+    habits_.take_place(hwnd_);
     keep_in_work_area(hwnd_);
     relayout();
     accept_drops(hwnd_);
@@ -63,6 +65,9 @@ void GaugeWindow::create() {
     SetFocus(hwnd_);
     session_.opened(place());
     opened_ = true;
+    if (const auto files = session_.view().watched_files(); !files.empty()) {
+        habits_.opened(files.front()); // the file it was started on
+    }
     place_changed_ = false;
     frame_.take_scrolled();
     readout_.take_scrolled();
@@ -270,6 +275,15 @@ void GaugeWindow::fit_zoom() {
     keep_size_ = true;
     session_.set_zoom(zoom);
     keep_size_ = false;
+}
+
+void GaugeWindow::open_by_dialog(FileKind kind) {
+    const auto chosen = choose_file(hwnd_, session_, kind, habits_.dialog_folder(kind));
+    take_escape();
+    if (chosen) {
+        habits_.chose(kind, *chosen);
+        habits_.open(*chosen);
+    }
 }
 
 void GaugeWindow::copy_frame() {

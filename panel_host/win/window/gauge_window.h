@@ -20,12 +20,15 @@
 #include "dialogs.h"
 #include "frame_view.h"
 #include "readout_pane.h"
+#include "window_habits.h"
 
 namespace gaugeview {
 
 class GaugeWindow final : public CommandTarget {
   public:
-    explicit GaugeWindow(LiveSession& session);
+    // `as_left`: it opens with the place, size, zoom and readout it was
+    // last closed with (started from the program's icon).
+    explicit GaugeWindow(LiveSession& session, bool as_left = false);
     ~GaugeWindow() override;
     GaugeWindow(const GaugeWindow&) = delete;
     GaugeWindow& operator=(const GaugeWindow&) = delete;
@@ -35,10 +38,13 @@ class GaugeWindow final : public CommandTarget {
     void run_messages();
 
     // The commands (engine/window_commands.h).
-    void open_by_dialog(FileKind kind) override {
-        gaugeview::open_by_dialog(hwnd_, session_, kind);
-        take_escape();
-    }
+    void open_by_dialog(FileKind kind) override;
+    // Opens a file as a drop does, remembered as recent when it opens.
+    void open(const std::string& path) { habits_.open(path); }
+    std::vector<std::string> recent_files() const override { return habits_.recent_files(); }
+    void open_recent(std::size_t index) override { habits_.open_recent(index); }
+    void register_open_with() override { habits_.register_open_with(); }
+    void unregister_open_with() override { habits_.unregister_open_with(); }
     void reload() override { session_.reload(); }
     void save_frame() override { session_.save_frame(); }
     void copy_frame() override;
@@ -105,6 +111,7 @@ class GaugeWindow final : public CommandTarget {
     void paint_rest(HDC dc, RECT box) const;
 
     LiveSession& session_;
+    WindowHabits habits_;
     FrameView frame_;
     ReadoutPane readout_;
     CommandMenu menu_;

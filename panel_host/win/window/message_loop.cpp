@@ -115,7 +115,9 @@ LRESULT GaugeWindow::handle(UINT msg, WPARAM wp, LPARAM lp) {
         }
         break;
     case WM_DROPFILES:
-        open_dropped(reinterpret_cast<HDROP>(wp), session_);
+        if (const auto file = dropped_file(reinterpret_cast<HDROP>(wp), session_)) {
+            habits_.open(*file);
+        }
         return 0;
     case WM_CLOSE:
         on_close();
@@ -176,6 +178,7 @@ void GaugeWindow::on_wheel(WPARAM wp, LPARAM lp) {
 // while on some displays.
 void GaugeWindow::on_close() {
     KillTimer(hwnd_, TICK_TIMER);
+    habits_.keep(hwnd_, readout_on_);
     session_.close();
     DestroyWindow(hwnd_);
 }
