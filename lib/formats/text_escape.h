@@ -52,9 +52,10 @@ inline std::string escaped_controls(std::string_view text) {
             ++i;
             continue;
         }
-        const std::size_t more = b >= 0xC2 && b <= 0xDF ? 1 : b >= 0xE0 && b <= 0xEF ? 2
-                                 : b >= 0xF0 && b <= 0xF4                        ? 3
-                                                                                 : 0;
+        const std::size_t more = b >= 0xC2 && b <= 0xDF   ? 1
+                                 : b >= 0xE0 && b <= 0xEF ? 2
+                                 : b >= 0xF0 && b <= 0xF4 ? 3
+                                                          : 0;
         bool whole = more > 0 && text.size() - i > more;
         for (std::size_t k = 1; whole && k <= more; ++k) {
             whole = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;

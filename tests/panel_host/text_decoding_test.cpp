@@ -10,8 +10,8 @@
 #include <optional>
 #include <vector>
 
-#include <unistd.h>
 #include <string>
+#include <unistd.h>
 
 #include "engine/base/text_decoding.h"
 #include "engine/panel/panel_cfg.h"
@@ -35,8 +35,9 @@ TEST(TextDecoding, EachFormIsReadAsItsBytesSay) {
         {"ASCII", "Window00=Main", TextForm::utf8, "Window00=Main"},
         {"UTF-8", "T=" + UBERKOPF, TextForm::utf8, "T=" + UBERKOPF},
         {"UTF-8 with its mark", "\xEF\xBB\xBFT=" + UBERKOPF, TextForm::utf8_bom, "T=" + UBERKOPF},
-        {"1252", "T=\xDC"
-                 "berkopf \x80 \x85",
+        {"1252",
+         "T=\xDC"
+         "berkopf \x80 \x85",
          TextForm::ansi, "T=" + UBERKOPF + " \xE2\x82\xAC \xE2\x80\xA6"},
         // A mark and then bytes that are no UTF-8: the mark is 1252 too.
         {"a mark before 1252", "\xEF\xBB\xBF\xDC", TextForm::ansi,
@@ -66,11 +67,11 @@ TEST(TextDecoding, EachFormIsReadAsItsBytesSay) {
 
 TEST(TextDecoding, UTF16ThatCannotBeReadIsRefusedWithTheHint) {
     const std::string cases[] = {
-        std::string("\xFF\xFEW\0i\0n", 7),                 // cut short: an odd size
-        std::string("\xFF\xFEW\0\x00\xDC", 6),             // a low half alone
-        std::string("\xFF\xFE\x3D\xD8W\0", 6),             // a high half without its low one
-        std::string("[\0W\0i\0n\0d\0o\0w\0]\0", 16),       // no mark, little-endian
-        std::string("\0[\0W\0i\0n\0d\0o\0w\0]", 16),       // no mark, big-endian
+        std::string("\xFF\xFEW\0i\0n", 7),           // cut short: an odd size
+        std::string("\xFF\xFEW\0\x00\xDC", 6),       // a low half alone
+        std::string("\xFF\xFE\x3D\xD8W\0", 6),       // a high half without its low one
+        std::string("[\0W\0i\0n\0d\0o\0w\0]\0", 16), // no mark, little-endian
+        std::string("\0[\0W\0i\0n\0d\0o\0w\0]", 16), // no mark, big-endian
     };
     for (const std::string& bytes : cases) {
         const DecodedText d = decoded_text(bytes);
@@ -116,7 +117,9 @@ TEST(TextDecoding, OnlyControlCharactersAreEscapedInAShownText) {
         std::string shown;
     } cases[] = {
         {UBERKOPF + " \xE2\x82\xAC \\ \"q\"", UBERKOPF + " \xE2\x82\xAC \\ \"q\""},
-        {"a\x07" "b\x1B[31m\x7F", "a\\x07b\\x1B[31m\\x7F"},
+        {"a\x07"
+         "b\x1B[31m\x7F",
+         "a\\x07b\\x1B[31m\\x7F"},
         {"c1 \xC2\x85 nbsp \xC2\xA0", "c1 \\xC2\\x85 nbsp \xC2\xA0"},
         {"bad \xDC \xC3", "bad \\xDC \\xC3"},
         {"overlong \xC0\xAF \xE0\x80\xAF half \xED\xA0\x80",

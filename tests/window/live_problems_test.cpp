@@ -58,8 +58,8 @@ TEST_F(LiveReloadTest, APanelsMistakesAreListedWithTheirLinesAndGauges) {
     const std::vector<std::string> lines = log();
     const auto listed = std::find(lines.begin(), lines.end(), "window: problems: 5");
     ASSERT_NE(listed, lines.end());
-    EXPECT_EQ(*(listed + 1), "window: problem 1, gauge02: " +
-                                 session_->problems().problems()[0].text);
+    EXPECT_EQ(*(listed + 1),
+              "window: problem 1, gauge02: " + session_->problems().problems()[0].text);
     ticks(3);
     for (const std::string& line : log()) {
         EXPECT_FALSE(line.starts_with("window: problem")) << line; // nothing new: logged once
@@ -159,8 +159,8 @@ TEST(ProblemRows, TheRowsOfEachProblemAreFoundByTheirPlace) {
     r.head = {{"title"}, {"size"}, {"pass"}, {"about"}, {""}, {""}};
     r.controls = true;
     r.slider_labels = {"a", "b", "c"};
-    r.problems = {{"2 problems", true}, {"  1. short", true},
-                  {"  2. " + std::string(200, 'x'), true}};
+    r.problems = {
+        {"2 problems", true}, {"  1. short", true}, {"  2. " + std::string(200, 'x'), true}};
     const std::vector<PlacedLine> lines = text.lay_out(r);
     std::vector<int> problem_of_row;
     for (const PlacedLine& line : lines) {

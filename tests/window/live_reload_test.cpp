@@ -22,10 +22,10 @@ namespace gaugeview {
 namespace {
 
 using testing::LiveReloadTest;
-using testing::PANEL_HEAD;
-using testing::TestFiles;
 using testing::open_vexlo;
+using testing::PANEL_HEAD;
 using testing::RATE;
+using testing::TestFiles;
 using testing::ZOOM;
 
 // The panel.cfg edited (the gauge moved): the panel is read afresh and

@@ -43,8 +43,8 @@ TEST(UserSettings, WhatIsWrittenReadsBack) {
 }
 
 TEST(UserSettings, ValuesThatDoNotReadAreNone) {
-    const char* places[] = {"", "1,2,3,4", "1,2,3,4,1,6", "1,2,0,4,0", "1,2,3,-4,0",
-                            "1,2,3,4,2", "1,2,x,4,0", "1,,3,4,0", "1,2,3,4,0 "};
+    const char* places[] = {"",          "1,2,3,4",   "1,2,3,4,1,6", "1,2,0,4,0", "1,2,3,-4,0",
+                            "1,2,3,4,2", "1,2,x,4,0", "1,,3,4,0",    "1,2,3,4,0 "};
     for (const char* place : places) {
         MapStore store;
         store.values["Window place"] = place;
@@ -73,7 +73,7 @@ TEST(UserSettings, RecentFilesAreTheLastOfEachKind) {
     }
     settings.opened("C:\\p\\panel.cfg");
     settings.opened("C:\\s\\climb.txt");
-    settings.opened("C:\\G\\GAUGE4.GAU"); // again, in other letters
+    settings.opened("C:\\G\\GAUGE4.GAU");  // again, in other letters
     settings.opened("C:\\x\\picture.png"); // no kind: not kept
     const std::vector<std::string> gauges = settings.recent(FileKind::gauge_library);
     EXPECT_EQ(gauges, (std::vector<std::string>{"C:\\G\\GAUGE4.GAU", "C:\\g\\gauge10.gau",

@@ -62,8 +62,8 @@ std::optional<WindowPlacement> UserSettings::placement() const {
 
 void UserSettings::set_placement(const WindowPlacement& p) {
     store_.set("Window place", std::to_string(p.x) + "," + std::to_string(p.y) + "," +
-                                   std::to_string(p.width) + "," + std::to_string(p.height) +
-                                   "," + (p.maximised ? "1" : "0"));
+                                   std::to_string(p.width) + "," + std::to_string(p.height) + "," +
+                                   (p.maximised ? "1" : "0"));
 }
 
 std::optional<int> UserSettings::zoom() const {

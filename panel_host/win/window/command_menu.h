@@ -34,7 +34,7 @@ class CommandMenu {
     void fill_recent(const CommandTarget& target);
 
     std::vector<Item> items_;
-    HMENU recent_ = nullptr;                 // File > Recent files
+    HMENU recent_ = nullptr;                // File > Recent files
     std::vector<std::string> recent_shown_; // as it lists them
 };
 

@@ -8,9 +8,9 @@
 #include <initializer_list>
 
 #include "../../engine/host/module_check.h"
-#include "lib/tool_base/file_io.h"
 #include "clipboard.h"
 #include "file_drops.h"
+#include "lib/tool_base/file_io.h"
 #include "screen_dpi.h"
 #include "window_placement.h"
 
@@ -41,10 +41,9 @@ void GaugeWindow::create() {
 
     const Size size = fitted_window_size(nullptr, needs());
     title_ = session_.view().title();
-    hwnd_ =
-        CreateWindowExW(0, CLASS_NAME, widen(title_).c_str(), WINDOW_STYLE, CW_USEDEFAULT,
-                        CW_USEDEFAULT, size.width, size.height, nullptr, menu_.make(*this),
-                        instance_, this);
+    hwnd_ = CreateWindowExW(0, CLASS_NAME, widen(title_).c_str(), WINDOW_STYLE, CW_USEDEFAULT,
+                            CW_USEDEFAULT, size.width, size.height, nullptr, menu_.make(*this),
+                            instance_, this);
     if (hwnd_ == nullptr) {
         throw HostError("cannot open a window (is there a display?)");
     }

@@ -35,8 +35,8 @@ std::vector<WindowPlace::Slider> problem_row_places(HWND window, const ReadoutTe
         }
         POINT origin{place.view.x + READOUT_MARGIN, place.top + line.y};
         ClientToScreen(window, &origin);
-        rows.push_back({"problem", origin.x, origin.y, READOUT_WIDTH - 2 * READOUT_MARGIN, height,
-                        0, true});
+        rows.push_back(
+            {"problem", origin.x, origin.y, READOUT_WIDTH - 2 * READOUT_MARGIN, height, 0, true});
     }
     // A row is in view when all of it is.
     POINT view_top{0, place.view.y};

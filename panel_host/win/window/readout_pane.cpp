@@ -6,11 +6,11 @@
 #include <utility>
 
 #include "../../engine/live/screen_scale.h"
+#include "lib/tool_base/file_io.h"
 #include "offscreen_paint.h"
 #include "problem_rows.h"
 #include "screen_dpi.h"
 #include "scroll_bar.h"
-#include "lib/tool_base/file_io.h"
 
 namespace gaugeview {
 

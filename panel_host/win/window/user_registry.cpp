@@ -23,8 +23,8 @@ std::string failure(const char* what, LSTATUS status) {
 // A text value of `key`'s subkey `path` ("" for the key's default value).
 LSTATUS write_text(const wchar_t* path, const wchar_t* name, const std::wstring& value) {
     HKEY key = nullptr;
-    LSTATUS status = RegCreateKeyExW(HKEY_CURRENT_USER, path, 0, nullptr, 0, KEY_SET_VALUE,
-                                     nullptr, &key, nullptr);
+    LSTATUS status = RegCreateKeyExW(HKEY_CURRENT_USER, path, 0, nullptr, 0, KEY_SET_VALUE, nullptr,
+                                     &key, nullptr);
     if (status != ERROR_SUCCESS) {
         return status;
     }
