@@ -33,10 +33,10 @@ std::vector<WindowPlace::Slider> problem_row_places(HWND window, const ReadoutTe
             rows.back().height += height; // a row wrapped on
             continue;
         }
-        POINT origin{place.view.x + READOUT_MARGIN, place.top + line.y};
+        const ReadoutMeasures& m = text.measures();
+        POINT origin{place.view.x + m.margin, place.top + line.y};
         ClientToScreen(window, &origin);
-        rows.push_back(
-            {"problem", origin.x, origin.y, READOUT_WIDTH - 2 * READOUT_MARGIN, height, 0, true});
+        rows.push_back({"problem", origin.x, origin.y, m.width - 2 * m.margin, height, 0, true});
     }
     // A row is in view when all of it is.
     POINT view_top{0, place.view.y};

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """The live window's habits of a Windows program: the real gaugeview.exe
-under Wine in its own X server, as window_test.py runs it (its Case).
+under Wine in its own X server, as the other window tests run it
+(window_case.py).
 
-    habits_test.py --case <name> --exe gaugeview.exe --dist <folder> --work <folder>
+    window_habits_test.py --case <name> --exe gaugeview.exe --dist <folder> --work <folder>
 
 Esc closes a menu without closing the window, Ctrl+Q closes it; Edit, Copy
 frame puts the frame as shown on the clipboard as a bitmap (read back from
@@ -24,9 +25,9 @@ ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(ROOT, "tests", "support", "python"))
 from live_gauges import FLAPS, HEIGHT_NEEDLE, VEXLO, raise_altitude  # noqa: E402
-from window_cases import run  # noqa: E402
 from window_harness import WINDOW_TIMEOUT, check, count_differences  # noqa: E402
-from window_test import Case, open_by_dialog  # noqa: E402
+from window_case import run_cases  # noqa: E402
+from window_open_test import open_by_dialog  # noqa: E402
 
 
 def case_escape_in_a_menu(c):
@@ -234,8 +235,5 @@ def case_remembered_between_runs(c):
                                       capture_output=True).returncode != 0)
 
 
-CASES = {name[5:]: fn for name, fn in globals().items() if name.startswith("case_")}
-
-
 if __name__ == "__main__":
-    run(CASES, Case)
+    sys.exit(run_cases(globals()))

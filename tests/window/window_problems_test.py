@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """The live window's problems and texts as a panel designer meets them:
-the real gaugeview.exe under Wine in its own X server, as window_test.py
-runs it (its Case, one Wine prefix and X display a case).
+the real gaugeview.exe under Wine in its own X server, as the other window
+tests run it (window_case.py: one Wine prefix and X display a case).
 
-    problems_test.py --case <name> --exe gaugeview.exe --dist <folder> --work <folder>
+    window_problems_test.py --case <name> --exe gaugeview.exe --dist <folder> --work <folder>
 
 A panel.cfg opened from the File menu lists each of its problems in the
 readout (read back from the window's log and from the screen) and a click
@@ -23,8 +23,8 @@ sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(ROOT, "tests", "support", "python"))
 from live_gauges import VEXLO  # noqa: E402
 from window_harness import ALERT_TEXT, WINDOW_TIMEOUT, check, count_colour  # noqa: E402
-from window_cases import run  # noqa: E402
-from window_test import Case, open_by_dialog  # noqa: E402
+from window_case import run_cases  # noqa: E402
+from window_open_test import open_by_dialog  # noqa: E402
 
 TITLE = "Überkopf"
 SELECTION = (0, 200, 255)  # the outline of what the selected problem names
@@ -220,8 +220,5 @@ def case_text_forms(c):
     w.close(0)
 
 
-CASES = {name[5:]: fn for name, fn in globals().items() if name.startswith("case_")}
-
-
 if __name__ == "__main__":
-    run(CASES, Case)
+    sys.exit(run_cases(globals()))
