@@ -25,7 +25,9 @@ ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(ROOT, "tests", "support", "python"))
 from live_gauges import FLAPS, HEIGHT_NEEDLE, VEXLO, raise_altitude  # noqa: E402
-from window_harness import WINDOW_TIMEOUT, check, count_differences  # noqa: E402
+from checks import check  # noqa: E402
+from picture_compare import count_differences  # noqa: E402
+from window_harness import WINDOW_TIMEOUT  # noqa: E402
 from window_case import run_cases  # noqa: E402
 from window_open_test import open_by_dialog  # noqa: E402
 

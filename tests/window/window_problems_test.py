@@ -22,7 +22,9 @@ ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(ROOT, "tests", "support", "python"))
 from live_gauges import VEXLO  # noqa: E402
-from window_harness import ALERT_TEXT, WINDOW_TIMEOUT, check, count_colour  # noqa: E402
+from checks import check  # noqa: E402
+from picture_compare import count_colour  # noqa: E402
+from window_harness import ALERT_TEXT, WINDOW_TIMEOUT  # noqa: E402
 from window_case import run_cases  # noqa: E402
 from window_open_test import open_by_dialog  # noqa: E402
 
