@@ -293,7 +293,6 @@ void PanelHost::install_elements(ElementHeader* root, std::uint32_t arg) {
                                         e->bitmap_id};
             reinterpret_cast<StaticImageElement*>(e)->image_ref = &state.extent;
         } else if (e->kind == ELEMENT_NEEDLE) {
-            state.picture->visible_tiles(); // made now, not in some later pass
             update_needle(state, false);
         }
     }
@@ -434,36 +433,40 @@ void PanelHost::draw_elements(ElementHeader* root) {
 }
 
 void PanelHost::note_changed(Clip area) {
-    const std::size_t width = std::size_t(area.x1 - area.x0);
-    Clip changed{area.x1, area.y1, area.x0, area.y0};
+    // Runs of changed pixels, row by row; a run ends at a gap this wide, so
+    // the two edges of a turned needle's hub are told apart from its middle.
+    constexpr int GAP = 12;
+    const int width = area.x1 - area.x0;
     for (int y = area.y0; y < area.y1; ++y) {
         const Pixel* now = panel_picture_.row(y) + area.x0;
-        const Pixel* was = &before_[std::size_t(y - area.y0) * width];
-        int x0 = 0;
-        while (x0 < int(width) && now[x0] == was[x0]) {
-            ++x0;
+        const Pixel* was = &before_[std::size_t(y - area.y0) * std::size_t(width)];
+        int x = 0;
+        while (x < width) {
+            while (x < width && now[x] == was[x]) {
+                ++x;
+            }
+            if (x == width) {
+                break;
+            }
+            const int begin = x;
+            int end = x + 1;
+            for (++x; x < width && x - end < GAP; ++x) {
+                if (now[x] != was[x]) {
+                    end = x + 1;
+                }
+            }
+            x = end;
+            const Clip changed{area.x0 + begin, y, area.x0 + end, y + 1};
+            changed_.add(changed);
+            last_change_ = last_change_ ? bounding(*last_change_, changed) : changed;
+            changes_ = bounding(changes_, changed);
         }
-        if (x0 == int(width)) {
-            continue;
-        }
-        int x1 = int(width);
-        while (now[x1 - 1] == was[x1 - 1]) {
-            --x1;
-        }
-        changed = Clip{std::min(changed.x0, area.x0 + x0), std::min(changed.y0, y),
-                       std::max(changed.x1, area.x0 + x1), std::max(changed.y1, y + 1)};
-    }
-    if (changed.x0 < changed.x1) {
-        changed_.add(changed);
-        last_change_ = last_change_ ? bounding(*last_change_, changed) : changed;
-        changes_ = bounding(changes_, changed);
     }
 }
 
 void PanelHost::cover(const DrawnPicture& d) {
     if (d.turned) {
-        add_turned_cover(region_, *d.picture, *d.rows, d.pivot_x, d.pivot_y, d.transparent,
-                         d.bounds);
+        add_turned_cover(region_, *d.rows, d.bounds);
     } else {
         region_.add(d.bounds);
     }
@@ -527,7 +530,8 @@ void PanelHost::list_element(ElementHeader* element, int depth, std::vector<Draw
             if (at < drawn_.size() && drawn_[at] == d) {
                 d.rows = drawn_[at].rows;
             } else {
-                d.rows.emplace(*picture, d.x, d.y, d.pivot_x, d.pivot_y, d.turn, transparent);
+                d.rows = std::make_shared<const TurnedRows>(*picture, d.x, d.y, d.pivot_x,
+                                                            d.pivot_y, d.turn, transparent);
             }
             d.bounds = intersection(d.rows->box(), clip);
         } else {

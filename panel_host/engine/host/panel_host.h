@@ -269,7 +269,7 @@ class PanelHost {
         bool turned = false;
         bool transparent = false;
         Clip bounds;                    // the pixels it can reach, within the gauge's area
-        std::optional<TurnedRows> rows; // turned: its rows, worked out once
+        std::shared_ptr<const TurnedRows> rows; // turned: its rows, worked out once
         bool operator==(const DrawnPicture& other) const;
     };
     void list_element(ElementHeader* element, int depth, std::vector<DrawnPicture>& list);

@@ -111,7 +111,7 @@ Clip turned_box(const Picture& src, int place_x, int place_y, int pivot_x, int p
 TurnedRows::TurnedRows(const Picture& src, int place_x, int place_y, int pivot_x, int pivot_y,
                        double turn_degrees, bool transparent)
     : place_x_(place_x), place_y_(place_y), pivot_u_(pivot_x + 0.5), pivot_v_(pivot_y + 0.5),
-      width_(src.width()), height_(src.height()) {
+      width_(src.width()), height_(src.height()), src_(&src), transparent_(transparent) {
     const double turn = turn_degrees * (3.14159265358979323846 / 180.0);
     c_ = std::cos(turn);
     s_ = std::sin(turn);
@@ -143,6 +143,51 @@ bool TurnedRows::row(int y, int x0, int x1, Span& span) const {
     if (y < box_.y0 || y >= box_.y1) {
         return false;
     }
+    const Kept& r = kept(y);
+    if (!r.any) {
+        return false;
+    }
+    // Cutting to [x0, x1) only narrows the columns; the position at the new
+    // first column is the one stepping from the row's start reaches.
+    const int x_begin = std::max(x0, int(r.x_begin));
+    const int x_end = std::min(x1, int(r.x_end));
+    if (x_begin >= x_end) {
+        return false;
+    }
+    const std::int64_t skip = x_begin - r.start;
+    span.x_begin = x_begin;
+    span.x_end = x_end;
+    span.fu = std::int32_t(r.fu + skip * du_);
+    span.fv = std::int32_t(r.fv + skip * dv_);
+    return true;
+}
+
+bool TurnedRows::drawn(int y, int& x0, int& x1) const {
+    if (y < box_.y0 || y >= box_.y1) {
+        return false;
+    }
+    const Kept& r = kept(y);
+    if (!r.any || r.drawn_begin >= r.drawn_end) {
+        return false;
+    }
+    x0 = r.drawn_begin;
+    x1 = r.drawn_end;
+    return true;
+}
+
+const TurnedRows::Kept& TurnedRows::kept(int y) const {
+    if (rows_.empty()) {
+        rows_.resize(std::size_t(box_.y1 - box_.y0));
+    }
+    Kept& r = rows_[std::size_t(y - box_.y0)];
+    if (!r.known) {
+        work_out(y, r);
+    }
+    return r;
+}
+
+void TurnedRows::work_out(int y, Kept& r) const {
+    r.known = true;
     // A destination pixel (X, Y) shows the source pixel under its centre,
     // turned back: (u, v) = R(-turn) (X - place_x, Y - place_y), offset by
     // the pivot pixel's centre. Along a row u and v change linearly; they
@@ -157,49 +202,63 @@ bool TurnedRows::row(int y, int x0, int x1, Span& span) const {
     narrow(su0, c_, box_x0, width_, lo, hi);
     narrow(sv0, -s_, box_x0, height_, lo, hi);
     const int row_begin = std::max(box_x0, floor_int(lo));
-    int x_begin = std::max({x0, box_.x0, row_begin});
-    int x_end = std::min({x1, box_.x1, whole_.x1, ceil_int(hi)});
+    int x_begin = std::max(box_.x0, row_begin);
+    int x_end = std::min({box_.x1, whole_.x1, ceil_int(hi)});
     if (x_begin >= x_end) {
-        return false;
+        return;
     }
     if (visible_only_) {
         cut(su0, c_, box_x0, visible_.x0, visible_.x1, x_begin, x_end);
         cut(sv0, -s_, box_x0, visible_.y0, visible_.y1, x_begin, x_end);
         if (x_begin >= x_end) {
-            return false;
+            return;
         }
     }
     const double start = row_begin - box_x0;
-    const std::int64_t skip = x_begin - row_begin;
-    span.x_begin = x_begin;
-    span.x_end = x_end;
-    span.fu = std::int32_t(floor_int((su0 + c_ * start) * ONE) + skip * du_);
-    span.fv = std::int32_t(floor_int((sv0 - s_ * start) * ONE) + skip * dv_);
-    return true;
+    r.any = true;
+    r.x_begin = x_begin;
+    r.x_end = x_end;
+    r.start = row_begin;
+    r.fu = floor_int((su0 + c_ * start) * ONE);
+    r.fv = floor_int((sv0 - s_ * start) * ONE);
+    // The first and the last pixel the drawing writes, each at the
+    // position stepping from the row's start reaches there.
+    const unsigned w = unsigned(src_->width());
+    const unsigned h = unsigned(src_->height());
+    const Pixel* const source = src_->pixels().data();
+    const auto writes = [&](int x) {
+        const std::int64_t k = x - row_begin;
+        const unsigned sx = unsigned(std::int32_t(r.fu + k * du_) >> 16);
+        const unsigned sy = unsigned(std::int32_t(r.fv + k * dv_) >> 16);
+        return sx < w && sy < h && (!transparent_ || source[sy * w + sx] != TRANSPARENT_COLOUR);
+    };
+    int first = x_begin;
+    while (first < x_end && !writes(first)) {
+        ++first;
+    }
+    int last = x_end;
+    while (last > first && !writes(last - 1)) {
+        --last;
+    }
+    r.drawn_begin = first;
+    r.drawn_end = last;
 }
 
 void add_turned_cover(Region& region, const Picture& src, int place_x, int place_y, int pivot_x,
                       int pivot_y, double turn_degrees, bool transparent, Clip clip) {
     const TurnedRows rows(src, place_x, place_y, pivot_x, pivot_y, turn_degrees, transparent);
-    add_turned_cover(region, src, rows, pivot_x, pivot_y, transparent, clip);
+    add_turned_cover(region, rows, clip);
 }
 
-void add_turned_cover(Region& region, const Picture& src, const TurnedRows& rows, int pivot_x,
-                      int pivot_y, bool transparent, Clip clip) {
+void add_turned_cover(Region& region, const TurnedRows& rows, Clip clip) {
     const Clip box = intersection(rows.box(), clip);
-    if (empty(box)) {
-        return;
-    }
-    if (!transparent || !rows.finite()) {
-        region.add(box);
-        return;
-    }
-    // The turned box of each tile of the picture that holds visible pixels,
-    // grown by a pixel for the stray of the stepping: a slanting needle is
-    // covered by a staircase of small boxes, not by one large one.
-    for (const Clip& tile : src.visible_tiles()) {
-        const Clip reach = rows.reach(tile, pivot_x, pivot_y);
-        region.add(intersection(Clip{reach.x0 - 1, reach.y0 - 1, reach.x1 + 1, reach.y1 + 1}, box));
+    // Row by row, the columns the drawing writes: a slanting needle is
+    // covered by a staircase as narrow as the needle, not by its box.
+    for (int y = box.y0; y < box.y1; ++y) {
+        int x0 = 0, x1 = 0;
+        if (rows.drawn(y, x0, x1)) {
+            region.add(Clip{std::max(x0, box.x0), y, std::min(x1, box.x1), y + 1});
+        }
     }
 }
 
