@@ -56,8 +56,10 @@ PanelHost::PanelHost(CheckedGauge gauge, Options options)
     }
     panel_picture_ = alone_ ? Picture(gauge_width_, gauge_height_, UNDRAWN) : background_;
     region_ = Region(panel_picture_.height());
-    changed_ = Region(panel_picture_.height());
-    before_.resize(std::size_t(Region::BAND) * std::size_t(panel_picture_.width()));
+    // What changed is named in low bands, so that a window composes about
+    // the edges of a turned needle, not across its slant.
+    changed_ = Region(panel_picture_.height(), 4, CHANGE_BAND);
+    before_.resize(std::size_t(region_.band()) * std::size_t(panel_picture_.width()));
 
     // Only now, with everything checked, does the library get its table.
     services_ = make_services();

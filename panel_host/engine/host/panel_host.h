@@ -166,6 +166,8 @@ class PanelHost {
     // these are the pixels of that redraw that came out other than they
     // were, a band's rows at a time. No pixel outside them changed.
     const std::vector<Clip>& last_changes() const { return changed_.rects(); }
+    // The rows of a band of those rectangles: none is higher.
+    static constexpr int CHANGE_BAND = 2;
     // Draws that drew anything, and the pixels they drew again, since the
     // host was made: what the tests count, not time.
     std::uint64_t redraws() const { return redraws_; }
@@ -268,7 +270,7 @@ class PanelHost {
         double turn = 0.0;
         bool turned = false;
         bool transparent = false;
-        Clip bounds;                    // the pixels it can reach, within the gauge's area
+        Clip bounds;                            // the pixels it can reach, within the gauge's area
         std::shared_ptr<const TurnedRows> rows; // turned: its rows, worked out once
         bool operator==(const DrawnPicture& other) const;
     };
