@@ -221,6 +221,11 @@ class PanelHost {
         const Picture* picture = nullptr;
         NeedleReading reading;
         ExtentRecord extent;
+        // A needle's rows as the picture shows it, and room for the rows of
+        // its next move (the shown ones are still wanted to cover where it
+        // lay): the two take turns, so a long run allocates nothing.
+        TurnedRows rows[2];
+        int shown_rows = 0;
     };
     struct MouseList {
         MouseRect* rects = nullptr;
@@ -271,7 +276,7 @@ class PanelHost {
         bool turned = false;
         bool transparent = false;
         Clip bounds;                            // the pixels it can reach, within the gauge's area
-        std::shared_ptr<const TurnedRows> rows; // turned: its rows, worked out once
+        const TurnedRows* rows = nullptr; // turned: its rows, worked out once, its element's
         bool operator==(const DrawnPicture& other) const;
     };
     void list_element(ElementHeader* element, int depth, std::vector<DrawnPicture>& list);

@@ -109,9 +109,23 @@ Clip turned_box(const Picture& src, int place_x, int place_y, int pivot_x, int p
 }
 
 TurnedRows::TurnedRows(const Picture& src, int place_x, int place_y, int pivot_x, int pivot_y,
-                       double turn_degrees, bool transparent)
-    : place_x_(place_x), place_y_(place_y), pivot_u_(pivot_x + 0.5), pivot_v_(pivot_y + 0.5),
-      width_(src.width()), height_(src.height()), src_(&src), transparent_(transparent) {
+                       double turn_degrees, bool transparent) {
+    reset(src, place_x, place_y, pivot_x, pivot_y, turn_degrees, transparent);
+}
+
+void TurnedRows::reset(const Picture& src, int place_x, int place_y, int pivot_x, int pivot_y,
+                       double turn_degrees, bool transparent) {
+    place_x_ = place_x;
+    place_y_ = place_y;
+    pivot_u_ = pivot_x + 0.5;
+    pivot_v_ = pivot_y + 0.5;
+    width_ = src.width();
+    height_ = src.height();
+    src_ = &src;
+    transparent_ = transparent;
+    visible_only_ = false;
+    visible_ = Clip{};
+    rows_.clear();
     const double turn = turn_degrees * (3.14159265358979323846 / 180.0);
     c_ = std::cos(turn);
     s_ = std::sin(turn);
@@ -177,7 +191,12 @@ bool TurnedRows::drawn(int y, int& x0, int& x1) const {
 
 const TurnedRows::Kept& TurnedRows::kept(int y) const {
     if (rows_.empty()) {
-        rows_.resize(std::size_t(box_.y1 - box_.y0));
+        // Room for the rows of any turn at once (a turned picture is at
+        // most its width and height high, and a few rows of margin), so
+        // the rows turned again reuse it.
+        const std::size_t rows = std::size_t(box_.y1 - box_.y0);
+        rows_.reserve(std::max(rows, std::size_t(width_ + height_ + 8)));
+        rows_.resize(rows);
     }
     Kept& r = rows_[std::size_t(y - box_.y0)];
     if (!r.known) {

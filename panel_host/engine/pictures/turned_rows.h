@@ -24,7 +24,11 @@ namespace gaugeview {
 // rows refer to `src`, which must outlive them.
 class TurnedRows {
   public:
+    TurnedRows() = default; // reaches nothing
     TurnedRows(const Picture& src, int place_x, int place_y, int pivot_x, int pivot_y,
+               double turn_degrees, bool transparent);
+    // The rows of another turn (or picture), in the memory of these.
+    void reset(const Picture& src, int place_x, int place_y, int pivot_x, int pivot_y,
                double turn_degrees, bool transparent);
 
     // The pixels the picture can reach (empty when it draws nothing).
@@ -72,16 +76,16 @@ class TurnedRows {
     void work_out(int y, Kept& row) const;
 
     Clip whole_; // what the whole bitmap reaches: the rows' frame of reference
-    int place_x_, place_y_;
-    double pivot_u_, pivot_v_; // the pivot pixel's centre
+    int place_x_ = 0, place_y_ = 0;
+    double pivot_u_ = 0.0, pivot_v_ = 0.0; // the pivot pixel's centre
     double c_ = 1.0, s_ = 0.0;
     Clip box_;
-    double width_, height_;
+    double width_ = 0.0, height_ = 0.0;
     bool visible_only_ = false;
     Clip visible_; // the source's visible pixels, for a see-through draw
     std::int32_t du_ = 0, dv_ = 0;
-    const Picture* src_;
-    bool transparent_;
+    const Picture* src_ = nullptr;
+    bool transparent_ = false;
     mutable std::vector<Kept> rows_; // by row of box_, made on the first asking
 };
 
