@@ -104,9 +104,7 @@ void PanelHost::note_changed(Clip area) {
         const Pixel* was = &before_[std::size_t(y - area.y0) * std::size_t(width)];
         int x = 0;
         while (x < width) {
-            while (x < width && now[x] == was[x]) {
-                ++x;
-            }
+            x += same_pixels(now + x, was + x, width - x);
             if (x == width) {
                 break;
             }

@@ -240,24 +240,35 @@ void TurnedRows::work_out(int y, Kept& r) const {
     r.start = row_begin;
     r.fu = floor_int((su0 + c_ * start) * ONE);
     r.fv = floor_int((sv0 - s_ * start) * ONE);
-    // The first and the last pixel the drawing writes, each at the
-    // position stepping from the row's start reaches there.
+    // The first and the last pixel the drawing writes, stepped as the
+    // drawing steps from the row's start (forward from the first column,
+    // back from the last).
     const unsigned w = unsigned(src_->width());
     const unsigned h = unsigned(src_->height());
     const Pixel* const source = src_->pixels().data();
-    const auto writes = [&](int x) {
-        const std::int64_t k = x - row_begin;
-        const unsigned sx = unsigned(std::int32_t(r.fu + k * du_) >> 16);
-        const unsigned sy = unsigned(std::int32_t(r.fv + k * dv_) >> 16);
-        return sx < w && sy < h && (!transparent_ || source[sy * w + sx] != TRANSPARENT_COLOUR);
+    const bool see_through = transparent_;
+    const auto writes = [&](std::int32_t fu, std::int32_t fv) {
+        const unsigned sx = unsigned(fu >> 16);
+        const unsigned sy = unsigned(fv >> 16);
+        return sx < w && sy < h && (!see_through || source[sy * w + sx] != TRANSPARENT_COLOUR);
     };
+    std::int32_t fu = std::int32_t(r.fu + std::int64_t(x_begin - row_begin) * du_);
+    std::int32_t fv = std::int32_t(r.fv + std::int64_t(x_begin - row_begin) * dv_);
     int first = x_begin;
-    while (first < x_end && !writes(first)) {
+    while (first < x_end && !writes(fu, fv)) {
         ++first;
+        fu += du_;
+        fv += dv_;
     }
     int last = x_end;
-    while (last > first && !writes(last - 1)) {
-        --last;
+    if (first < x_end) {
+        fu = std::int32_t(r.fu + std::int64_t(x_end - 1 - row_begin) * du_);
+        fv = std::int32_t(r.fv + std::int64_t(x_end - 1 - row_begin) * dv_);
+        while (last > first + 1 && !writes(fu, fv)) {
+            --last;
+            fu -= du_;
+            fv -= dv_;
+        }
     }
     r.drawn_begin = first;
     r.drawn_end = last;
@@ -271,13 +282,23 @@ void add_turned_cover(Region& region, const Picture& src, int place_x, int place
 
 void add_turned_cover(Region& region, const TurnedRows& rows, Clip clip) {
     const Clip box = intersection(rows.box(), clip);
-    // Row by row, the columns the drawing writes: a slanting needle is
-    // covered by a staircase as narrow as the needle, not by its box.
-    for (int y = box.y0; y < box.y1; ++y) {
-        int x0 = 0, x1 = 0;
-        if (rows.drawn(y, x0, x1)) {
-            region.add(Clip{std::max(x0, box.x0), y, std::min(x1, box.x1), y + 1});
+    // Row by row, the columns the drawing writes, joined over each band of
+    // the region's rows (a band keeps one run about them anyway): a
+    // slanting needle is covered by a staircase as narrow as the needle,
+    // not by its box.
+    const int band = region.band();
+    for (int y0 = box.y0; y0 < box.y1;) {
+        const int y1 = std::min(box.y1, (y0 / band + 1) * band);
+        Clip part{box.x1, y1, box.x0, y0};
+        for (int y = y0; y < y1; ++y) {
+            int x0 = 0, x1 = 0;
+            if (rows.drawn(y, x0, x1)) {
+                part = Clip{std::min(part.x0, x0), std::min(part.y0, y), std::max(part.x1, x1),
+                            std::max(part.y1, y + 1)};
+            }
         }
+        region.add(intersection(part, box));
+        y0 = y1;
     }
 }
 
