@@ -53,7 +53,7 @@ PanelHost::PanelHost(CheckedGauge gauge, Options options)
     region_ = Region(panel_picture_.height());
     // What changed is named in low bands, so that a window composes about
     // the edges of a turned needle, not across its slant.
-    changed_ = Region(panel_picture_.height(), 4, CHANGE_BAND);
+    changed_ = Region(panel_picture_.height(), 2, CHANGE_BAND);
     before_.resize(std::size_t(region_.band()) * std::size_t(panel_picture_.width()));
 
     // Only now, with everything checked, does the library get its table.

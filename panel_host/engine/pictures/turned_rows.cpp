@@ -158,17 +158,14 @@ bool TurnedRows::row(int y, int x0, int x1, Span& span) const {
         return false;
     }
     const Kept& r = kept(y);
-    if (!r.any) {
-        return false;
-    }
     // Cutting to [x0, x1) only narrows the columns; the position at the new
-    // first column is the one stepping from the row's start reaches.
+    // first column is the one stepping from the row's first column reaches.
     const int x_begin = std::max(x0, int(r.x_begin));
     const int x_end = std::min(x1, int(r.x_end));
     if (x_begin >= x_end) {
         return false;
     }
-    const std::int64_t skip = x_begin - r.start;
+    const std::int64_t skip = x_begin - r.x_begin;
     span.x_begin = x_begin;
     span.x_end = x_end;
     span.fu = std::int32_t(r.fu + skip * du_);
@@ -181,7 +178,7 @@ bool TurnedRows::drawn(int y, int& x0, int& x1) const {
         return false;
     }
     const Kept& r = kept(y);
-    if (!r.any || r.drawn_begin >= r.drawn_end) {
+    if (r.drawn_begin >= r.drawn_end) {
         return false;
     }
     x0 = r.drawn_begin;
@@ -195,18 +192,18 @@ const TurnedRows::Kept& TurnedRows::kept(int y) const {
         // most its width and height high, and a few rows of margin), so
         // the rows turned again reuse it.
         const std::size_t rows = std::size_t(box_.y1 - box_.y0);
-        rows_.reserve(std::max(rows, std::size_t(width_ + height_ + 8)));
+        rows_.reserve(std::max(rows, std::size_t(std::ceil(std::hypot(width_, height_))) + 4));
         rows_.resize(rows);
     }
     Kept& r = rows_[std::size_t(y - box_.y0)];
-    if (!r.known) {
+    if (r.x_begin == UNKNOWN) {
         work_out(y, r);
     }
     return r;
 }
 
 void TurnedRows::work_out(int y, Kept& r) const {
-    r.known = true;
+    r = Kept{0, 0, 0, 0, 0, 0}; // none, until found otherwise
     // A destination pixel (X, Y) shows the source pixel under its centre,
     // turned back: (u, v) = R(-turn) (X - place_x, Y - place_y), offset by
     // the pivot pixel's centre. Along a row u and v change linearly; they
@@ -234,12 +231,11 @@ void TurnedRows::work_out(int y, Kept& r) const {
         }
     }
     const double start = row_begin - box_x0;
-    r.any = true;
+    const std::int64_t skip = x_begin - row_begin;
     r.x_begin = x_begin;
     r.x_end = x_end;
-    r.start = row_begin;
-    r.fu = floor_int((su0 + c_ * start) * ONE);
-    r.fv = floor_int((sv0 - s_ * start) * ONE);
+    r.fu = std::int32_t(floor_int((su0 + c_ * start) * ONE) + skip * du_);
+    r.fv = std::int32_t(floor_int((sv0 - s_ * start) * ONE) + skip * dv_);
     // The first and the last pixel the drawing writes, stepped as the
     // drawing steps from the row's start (forward from the first column,
     // back from the last).
@@ -252,8 +248,8 @@ void TurnedRows::work_out(int y, Kept& r) const {
         const unsigned sy = unsigned(fv >> 16);
         return sx < w && sy < h && (!see_through || source[sy * w + sx] != TRANSPARENT_COLOUR);
     };
-    std::int32_t fu = std::int32_t(r.fu + std::int64_t(x_begin - row_begin) * du_);
-    std::int32_t fv = std::int32_t(r.fv + std::int64_t(x_begin - row_begin) * dv_);
+    std::int32_t fu = r.fu;
+    std::int32_t fv = r.fv;
     int first = x_begin;
     while (first < x_end && !writes(fu, fv)) {
         ++first;
@@ -262,8 +258,8 @@ void TurnedRows::work_out(int y, Kept& r) const {
     }
     int last = x_end;
     if (first < x_end) {
-        fu = std::int32_t(r.fu + std::int64_t(x_end - 1 - row_begin) * du_);
-        fv = std::int32_t(r.fv + std::int64_t(x_end - 1 - row_begin) * dv_);
+        fu = std::int32_t(r.fu + std::int64_t(x_end - 1 - x_begin) * du_);
+        fv = std::int32_t(r.fv + std::int64_t(x_end - 1 - x_begin) * dv_);
         while (last > first + 1 && !writes(fu, fv)) {
             --last;
             fu -= du_;

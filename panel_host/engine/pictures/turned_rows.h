@@ -11,6 +11,7 @@
 // every pixel drawn as it was: only see-through ones are skipped.
 #pragma once
 
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -60,15 +61,14 @@ class TurnedRows {
     std::int32_t dv() const { return dv_; }
 
   private:
-    // Row y worked out: its columns before any cut to a clip, the column
-    // stepping starts from (the source position there is taken from the
-    // exact value, so that it rounds as it always has) and the 16.16
-    // position there, the columns drawn.
+    // Row y worked out: its columns before any cut to a clip and the 16.16
+    // position at the first (the source position at the row's start is
+    // taken from the exact value, so that it rounds as it always has, and
+    // stepped from there), the columns drawn. Not yet worked out while
+    // x_begin is UNKNOWN; none while x_begin >= x_end.
+    static constexpr std::int32_t UNKNOWN = INT32_MIN;
     struct Kept {
-        bool known = false;
-        bool any = false;
-        std::int32_t x_begin = 0, x_end = 0;
-        std::int32_t start = 0;
+        std::int32_t x_begin = UNKNOWN, x_end = 0;
         std::int32_t fu = 0, fv = 0;
         std::int32_t drawn_begin = 0, drawn_end = 0;
     };
