@@ -267,6 +267,7 @@ TEST(PartialRedraw, AChangeHiddenByAGaugeAboveShowsOnceThatGaugeOpens) {
     running.start();
     running.set_variable(ALTITUDE_TOKEN, 2000.0 / vexlo::FEET_PER_METRE);
     running.pass();
+    running.pass(); // the parts are found from the second composition on
     const Clip hole{7 + 218, 11 + 133, 7 + 232, 11 + 147};
     ASSERT_NE(running.frame().at(hole.x0, hole.y0),
               whole(*running.gauges()[0].host).at(hole.x0, hole.y0))

@@ -332,7 +332,11 @@ void RunningWindow::compose() {
         WindowGauge& g = gauges_[i];
         if (g.running() && g.host->installed() && guarded(g, [&] { g.host->draw(); })) {
             drew[i] = true;
-            g.drawn_part.follow(g.host->panel_picture(), g.host->last_changes());
+            // The first composition is of the whole window: nothing to
+            // leave out yet (and a window composed once needs no parts).
+            if (composed_) {
+                g.drawn_part.follow(g.host->panel_picture(), g.host->last_changes());
+            }
         }
     }
     for (std::size_t i = 0; i < gauges_.size(); ++i) {

@@ -20,25 +20,25 @@ Clip drawn_square(const Picture& picture) {
     const int cx = picture.width() / 2;
     const int cy = picture.height() / 2;
     const Clip whole{0, 0, picture.width(), picture.height()};
-    const auto square = [&](int half) {
-        return intersection(Clip{cx - half, cy - half, cx + half + 1, cy + half + 1}, whole);
-    };
     if (empty(whole) || picture.at(cx, cy) == UNDRAWN) {
         return Clip{};
     }
-    // A larger square holds every smaller one: the largest is searched by
-    // halves, the square of `low` always wholly drawn.
-    int low = 0;
-    int high = std::max(picture.width(), picture.height());
-    while (low < high) {
-        const int half = low + (high - low + 1) / 2;
-        if (all_drawn(picture, square(half))) {
-            low = half;
-        } else {
-            high = half - 1;
+    // Grown a ring at a time, each pixel looked at once, until a ring holds
+    // an UNDRAWN pixel or the square is the whole picture.
+    Clip square{cx, cy, cx + 1, cy + 1};
+    for (;;) {
+        const Clip next =
+            intersection(Clip{square.x0 - 1, square.y0 - 1, square.x1 + 1, square.y1 + 1}, whole);
+        const bool grows = next.x0 < square.x0 || next.y0 < square.y0 || next.x1 > square.x1 ||
+                           next.y1 > square.y1;
+        if (!grows || !all_drawn(picture, Clip{next.x0, next.y0, next.x1, square.y0}) ||
+            !all_drawn(picture, Clip{next.x0, square.y1, next.x1, next.y1}) ||
+            !all_drawn(picture, Clip{next.x0, square.y0, square.x0, square.y1}) ||
+            !all_drawn(picture, Clip{square.x1, square.y0, next.x1, square.y1})) {
+            return square;
         }
+        square = next;
     }
-    return square(low);
 }
 
 void DrawnPart::follow(const Picture& picture, const std::vector<Clip>& changes) {
