@@ -16,6 +16,7 @@
 #include "engine/host/needle_dial.h"
 #include "engine/panel/marker.h"
 #include "engine/panel/panel_window.h"
+#include "gauge_facts/dial_scales.h"
 #include "gauge_facts/picture_table.h"
 #include "radar_altimeter/vexlo_gauge.h"
 #include "reference_turn.h"
@@ -26,6 +27,11 @@ namespace gaugeview {
 namespace {
 
 using testing::IndexedPicture;
+
+// The hole in the test dial under the lamps, inside the lamps' 19 by 19
+// pixels clear of their black corner, in the gauge's pixels.
+constexpr Clip LAMP_HOLE{vexlo_scales::LAMP_PLACE_X + 3, vexlo_scales::LAMP_PLACE_Y + 3,
+                         vexlo_scales::LAMP_PLACE_X + 17, vexlo_scales::LAMP_PLACE_Y + 17};
 
 // A palette of 255 colours after pure black in slot 0.
 std::vector<Pixel> palette() {
@@ -51,8 +57,8 @@ IndexedPicture picture_for(const gauge_pictures::Picture& p) {
             bool shown = !blank && !(x < 3 && y < 3);
             if (p.id == gauge_pictures::VEXLO_DIAL.id) {
                 const int dx = x - p.width / 2, dy = y - p.height / 2;
-                shown =
-                    dx * dx + dy * dy < 140 * 140 && !(x >= 218 && x < 232 && y >= 133 && y < 147);
+                shown = dx * dx + dy * dy < 140 * 140 && !(x >= LAMP_HOLE.x0 && x < LAMP_HOLE.x1 &&
+                                                           y >= LAMP_HOLE.y0 && y < LAMP_HOLE.y1);
             } else if (bar) {
                 const int half = 1 + (p.width - x) * (p.height / 3) / p.width;
                 shown = std::abs(y - p.height / 2) <= half && x > 2;
@@ -268,7 +274,7 @@ TEST(PartialRedraw, AChangeHiddenByAGaugeAboveShowsOnceThatGaugeOpens) {
     running.set_variable(ALTITUDE_TOKEN, 2000.0 / vexlo::FEET_PER_METRE);
     running.pass();
     running.pass(); // the parts are found from the second composition on
-    const Clip hole{7 + 218, 11 + 133, 7 + 232, 11 + 147};
+    const Clip hole{7 + LAMP_HOLE.x0, 11 + LAMP_HOLE.y0, 7 + LAMP_HOLE.x1, 11 + LAMP_HOLE.y1};
     ASSERT_NE(running.frame().at(hole.x0, hole.y0),
               whole(*running.gauges()[0].host).at(hole.x0, hole.y0))
         << "the lamp is lit over the hole";
