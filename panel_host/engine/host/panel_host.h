@@ -162,9 +162,10 @@ class PanelHost {
     // The same part as rectangles apart from each other (none when the last
     // draw changed nothing). A draw redraws, from the panel up and every
     // element in its order, the elements that changed, each where it lay
-    // and where it lies (a turned needle: the bands of rows it can reach);
-    // these are the pixels of that redraw that came out other than they
-    // were, a band's rows at a time. No pixel outside them changed.
+    // and where it lies (a turned needle: the columns it writes, row by
+    // row); these are the pixels of that redraw that came out other than
+    // they were, as runs of each row joined over bands of CHANGE_BAND rows.
+    // No pixel outside them changed.
     const std::vector<Clip>& last_changes() const { return changed_.rects(); }
     // The rows of a band of those rectangles: none is higher.
     static constexpr int CHANGE_BAND = 2;
