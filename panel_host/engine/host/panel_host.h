@@ -276,7 +276,7 @@ class PanelHost {
         double turn = 0.0;
         bool turned = false;
         bool transparent = false;
-        Clip bounds;                            // the pixels it can reach, within the gauge's area
+        Clip bounds;                      // the pixels it can reach, within the gauge's area
         const TurnedRows* rows = nullptr; // turned: its rows, worked out once, its element's
         bool operator==(const DrawnPicture& other) const;
     };
