@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <vector>
-
 #include "engine/pictures/picture.h"
 #include "lib/dib/dib_reader.h"
 #include "tests/support/test_bitmaps.h"
@@ -148,21 +146,6 @@ TEST(Picture, AllBlackPictureLeavesNoTrace) {
     }
     for (Pixel p : panel.pixels()) {
         ASSERT_EQ(p, PANEL);
-    }
-}
-
-TEST(SamePixels, CountsUpToTheFirstDifferenceWhereverItLies) {
-    // Every place of the first difference, in and past the runs of four,
-    // and rows of every length up to a few runs.
-    for (int count = 0; count <= 13; ++count) {
-        for (int at = 0; at <= count; ++at) {
-            std::vector<Pixel> a(std::size_t(count) + 1, rgb(1, 2, 3)), b = a;
-            if (at < count) {
-                b[std::size_t(at)] = rgb(1, 2, 4);
-            }
-            b[std::size_t(count)] = 0; // past the end: never looked at
-            EXPECT_EQ(same_pixels(a.data(), b.data(), count), at) << count << ", " << at;
-        }
     }
 }
 

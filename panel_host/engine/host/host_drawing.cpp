@@ -8,6 +8,7 @@
 #include "engine/host/host_text.h"
 #include "engine/host/needle_dial.h"
 #include "engine/host/panel_host.h"
+#include "engine/pictures/layers.h"
 #include "engine/pictures/turned_rows.h"
 #include "lib/formats/record_limits.h"
 

@@ -2,8 +2,6 @@
 
 #include "picture.h"
 
-#include <emmintrin.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -197,21 +195,6 @@ void fill_area(Picture& dst, Clip clip, Pixel fill) {
     for (int y = clip.y0; y < clip.y1; ++y) {
         std::fill(dst.row(y) + clip.x0, dst.row(y) + std::max(clip.x0, clip.x1), fill);
     }
-}
-
-int same_pixels(const Pixel* a, const Pixel* b, int count) {
-    int i = 0;
-    for (; i + 4 <= count; i += 4) {
-        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
-        const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
-        if (_mm_movemask_epi8(_mm_cmpeq_epi32(x, y)) != 0xFFFF) {
-            break;
-        }
-    }
-    while (i < count && a[i] == b[i]) {
-        ++i;
-    }
-    return i;
 }
 
 bool empty(Clip a) {

@@ -132,9 +132,6 @@ Clip turned_bounds(const Picture& src, int place_x, int place_y, int pivot_x, in
 void copy_area(Picture& dst, const Picture& src, Clip clip);
 // Sets the rectangle `clip` of `dst` to `fill`.
 void fill_area(Picture& dst, Clip clip, Pixel fill);
-// How many pixels of `a` and `b`, from the first, are the same (`count`
-// when all are): four at a time.
-int same_pixels(const Pixel* a, const Pixel* b, int count);
 
 // The smallest rectangle holding both; an empty one (x0 >= x1 or y0 >= y1)
 // holds nothing.
