@@ -27,9 +27,7 @@ import sys
 LIMITS = [("panel_host/win/window/", 400), ("", 600)]
 
 # Files let through for now, with the reason.
-LONG_FOR_NOW = {
-    "panel_host/engine/host/panel_host.cpp": "being split",
-}
+LONG_FOR_NOW: dict[str, str] = {}
 
 EXTENSIONS = (".h", ".cpp", ".c", ".S", ".py", ".sh", ".cmake", ".rc", ".def")
 BUILD_TREES = ("build", "dist")
