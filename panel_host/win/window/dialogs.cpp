@@ -71,13 +71,22 @@ void show_keys(HWND window, const std::string& pictures) {
 }
 
 // RELEASE_GAUGES_TEXT: the gauges of the release and their versions, which
-// CMake defines from scripts/gauge-libraries.txt.
+// CMake defines from scripts/gauge-libraries.txt; PROGRAM_COPYRIGHT_TEXT the
+// copyright line of the licence, as the version resource carries it. The
+// box shows the program's own icon (its resource 1), as the title bar does.
 void show_about(HWND window) {
-    MessageBoxA(window,
-                "gaugeview " GAUGE_RELEASE_VERSION_TEXT
-                ", the stand-in panel system of the gauge release " GAUGE_RELEASE_VERSION_TEXT
-                "\n\nGauges of the release:" RELEASE_GAUGES_TEXT,
-                "About gaugeview", MB_OK);
+    MSGBOXPARAMSA box{};
+    box.cbSize = sizeof box;
+    box.hwndOwner = window;
+    box.hInstance = GetModuleHandleA(nullptr);
+    box.lpszText = "gaugeview " GAUGE_RELEASE_VERSION_TEXT
+                   ", the stand-in panel system of the gauge release " GAUGE_RELEASE_VERSION_TEXT
+                   "\n\nGauges of the release:" RELEASE_GAUGES_TEXT "\n\n" PROGRAM_COPYRIGHT_TEXT
+                   "\nMIT licence: license.txt beside gaugeview.exe";
+    box.lpszCaption = "About gaugeview";
+    box.dwStyle = MB_OK | MB_USERICON;
+    box.lpszIcon = MAKEINTRESOURCEA(1);
+    MessageBoxIndirectA(&box);
 }
 
 } // namespace gaugeview
