@@ -177,8 +177,9 @@ class Refusals(unittest.TestCase):
         ("a line of the gauge list out of form",
          [("scripts/gauge-libraries.txt", "flap_lights ferrow_LE_lights.gau FLAP_LIGHTS release",
            "flap_lights ferrow_LE_lights.gau release")], lambda: build_windows("flap_lights"),
-         lambda: 'scripts/gauge-libraries.txt: the line "flap_lights ferrow_LE_lights.gau '
-                 'release" does not read "<folder> <file>.gau <VERSION> release|dist"'),
+         lambda: 'scripts/gauge-libraries.txt:%d: the line "flap_lights ferrow_LE_lights.gau '
+                 'release" does not read "<folder> <file>.gau <VERSION> release|dist"' % line_of(
+                     "scripts/gauge-libraries.txt", "flap_lights ferrow_LE_lights.gau")),
     ]
 
     def test_each_mistake_stops_the_build_with_its_file_and_entry(self):
