@@ -299,6 +299,8 @@ class NewGauge(unittest.TestCase):
         cases = [
             (["Flap"] + self.ARGS[1:], "the name 'Flap' breaks the rule"),
             (["flap_lights"] + self.ARGS[1:], "flap_lights/ is there already"),
+            (["vexlo"] + self.ARGS[1:],
+             "vexlo.gau would be the file Vexlo.gau of radar_altimeter/ on Windows"),
             (self.ARGS[:4] + ["120"], "--size: <width>x<height>, each 16 to 1024 pixels"),
             (self.ARGS[:-2] + ["--icon", "lamp:330"], "--icon lamp:330: expected"),
             (self.ARGS + ["--needle", "lamp:2"], "each element needs a name of its own"),
