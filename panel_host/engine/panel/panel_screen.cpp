@@ -45,6 +45,8 @@ RunningScreen::RunningScreen(const PanelScreenCfg& cfg, GaugeLibraries& librarie
     view_ = options_.view ? scaled_to(*options_.view, options_.size) : plain_view(options_.size);
     options_.view.reset();
     frame_ = view_;
+    // Many windows' gauges side by side in one band.
+    changed_ = Region(frame_.height(), 16);
 }
 
 RunningScreen::~RunningScreen() = default;
@@ -62,27 +64,75 @@ void RunningScreen::pass() {
     for (ScreenWindow& w : windows_) {
         w.run->pass();
     }
-    compose();
+    lay_changes();
 }
 
 void RunningScreen::compose() {
-    frame_ = view_;
-    for (const int i : layout_.order) {
-        const ScreenWindow& w = windows_[std::size_t(i)];
-        if (w.shown) {
-            lay(w, layout_.places[std::size_t(i)]);
+    for (ScreenWindow& w : windows_) {
+        w.run->compose();
+    }
+    lay_changes();
+}
+
+void RunningScreen::lay_changes() {
+    changed_.clear();
+    if (!composed_) {
+        composed_ = true;
+        changed_.add({0, 0, frame_.width(), frame_.height()});
+    } else {
+        for (int i = 0; i < windows(); ++i) {
+            if (!shown(i)) {
+                continue; // composed whole when it opens
+            }
+            for (const Clip& area : window(i).changed()) {
+                changed_.add(on_screen(i, area));
+            }
+        }
+    }
+    compose_changed();
+}
+
+// Screen pixel sx shows window pixel (sx - x) * W / width, so the window's
+// columns [x0, x1) are the screen's from x + ceil(x0 * width / W) up to
+// x + ceil(x1 * width / W); rows alike.
+Clip RunningScreen::on_screen(int i, Clip area) const {
+    const ScreenPlace& p = place(i);
+    const std::int64_t fw = window(i).frame().width(), fh = window(i).frame().height();
+    const auto across = [&](int v) { return p.x + (v * std::int64_t(p.width) + fw - 1) / fw; };
+    const auto down = [&](int v) { return p.y + (v * std::int64_t(p.height) + fh - 1) / fh; };
+    const std::int64_t x0 = std::max<std::int64_t>({across(area.x0), p.x, 0}),
+                       x1 = std::min<std::int64_t>(
+                           {across(area.x1), std::int64_t(p.x) + p.width, frame_.width()}),
+                       y0 = std::max<std::int64_t>({down(area.y0), p.y, 0}),
+                       y1 = std::min<std::int64_t>(
+                           {down(area.y1), std::int64_t(p.y) + p.height, frame_.height()});
+    if (x1 <= x0 || y1 <= y0) {
+        return {};
+    }
+    return {int(x0), int(y0), int(x1), int(y1)};
+}
+
+void RunningScreen::compose_changed() {
+    for (const Clip& area : changed_.rects()) {
+        for (int y = area.y0; y < area.y1; ++y) {
+            std::copy(view_.row(y) + area.x0, view_.row(y) + area.x1, frame_.row(y) + area.x0);
+        }
+        for (const int i : layout_.order) {
+            const ScreenWindow& w = windows_[std::size_t(i)];
+            if (w.shown) {
+                lay(w, layout_.places[std::size_t(i)], area);
+            }
         }
     }
 }
 
-void RunningScreen::lay(const ScreenWindow& w, const ScreenPlace& place) {
+void RunningScreen::lay(const ScreenWindow& w, const ScreenPlace& place, Clip area) {
     const Picture& window = w.run->frame();
     const Picture& background = w.run->background();
-    const int x0 = std::max(place.x, 0),
-              x1 = int(std::min<std::int64_t>(std::int64_t(place.x) + place.width, frame_.width()));
-    const int y0 = std::max(place.y, 0),
-              y1 = int(
-                  std::min<std::int64_t>(std::int64_t(place.y) + place.height, frame_.height()));
+    const int x0 = std::max(place.x, area.x0),
+              x1 = int(std::min<std::int64_t>(std::int64_t(place.x) + place.width, area.x1));
+    const int y0 = std::max(place.y, area.y0),
+              y1 = int(std::min<std::int64_t>(std::int64_t(place.y) + place.height, area.y1));
     for (int sy = y0; sy < y1; ++sy) {
         const int wy = int((std::int64_t(sy) - place.y) * window.height() / place.height);
         const Pixel* src = window.row(wy);
@@ -103,12 +153,17 @@ void RunningScreen::stop() {
     for (auto it = windows_.rbegin(); it != windows_.rend(); ++it) {
         it->run->stop();
     }
-    compose();
+    changed_.clear();
+    changed_.add({0, 0, frame_.width(), frame_.height()});
+    compose_changed();
 }
 
 void RunningScreen::show(int i, bool shown) {
     windows_[std::size_t(i)].shown = shown;
-    compose();
+    changed_.clear();
+    const Picture& f = window(i).frame();
+    changed_.add(on_screen(i, {0, 0, f.width(), f.height()}));
+    compose_changed();
 }
 
 int RunningScreen::window_numbered(int number) const {

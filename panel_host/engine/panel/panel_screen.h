@@ -20,6 +20,7 @@
 #include "engine/panel/panel_window.h"
 #include "engine/panel/screen_cfg.h"
 #include "engine/panel/screen_layout.h"
+#include "engine/pictures/dirty_region.h"
 
 namespace gaugeview {
 
@@ -43,12 +44,17 @@ class RunningScreen {
     RunningScreen& operator=(const RunningScreen&) = delete;
 
     void start();   // each window's start, a library started once for all
-    void pass();    // each window's pass, then compose()
-    void compose(); // each window's gauges drawn, the screen composed
-    void stop();    // each window's stop, the last started first
+    void pass();    // each window's pass, the screen composed where they changed
+    void compose(); // each window's gauges drawn, the screen composed where they changed
+    void stop();    // each window's stop, the last started first, the screen composed anew
 
     const PanelScreenCfg& cfg() const { return cfg_; }
     const Picture& frame() const { return frame_; }
+    // The parts of frame() that the last pass(), compose(), show() or
+    // stop() may have changed (the first: the whole screen), none
+    // overlapping: where a shown window changed, and a window opened or
+    // closed.
+    const std::vector<Clip>& changed() const { return changed_.rects(); }
     ScreenSize size() const { return options_.size; }
     int windows() const { return int(windows_.size()); }
     RunningWindow& window(int i) { return *windows_[std::size_t(i)].run; }
@@ -88,7 +94,12 @@ class RunningScreen {
         std::unique_ptr<RunningWindow> run;
         bool shown = true;
     };
-    void lay(const ScreenWindow& w, const ScreenPlace& place);
+    void lay(const ScreenWindow& w, const ScreenPlace& place, Clip area);
+    // The screen pixels that show the window pixels of `area` of window i.
+    Clip on_screen(int i, Clip area) const;
+    // The windows' changes taken onto the screen and composed there.
+    void lay_changes();
+    void compose_changed(); // changed_ composed afresh: the view, then each window shown
 
     const PanelScreenCfg& cfg_;
     Options options_;
@@ -96,6 +107,8 @@ class RunningScreen {
     ScreenLayout layout_;
     Picture view_;
     Picture frame_;
+    Region changed_;
+    bool composed_ = false; // once: the first composition is of the whole screen
     std::vector<const LoadedModule*> started_;
     std::unordered_map<std::uint32_t, double> variables_;
 };
