@@ -22,8 +22,10 @@ std::function<std::shared_ptr<const LoadedModule>()> library_opener(const std::s
 ViewMaker window_view_maker(OpenSettings settings) {
     return [settings](FileKind kind, const std::string& path) -> std::unique_ptr<LiveView> {
         if (kind == FileKind::panel_cfg) {
-            // The session keeps its zoom within what the new frame takes.
-            return live_panel_view({path, "Window00", std::nullopt, 1, settings.trace});
+            // The whole screen, as the simulator shows the panel; the
+            // session keeps its zoom within what the new frame takes.
+            return live_panel_view({path, std::nullopt, std::nullopt, 1, settings.trace},
+                                   PanelShow{settings.screen});
         }
         LiveGaugeOptions live;
         live.open = library_opener(path);

@@ -1,6 +1,6 @@
 // live_opener.h - the views the live window opens from files (File, Open
 // and a file dropped on it): a gauge library through the Windows loader, a
-// panel.cfg's first window with its simulator's gauges.
+// panel.cfg's whole screen with its simulator's gauges.
 #pragma once
 
 #include <functional>
@@ -9,6 +9,7 @@
 
 #include "../engine/host/loaded_module.h"
 #include "../engine/live/live_session.h"
+#include "../engine/live/panel_shows.h"
 
 namespace gaugeview {
 
@@ -20,7 +21,8 @@ std::function<std::shared_ptr<const LoadedModule>()> library_opener(const std::s
 struct OpenSettings {
     int zoom = 1;
     bool trace = false;
-    std::string out_dir; // for a scenario's draw lines
+    std::string out_dir;                     // for a scenario's draw lines
+    ScreenSize screen = DEFAULT_LIVE_SCREEN; // a panel.cfg's, as first shown
 };
 
 ViewMaker window_view_maker(OpenSettings settings);

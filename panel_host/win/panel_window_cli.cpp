@@ -15,8 +15,7 @@
 #include "../engine/base/exit_status.h"
 #include "../engine/base/file_names.h"
 #include "../engine/base/panel_pace.h"
-#include "../engine/live/live_panel.h"
-#include "../engine/live/live_screen.h"
+#include "../engine/live/panel_shows.h"
 #include "../engine/options/shared_options.h"
 #include "../engine/panel/gauge_places.h"
 #include "../engine/panel/panel_window.h"
@@ -274,42 +273,19 @@ PanelWindow read_window(const InputFile& cfg, const std::string& section) {
     return window;
 }
 
-// The whole panel in the live window; what is bad input is refused here,
-// before the window opens.
-std::unique_ptr<LiveView> live_screen_view(const Arguments& a) {
-    LiveScreenOptions live;
-    const InputFile cfg = panel_cfg_file(a.cfg);
-    live.cfg = load_panel_screen(cfg);
-    for (const std::string& warning : live.cfg.warnings) {
-        std::fprintf(stderr, "%s\n", warning.c_str());
-    }
-    live.size = *a.screen;
-    if (a.view) {
-        refuse_unusable_name(*a.view, "the outside view");
-        live.view = read_bmp(*a.view);
-    }
-    const auto [folder, folder_shown] = gauges_folder(cfg, a.gauges);
-    live.open_libraries = [folder, folder_shown]() -> std::unique_ptr<GaugeLibraries> {
-        return std::make_unique<FolderLibraries>(folder, folder_shown, true);
-    };
-    live.trace = a.trace ? stdout : nullptr;
-    live.zoom = a.zoom;
-    return std::make_unique<LiveScreen>(std::move(live), LiveLog(stdout));
-}
-
 int run(const Arguments& a) {
     if (a.call_limit) {
         set_call_limit(*a.call_limit);
     }
-    if (a.window && a.screen) {
-        return run_live_window(live_screen_view(a), a.zoom,
-                               a.rate.value_or(PANEL_PASSES_PER_SECOND),
-                               {a.pictures, a.trace, a.out_dir.value_or(""), ""});
-    }
     if (a.window) {
         // Everything that is bad input is refused here: the window opens
-        // whatever its gauges do, listing those it cannot draw.
-        return run_live_window(live_panel_view({a.cfg, a.section, a.gauges, a.zoom, a.trace}),
+        // whatever its gauges do, listing those it cannot draw. Without a
+        // section named it shows the whole screen, as the simulator would.
+        PanelShow show;
+        show.screen = a.screen.value_or(DEFAULT_LIVE_SCREEN);
+        show.alone = a.section_given;
+        show.section = a.section;
+        return run_live_window(live_panel_view({a.cfg, a.gauges, a.view, a.zoom, a.trace}, show),
                                a.zoom, a.rate.value_or(PANEL_PASSES_PER_SECOND),
                                {a.pictures, a.trace, a.out_dir.value_or(""), ""});
     }
@@ -391,17 +367,23 @@ int run_panel_window(const std::vector<std::string>& args) {
     }
 }
 
-std::unique_ptr<LiveView> live_panel_view(const LivePanelFiles& files) {
-    LivePanelOptions live;
+// Both ways of showing a panel.cfg open its libraries alike, and so does
+// every start of either.
+std::unique_ptr<LiveView> live_panel_view(const LivePanelFiles& files, const PanelShow& show) {
     const InputFile cfg = panel_cfg_file(files.cfg);
-    live.window = read_window(cfg, files.section);
+    auto source = std::make_shared<PanelSource>();
+    source->cfg_file = files.cfg;
     const auto [folder, folder_shown] = gauges_folder(cfg, files.gauges);
-    live.open_libraries = [folder, folder_shown]() -> std::unique_ptr<GaugeLibraries> {
+    source->open_libraries = [folder, folder_shown]() -> std::unique_ptr<GaugeLibraries> {
         return std::make_unique<FolderLibraries>(folder, folder_shown, true);
     };
-    live.trace = files.trace ? stdout : nullptr;
-    live.zoom = files.zoom;
-    return std::make_unique<LivePanel>(std::move(live), LiveLog(stdout));
+    if (files.view) {
+        refuse_unusable_name(*files.view, "the outside view");
+        source->view = read_bmp(*files.view);
+    }
+    source->trace = files.trace ? stdout : nullptr;
+    source->zoom = files.zoom;
+    return panel_view(std::move(source), show, LiveLog(stdout));
 }
 
 } // namespace gaugeview

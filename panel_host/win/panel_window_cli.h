@@ -21,16 +21,16 @@ bool wants_panel_window(const std::vector<std::string>& args);
 // (each listed, with its line); 2 for bad input, with no frame written.
 int run_panel_window(const std::vector<std::string>& args);
 
-// A panel window in the live window, not yet loaded: the section of the
-// panel.cfg, its gauges from `gauges` or else from its simulator's Gauges
-// folder. Throws what --panel-cfg refuses as bad input.
+// A panel.cfg in the live window, not yet loaded, shown as `show` says:
+// its gauges from `gauges` or else from its simulator's Gauges folder, the
+// outside view from `view`. Throws what --panel-cfg refuses as bad input.
 struct LivePanelFiles {
     std::string cfg;
-    std::string section = "Window00";
     std::optional<std::string> gauges;
+    std::optional<std::string> view;
     int zoom = 1;
     bool trace = false;
 };
-std::unique_ptr<LiveView> live_panel_view(const LivePanelFiles& files);
+std::unique_ptr<LiveView> live_panel_view(const LivePanelFiles& files, const PanelShow& show);
 
 } // namespace gaugeview

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/live/live_screen.h"
+#include "engine/live/panel_shows.h"
 #include "engine/panel/panel_screen.h"
 #include "lib/formats/dib_format.h"
 #include "tests/panel_host/flap_library.h"
@@ -241,9 +242,13 @@ TEST(PanelScreen, OneSimulationForAllWindows) {
 TEST(LiveScreen, WindowsOpenAndCloseAndTheReadoutGoesByWindow) {
     flap_lights::lamps_lit.header.image_flags = 7;
     LiveScreenOptions options;
-    options.cfg = load_panel_screen(write_panel("live"));
+    const std::string cfg_path = write_panel("live");
+    options.cfg = load_panel_screen(cfg_path);
     options.size = {800, 600};
-    options.open_libraries = [] { return std::make_unique<FlapLibrary>(); };
+    auto source = std::make_shared<PanelSource>();
+    source->cfg_file = cfg_path;
+    source->open_libraries = [] { return std::make_unique<FlapLibrary>(); };
+    options.source = std::move(source);
     std::FILE* log = std::tmpfile();
     LiveScreen view(std::move(options), LiveLog(log, log));
     view.load();
@@ -269,6 +274,219 @@ TEST(LiveScreen, WindowsOpenAndCloseAndTheReadoutGoesByWindow) {
     EXPECT_FALSE(view.reload().has_value());
     EXPECT_TRUE(view.window_open(1)); // a reload keeps the windows open
     view.unload();
+    std::fclose(log);
+}
+
+// The screen composed whole from the windows' frames as they are now, as
+// the rules compose it: the plain view, then each shown window by ident.
+Picture whole_screen(const RunningScreen& screen) {
+    Picture s = plain_view(screen.size());
+    for (const int i : screen.order()) {
+        if (!screen.shown(i)) {
+            continue;
+        }
+        const Picture& f = screen.window(i).frame();
+        const Picture& bg = screen.window(i).background();
+        const ScreenPlace& p = screen.place(i);
+        for (int y = std::max(p.y, 0); y < std::min(p.y + p.height, s.height()); ++y) {
+            for (int x = std::max(p.x, 0); x < std::min(p.x + p.width, s.width()); ++x) {
+                const int wx = (x - p.x) * f.width() / p.width,
+                          wy = (y - p.y) * f.height() / p.height;
+                if (f.at(wx, wy) != 0 || bg.at(wx, wy) != 0) {
+                    s.at(x, y) = f.at(wx, wy);
+                }
+            }
+        }
+    }
+    return s;
+}
+
+bool within(const std::vector<Clip>& areas, int x, int y) {
+    for (const Clip& a : areas) {
+        if (x >= a.x0 && x < a.x1 && y >= a.y0 && y < a.y1) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Every pixel that changed lies within the areas named as changed.
+void expect_changes_within(const Picture& before, const Picture& after,
+                           const std::vector<Clip>& changed) {
+    for (int y = 0; y < after.height(); ++y) {
+        for (int x = 0; x < after.width(); ++x) {
+            if (before.at(x, y) != after.at(x, y)) {
+                ASSERT_TRUE(within(changed, x, y)) << x << ", " << y;
+            }
+        }
+    }
+}
+
+// The areas, apart from one another, cover `whole` and nothing else.
+void expect_exactly(const std::vector<Clip>& areas, Clip whole) {
+    std::int64_t pixels = 0;
+    for (const Clip& a : areas) {
+        EXPECT_TRUE(a.x0 >= whole.x0 && a.y0 >= whole.y0 && a.x1 <= whole.x1 && a.y1 <= whole.y1);
+        pixels += std::int64_t(a.x1 - a.x0) * (a.y1 - a.y0);
+    }
+    EXPECT_EQ(pixels, std::int64_t(whole.x1 - whole.x0) * (whole.y1 - whole.y0));
+}
+
+TEST(ScreenChanges, APassWithNothingChangingDrawsNothing) {
+    const PanelScreenCfg cfg = load_panel_screen(write_panel("unchanged"));
+    FlapLibrary library;
+    RunningScreen screen(cfg, library, {});
+    screen.start();
+    screen.pass();
+    expect_exactly(screen.changed(), {0, 0, 800, 600}); // the first: the whole screen
+    screen.pass();
+    EXPECT_TRUE(screen.changed().empty());
+    screen.compose();
+    EXPECT_TRUE(screen.changed().empty());
+    screen.stop();
+}
+
+// With the overhead panel closed and the radio stack hidden, the lamps lit
+// change the main panel's two gauges only: the screen draws their boxes
+// and nothing else, and what it shows is the whole composition.
+TEST(ScreenChanges, AGaugeChangedDrawsOnlyItsBoxOnTheScreen) {
+    const PanelScreenCfg cfg = load_panel_screen(write_panel("box"));
+    FlapLibrary library;
+    RunningScreen screen(cfg, library, {});
+    screen.start();
+    screen.pass();
+    Picture before = screen.frame();
+    screen.show(2, false);
+    const ScreenPlace& over = screen.place(2);
+    // The overhead's place, within the screen.
+    expect_exactly(screen.changed(),
+                   {std::max(over.x, 0), std::max(over.y, 0), std::min(over.x + over.width, 800),
+                    std::min(over.y + over.height, 600)});
+    expect_changes_within(before, screen.frame(), screen.changed());
+    expect_screen(screen.frame(), whole_screen(screen));
+
+    before = screen.frame();
+    screen.set_variable(FLAP_TOKEN, 8191);
+    screen.pass();
+    ASSERT_FALSE(screen.changed().empty());
+    // Each gauge's box on the screen: the screen pixels showing its window
+    // pixels. The window and the screen hold the areas changed in bands of
+    // rows, so they may reach the window's band rows of the box, and a
+    // screen band's rows above and below that, no further.
+    const RunningWindow& main = screen.window(0);
+    const ScreenPlace& p = screen.place(0);
+    std::vector<Clip> boxes;
+    for (const WindowGauge& g : main.gauges()) {
+        const Clip place = g.place();
+        const Clip c{place.x0, place.y0 / Region::BAND * Region::BAND, place.x1,
+                     (place.y1 + Region::BAND - 1) / Region::BAND * Region::BAND};
+        Clip box{800, 600, 0, 0};
+        for (int y = p.y; y < p.y + p.height; ++y) {
+            for (int x = p.x; x < p.x + p.width; ++x) {
+                const int wx = (x - p.x) * main.frame().width() / p.width,
+                          wy = (y - p.y) * main.frame().height() / p.height;
+                if (wx >= c.x0 && wx < c.x1 && wy >= c.y0 && wy < c.y1) {
+                    box = {std::min(box.x0, x), std::min(box.y0, y - Region::BAND),
+                           std::max(box.x1, x + 1), std::max(box.y1, y + 1 + Region::BAND)};
+                }
+            }
+        }
+        boxes.push_back(box);
+    }
+    for (const Clip& area : screen.changed()) {
+        for (int y = area.y0; y < area.y1; ++y) {
+            for (int x = area.x0; x < area.x1; ++x) {
+                ASSERT_TRUE(y >= p.y && within(boxes, x, y)) << x << ", " << y;
+            }
+        }
+    }
+    expect_changes_within(before, screen.frame(), screen.changed());
+    expect_screen(screen.frame(), whole_screen(screen));
+    screen.stop();
+}
+
+// Windows opened and closed, lamps lit and put out, passes and redraws by
+// hand in a random order: each partial frame is the whole composition,
+// changed only where it says, on two screen sizes.
+TEST(ScreenChanges, PartialFramesEqualAWholeRedrawOverARandomSequence) {
+    const PanelScreenCfg cfg = load_panel_screen(write_panel("random"));
+    for (const ScreenSize size : {ScreenSize{800, 600}, ScreenSize{1024, 768}}) {
+        FlapLibrary library;
+        RunningScreen::Options options;
+        options.size = size;
+        RunningScreen screen(cfg, library, options);
+        screen.start();
+        screen.pass();
+        std::uint32_t seed = 12345;
+        const auto next = [&seed](std::uint32_t n) {
+            seed = seed * 1664525u + 1013904223u;
+            return (seed >> 16) % n;
+        };
+        const double flaps[] = {0, 4000, 8191, 16383};
+        for (int step = 0; step < 60; ++step) {
+            const Picture before = screen.frame();
+            switch (next(4)) {
+            case 0: {
+                const int w = int(next(3));
+                screen.show(w, !screen.shown(w));
+                break;
+            }
+            case 1:
+                screen.set_variable(FLAP_TOKEN, flaps[next(4)]);
+                screen.compose();
+                break;
+            default:
+                screen.set_variable(FLAP_TOKEN, flaps[next(4)]);
+                screen.pass();
+                break;
+            }
+            expect_changes_within(before, screen.frame(), screen.changed());
+            expect_screen(screen.frame(), whole_screen(screen));
+            if (::testing::Test::HasFatalFailure()) {
+                FAIL() << "step " << step << " of " << size.width;
+            }
+        }
+        screen.stop();
+    }
+}
+
+// The live screen shows the window last opened alone and goes back to the
+// whole screen at the size it had; another size shows the whole screen
+// there.
+TEST(LiveScreen, OneWindowAloneAndBackToTheWholeScreen) {
+    const std::string cfg_path = write_panel("alone");
+    auto source = std::make_shared<PanelSource>();
+    source->cfg_file = cfg_path;
+    source->open_libraries = [] { return std::make_unique<FlapLibrary>(); };
+    std::FILE* log = std::tmpfile();
+    std::unique_ptr<LiveView> view = panel_view(source, PanelShow{{800, 600}}, LiveLog(log, log));
+    view->load();
+    PanelShow show = *view->panel_show();
+    EXPECT_FALSE(show.alone);
+    EXPECT_EQ(show.section, "Window00"); // the main panel lies over the overhead
+    view->toggle_window(1);
+    show = *view->panel_show();
+    EXPECT_EQ(show.section, "Window01"); // the radio stack, opened last
+    show.alone = true;
+    std::unique_ptr<LiveView> alone = view->shown_as(show);
+    alone->load();
+    EXPECT_EQ(alone->window_count(), 0);
+    EXPECT_EQ(alone->title(), "Radio");
+    EXPECT_EQ(alone->frame()->width(), WINDOWS[1].bg_w);
+    EXPECT_EQ(alone->frame()->height(), WINDOWS[1].bg_h);
+    PanelShow back = *alone->panel_show();
+    EXPECT_TRUE(back.alone);
+    EXPECT_EQ(back.screen.width, 800);
+    back.alone = false;
+    back.screen = {640, 480};
+    std::unique_ptr<LiveView> screen = alone->shown_as(back);
+    screen->load();
+    EXPECT_EQ(screen->window_count(), 3);
+    EXPECT_EQ(screen->title(), "the panel of panel.cfg, 640 by 480");
+    expect_screen(*screen->frame(), expected_screen(640, 480, false));
+    screen->unload();
+    alone->unload();
+    view->unload();
     std::fclose(log);
 }
 

@@ -83,10 +83,13 @@ class LiveReloadTest : public LiveSessionTest {
         files_.write("Vexlo.gau", "the first build");
         LivePanelOptions options;
         options.window = load_panel_window(files_.path("panel.cfg"), "Window00");
-        options.open_libraries = [this]() -> std::unique_ptr<GaugeLibraries> {
+        auto source = std::make_shared<PanelSource>();
+        source->cfg_file = files_.path("panel.cfg");
+        source->open_libraries = [this]() -> std::unique_ptr<GaugeLibraries> {
             return std::make_unique<VexloFolder>(files_, broken_);
         };
-        options.zoom = ZOOM;
+        source->zoom = ZOOM;
+        options.source = std::move(source);
         session_ = std::make_unique<LiveSession>(
             std::make_unique<LivePanel>(std::move(options), LiveLog(log_file_)), LiveLog(log_file_),
             time_, ZOOM, RATE);

@@ -162,10 +162,11 @@ TEST(WindowCommands, TheMenusReadAsTheyAlwaysDid) {
          "E&xit\tEsc"},
         {"&Copy frame\tCtrl+C"},
         {"Zoom &in\t+", "Zoom &out\t-", "&Fit to window\tCtrl+F", "-", "&Mouse-area outlines\tO",
-         "&Readout\tF2"},
+         "&Readout\tF2", "-", "Screen &640 x 480", "Screen &800 x 600", "Screen &1024 x 768",
+         "Screen 1280 x 10&24"},
         {"Window &1\tShift+1", "Window &2\tShift+2", "Window &3\tShift+3", "Window &4\tShift+4",
          "Window &5\tShift+5", "Window &6\tShift+6", "Window &7\tShift+7", "Window &8\tShift+8",
-         "Window &9\tShift+9"},
+         "Window &9\tShift+9", "-", "This window &alone"},
         {"&Keys\tF1", "&About"}};
     std::vector<std::vector<std::string>> got;
     for (Menu menu : MENUS) {

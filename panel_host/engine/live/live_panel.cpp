@@ -27,7 +27,7 @@ std::string LivePanel::name_of(const WindowGauge& gauge) {
 // A window too large for the zoom is refused with the zoom that fits.
 void LivePanel::check_zoom(const RunningWindow& running) const {
     if (const auto problem = zoom_problem({running.frame().width(), running.frame().height()},
-                                          options_.zoom, "window")) {
+                                          options_.source->zoom, "window")) {
         throw HostError(*problem);
     }
 }
@@ -44,9 +44,9 @@ std::unique_ptr<LiveView> LivePanel::with_scenario(Scenario scenario) const {
 LivePanel::Opened LivePanel::open(std::shared_ptr<const PanelWindow> window) const {
     Opened opened;
     opened.window = std::move(window);
-    opened.libraries = options_.open_libraries();
+    opened.libraries = options_.source->open_libraries();
     opened.running =
-        std::make_unique<RunningWindow>(*opened.window, *opened.libraries, options_.trace);
+        std::make_unique<RunningWindow>(*opened.window, *opened.libraries, options_.source->trace);
     return opened;
 }
 
@@ -265,34 +265,14 @@ void LivePanel::pass() {
     running_->pass();
     ++passes_;
     report_problems();
-    note_changes();
+    frame_changed(running_->changed());
 }
 
 void LivePanel::refresh() {
     if (running_ && !stopped()) {
         running_->compose();
         report_problems();
-        note_changes();
-    }
-}
-
-// The window names each changed band of each gauge apart; the screen is
-// painted a rectangle at a time, each with calls of its own, so many small
-// ones are handed on as the one box that holds them.
-constexpr std::size_t MOST_CHANGED_AREAS = 4;
-
-void LivePanel::note_changes() {
-    const std::vector<Clip>& changed = running_->changed();
-    if (changed.size() > MOST_CHANGED_AREAS) {
-        Clip all = changed.front();
-        for (const Clip& area : changed) {
-            all = bounding(all, area);
-        }
-        frame_changed(all);
-        return;
-    }
-    for (const Clip& area : changed) {
-        frame_changed(area);
+        frame_changed(running_->changed());
     }
 }
 
@@ -430,6 +410,14 @@ void LivePanel::log_changes() {
 
 int LivePanel::exit_status() const {
     return stopped() ? EXIT_BAD_INPUT : problems_ ? EXIT_NOT_ALL_DRAWN : EXIT_ALL_HELD;
+}
+
+std::optional<PanelShow> LivePanel::panel_show() const {
+    return PanelShow{options_.screen, true, window_->section};
+}
+
+std::unique_ptr<LiveView> LivePanel::shown_as(const PanelShow& show) const {
+    return panel_view(options_.source, show, log_);
 }
 
 } // namespace gaugeview

@@ -10,6 +10,7 @@
 
 #include "engine/live/block_memo.h"
 #include "engine/live/live_view.h"
+#include "engine/live/panel_shows.h"
 #include "engine/panel/panel_window.h"
 
 namespace gaugeview {
@@ -18,11 +19,8 @@ struct LivePanelOptions {
     // The window as first read (taken by the view); a reload reads its
     // panel.cfg's section anew.
     PanelWindow window;
-    // Opens the window's gauge libraries, afresh for each start, each from
-    // a copy of its own so that a build can overwrite the file.
-    std::function<std::unique_ptr<GaugeLibraries>()> open_libraries;
-    std::FILE* trace = nullptr;
-    int zoom = 1;
+    std::shared_ptr<const PanelSource> source; // its libraries, and the whole screen's
+    ScreenSize screen = DEFAULT_LIVE_SCREEN;   // the whole screen it goes back to
 };
 
 class LivePanel final : public LiveView {
@@ -66,6 +64,9 @@ class LivePanel final : public LiveView {
 
     int exit_status() const override;
 
+    std::optional<PanelShow> panel_show() const override;
+    std::unique_ptr<LiveView> shown_as(const PanelShow& show) const override;
+
   private:
     // A panel read and opened, not yet started: the window, its libraries
     // and the gauges (which refer to both; gone in that order's reverse).
@@ -84,7 +85,6 @@ class LivePanel final : public LiveView {
                                              const GaugeLibraries& libraries);
     void check_zoom(const RunningWindow& running) const;
     void report_problems();
-    void note_changes(); // the window's changed areas, for take_changes()
     static std::string name_of(const WindowGauge& gauge);
 
     LivePanelOptions options_;

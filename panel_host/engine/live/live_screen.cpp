@@ -26,19 +26,19 @@ std::string LiveScreen::name_of(int window, const WindowGauge& gauge) const {
 LiveScreen::Opened LiveScreen::open(std::shared_ptr<const PanelScreenCfg> cfg) const {
     Opened opened;
     opened.cfg = std::move(cfg);
-    opened.libraries = options_.open_libraries();
+    opened.libraries = options_.source->open_libraries();
     RunningScreen::Options screen;
     screen.size = options_.size;
-    screen.view = options_.view;
-    screen.trace = options_.trace;
+    screen.view = options_.source->view;
+    screen.trace = options_.source->trace;
     opened.running = std::make_unique<RunningScreen>(*opened.cfg, *opened.libraries, screen);
     return opened;
 }
 
 // A screen too large for the zoom is refused with the zoom that fits.
 void LiveScreen::load() {
-    if (const auto problem =
-            zoom_problem({options_.size.width, options_.size.height}, options_.zoom, "screen")) {
+    if (const auto problem = zoom_problem({options_.size.width, options_.size.height},
+                                          options_.source->zoom, "screen")) {
         throw HostError(*problem);
     }
     start(open(cfg_));
@@ -227,14 +227,14 @@ void LiveScreen::pass() {
     running_->pass();
     ++passes_;
     report_problems();
-    frame_changed_all();
+    frame_changed(running_->changed());
 }
 
 void LiveScreen::refresh() {
     if (running_ && !stopped()) {
         running_->compose();
         report_problems();
-        frame_changed_all();
+        frame_changed(running_->changed());
     }
 }
 
@@ -375,9 +375,32 @@ void LiveScreen::toggle_window(int number) {
     }
     const bool open = !running_->shown(number);
     running_->show(number, open);
-    frame_changed_all();
+    last_opened_ = open ? number : last_opened_;
+    frame_changed(running_->changed());
     log_.say("%s %s", running_->window(number).window().section.c_str(),
              open ? "opened" : "closed");
+}
+
+std::optional<PanelShow> LiveScreen::panel_show() const {
+    PanelShow show{options_.size, false, window_section_name(0)};
+    if (!running_) {
+        return show;
+    }
+    int alone =
+        last_opened_ >= 0 && last_opened_ < running_->windows() && running_->shown(last_opened_)
+            ? last_opened_
+            : -1;
+    for (auto w = running_->order().rbegin(); alone < 0 && w != running_->order().rend(); ++w) {
+        alone = running_->shown(*w) ? *w : -1;
+    }
+    if (alone >= 0) {
+        show.section = running_->window(alone).window().section;
+    }
+    return show;
+}
+
+std::unique_ptr<LiveView> LiveScreen::shown_as(const PanelShow& show) const {
+    return panel_view(options_.source, show, log_);
 }
 
 } // namespace gaugeview

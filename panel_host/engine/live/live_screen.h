@@ -9,17 +9,15 @@
 #include <memory>
 
 #include "engine/live/live_view.h"
+#include "engine/live/panel_shows.h"
 #include "engine/panel/panel_screen.h"
 
 namespace gaugeview {
 
 struct LiveScreenOptions {
     PanelScreenCfg cfg; // as first read; a reload reads the panel.cfg anew
-    ScreenSize size;
-    std::optional<Picture> view;
-    std::function<std::unique_ptr<GaugeLibraries>()> open_libraries;
-    std::FILE* trace = nullptr;
-    int zoom = 1;
+    ScreenSize size = DEFAULT_LIVE_SCREEN;
+    std::shared_ptr<const PanelSource> source; // its libraries, the outside view
 };
 
 class LiveScreen final : public LiveView {
@@ -60,6 +58,11 @@ class LiveScreen final : public LiveView {
     bool window_open(int number) const override;
     void toggle_window(int number) override;
 
+    // The window "alone" shows is the one last opened while it stays open,
+    // else the topmost open one.
+    std::optional<PanelShow> panel_show() const override;
+    std::unique_ptr<LiveView> shown_as(const PanelShow& show) const override;
+
   private:
     struct Opened {
         std::shared_ptr<const PanelScreenCfg> cfg;
@@ -78,6 +81,7 @@ class LiveScreen final : public LiveView {
     std::size_t problems_reported_ = 0;
     bool problems_ = false;
     std::vector<std::vector<GaugeLogState>> logged_; // by window, by gauge
+    int last_opened_ = -1;
 };
 
 } // namespace gaugeview

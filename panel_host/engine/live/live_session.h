@@ -108,6 +108,16 @@ class LiveSession {
             show(false);
         }
     }
+    // A panel.cfg shown another way: the whole screen at a size (the View
+    // menu's screens), or the window the screen shows on top alone and back
+    // (the Window menu). The flown variables are kept; a panel that does
+    // not load is refused and shown, and what ran runs on.
+    void show_panel(const PanelShow& show);
+    void show_screen(ScreenSize size);
+    void toggle_alone();
+    bool screen_shown(ScreenSize size) const;
+    bool shows_panel() const { return view_->panel_show().has_value(); }
+    bool shows_alone() const;
     void step();
     void restart();
     // Loads the view's files afresh, keeping the flown variables (unless

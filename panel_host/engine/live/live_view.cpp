@@ -125,6 +125,25 @@ std::vector<ReadoutLine> gauge_block(PanelHost& host, const std::string& name) {
     return lines;
 }
 
+// A window names each changed band of each gauge apart; the screen is
+// painted a rectangle at a time, each with calls of its own, so many small
+// ones are handed on as the one box that holds them.
+constexpr std::size_t MOST_CHANGED_AREAS = 4;
+
+void LiveView::frame_changed(const std::vector<Clip>& areas) {
+    if (areas.size() > MOST_CHANGED_AREAS) {
+        Clip all = areas.front();
+        for (const Clip& area : areas) {
+            all = bounding(all, area);
+        }
+        frame_changed(all);
+        return;
+    }
+    for (const Clip& area : areas) {
+        frame_changed(area);
+    }
+}
+
 std::vector<Clip> LiveView::take_changes() {
     std::vector<Clip> changes;
     const Picture* shown = frame();

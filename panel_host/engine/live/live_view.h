@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/host/panel_host.h"
+#include "engine/live/panel_shows.h"
 #include "engine/live/problem_list.h"
 #include "engine/pictures/picture.h"
 #include "lib/tool_base/error.h"
@@ -150,6 +151,10 @@ class LiveView {
     virtual std::string window_title(int) const { return {}; }
     virtual bool window_open(int) const { return false; }
     virtual void toggle_window(int) {}
+    // A panel.cfg's view: how it shows the panel (none for one gauge), and
+    // the same panel shown as `show`, a new view not yet loaded.
+    virtual std::optional<PanelShow> panel_show() const { return std::nullopt; }
+    virtual std::unique_ptr<LiveView> shown_as(const PanelShow&) const { return nullptr; }
 
     // The window closes: where a scenario stopped, if it did not finish.
     virtual void closing() const {}
@@ -183,6 +188,9 @@ class LiveView {
     // The frame changed in `area`, or all of it (a new frame).
     void frame_changed(Clip area) { add_area(changes_, area); }
     void frame_changed_all() { whole_changed_ = true; }
+    // The areas a panel's composition changed, handed on as the screen
+    // paints them best.
+    void frame_changed(const std::vector<Clip>& areas);
 
     LiveLog log_;
     long passes_ = 0; // since loading

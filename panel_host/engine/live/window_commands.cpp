@@ -43,6 +43,22 @@ template <int number> constexpr WindowCommand window_row(const char* label, Key 
             .window = number};
 }
 
+template <int size> void show_screen(T& target, const WindowCommand&, Modifiers) {
+    target.show_screen(size);
+}
+
+// A screen size's row of the View menu, for a panel.cfg's whole screen.
+template <int size> constexpr WindowCommand screen_row(const char* label) {
+    return {.menu = Menu::view,
+            .separated = size == 0,
+            .label = label,
+            .about = size == 0 ? "every window of a panel.cfg on a screen of that size" : nullptr,
+            .run = show_screen<size>,
+            .checked = &T::screen_shown_numbered<size>,
+            .checked_while = "shown",
+            .enabled = &T::panel_shown};
+}
+
 template <int direction> void nudge(T& target, const WindowCommand& command, Modifiers held) {
     if (const SimVariable* v = sim_variable(command.variable)) {
         target.nudge(*v, direction * key_step(*v, held));
@@ -105,12 +121,18 @@ constexpr WindowCommand COMMANDS[] = {
      .checked = &T::outlines_shown, .checked_while = "shown"},
     {.menu = Menu::view, .label = "&Readout", .keys = {plain(KEY_F2)}, .hint = "readout",
      .run = call<&T::toggle_readout>, .checked = &T::readout_shown, .checked_while = "shown"},
+    screen_row<0>("Screen &640 x 480"), screen_row<1>("Screen &800 x 600"),
+    screen_row<2>("Screen &1024 x 768"), screen_row<3>("Screen 1280 x 10&24"),
 
     window_row<0>("Window &1", KEY_1), window_row<1>("Window &2", KEY_2),
     window_row<2>("Window &3", KEY_3), window_row<3>("Window &4", KEY_4),
     window_row<4>("Window &5", KEY_5), window_row<5>("Window &6", KEY_6),
     window_row<6>("Window &7", KEY_7), window_row<7>("Window &8", KEY_8),
     window_row<8>("Window &9", KEY_9),
+    {.menu = Menu::window, .separated = true, .label = "This window &alone",
+     .about = "the window last opened, else the topmost", .run = call<&T::toggle_alone>,
+     .checked = &T::alone_shown, .checked_label = "The &whole screen",
+     .checked_while = "one window is shown alone", .enabled = &T::panel_shown},
 
     {.menu = Menu::help, .label = "&Keys", .keys = {plain(KEY_F1)}, .hint = "keys",
      .about = "this list", .run = call<&T::show_keys>},

@@ -57,6 +57,14 @@ class CommandTarget {
     // "Open with gaugeview" for .gau files, for the user alone: added, removed.
     virtual void register_open_with() {}
     virtual void unregister_open_with() {}
+    // A panel.cfg's view: the whole screen on one of LIVE_SCREEN_SIZES (by
+    // its index), or one window alone and back; whether a panel.cfg is shown.
+    virtual void show_screen(int) {}
+    virtual bool screen_shown(int) const { return false; }
+    virtual void toggle_alone() {}
+    virtual bool alone_shown() const { return false; }
+    virtual bool panel_shown() const { return false; }
+    template <int size> bool screen_shown_numbered() const { return screen_shown(size); }
 };
 
 // The numbers of File > Recent files' items, the first file's first.

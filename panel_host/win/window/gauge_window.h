@@ -74,6 +74,13 @@ class GaugeWindow final : public CommandTarget {
     std::string window_title(int number) const override {
         return session_.view().window_title(number);
     }
+    void show_screen(int size) override { session_.show_screen(LIVE_SCREEN_SIZES[size]); }
+    bool screen_shown(int size) const override {
+        return session_.screen_shown(LIVE_SCREEN_SIZES[size]);
+    }
+    void toggle_alone() override { session_.toggle_alone(); }
+    bool alone_shown() const override { return session_.shows_alone(); }
+    bool panel_shown() const override { return session_.shows_panel(); }
     void nudge(const SimVariable& variable, double step) override {
         session_.nudge(variable, step);
     }
