@@ -7,6 +7,7 @@
 #include "engine/base/exit_status.h"
 #include "engine/live/window_layout.h"
 #include "engine/panel/gauge_places.h"
+#include "engine/scenario/scenario.h"
 #include "lib/formats/text_escape.h"
 
 namespace gaugeview {
@@ -21,6 +22,15 @@ LiveScreen::~LiveScreen() = default;
 std::string LiveScreen::name_of(int window, const WindowGauge& gauge) const {
     return running_->window(window).window().section + " " + gauge.line->key + " " +
            gauge.line->library;
+}
+
+// The engine plays a scenario on the whole screen only headless, its
+// frames written as it goes.
+std::unique_ptr<LiveView> LiveScreen::with_scenario(Scenario scenario) const {
+    throw HostError(scenario.file +
+                    ": a scenario plays on one gauge in the live window, not on "
+                    "a whole panel (gaugeview --panel-cfg <panel.cfg> --screen <W>x<H> "
+                    "<scenario> plays it on the whole screen, headless)");
 }
 
 LiveScreen::Opened LiveScreen::open(std::shared_ptr<const PanelScreenCfg> cfg) const {

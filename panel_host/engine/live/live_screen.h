@@ -31,6 +31,7 @@ class LiveScreen final : public LiveView {
     std::vector<std::string> watched_files() const override;
     std::optional<std::string> reload() override;
     std::string reload_note() const override;
+    std::unique_ptr<LiveView> with_scenario(Scenario scenario) const override;
     const Picture* frame() const override;
     std::string title() const override;
     void log_places() const override;
