@@ -404,7 +404,8 @@ class Kit(unittest.TestCase):
             with self.subTest(zoom=zoom):
                 w = self.window("eight-%d" % zoom,
                                 ["--panel-cfg", "C:\\FS98\\Aircraft\\Eight\\panel\\panel.cfg",
-                                 "--zoom", str(zoom)], "Eight Gauges")
+                                 "--window-section", "Window00", "--zoom", str(zoom)],
+                                "Eight Gauges")
                 w.check_on_screen()
                 check_sliders_shown(w)
                 since = w.mark()
@@ -445,7 +446,8 @@ class Kit(unittest.TestCase):
         with Image.open(os.path.join(WORK, "moved.png")) as im:
             want = im.convert("RGB")
 
-        w = self.window("panel-reload", ["--panel-cfg", folder + "panel.cfg"], "Main Panel")
+        w = self.window("panel-reload", ["--panel-cfg", folder + "panel.cfg",
+                                         "--window-section", "Window00"], "Main Panel")
         live_gauges.raise_altitude(w, 300)
         w.wait_needle(live_gauges.HEIGHT_NEEDLE, 91, "gauge00 Vexlo: ")
         copy_build(moved.encode("ascii"), cfg)

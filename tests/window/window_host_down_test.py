@@ -162,7 +162,8 @@ def case_host_down_panel(c):
     gauge listed again; nothing of the run is left running."""
     cfg, title, gauges, library = hostile_panel(c, "hostile", c.fixture(HOSTILE + ".gau"))
     ref = panel_frame(c, cfg, gauges, expect=1)
-    w = hostile_window(c, "host_down", ["--panel-cfg", cfg, "--gauges", gauges])
+    w = hostile_window(c, "host_down", ["--panel-cfg", cfg, "--gauges", gauges,
+                                              "--window-section", "Window00"])
     box = opened_again_without(w, cfg, title, library)
     check(box[2:] == (167, 13), f"the outline is {box[2]} by {box[3]}, not the size of its "
                                 f"label, {HOSTILE} - FAULT")
@@ -243,7 +244,8 @@ def case_host_down_rebuilt(c):
     ref_fault = panel_frame(c, cfg, gauges, expect=1)
     ref_good = panel_frame(c, good_cfg, good_gauges, expect=0)
     check(count_differences(ref_fault, ref_good) > 0, "the two panels' frames are the same")
-    w = hostile_window(c, "rebuilt", ["--panel-cfg", cfg, "--gauges", gauges])
+    w = hostile_window(c, "rebuilt", ["--panel-cfg", cfg, "--gauges", gauges,
+                                          "--window-section", "Window00"])
     box = opened_again_without(w, cfg, title, library)
     wait_fault_outline(w, box)
     w.wait_gauge_area(ref_fault)

@@ -17,7 +17,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from checks import check  # noqa: E402
 from live_gauges import (FLAPS, FLAP_LAMP, HEIGHT_NEEDLE, VEXLO, altitude_ack,  # noqa: E402
                          flaps_ack, raise_altitude)
-from window_case import DEMO_TITLE, ROOT, run_cases  # noqa: E402
+from window_case import ROOT, run_cases  # noqa: E402
 from window_harness import WINDOW_TIMEOUT  # noqa: E402
 
 XDND_DROP = os.path.join(os.path.dirname(os.path.abspath(__file__)), "xdnd_drop.py")
@@ -85,9 +85,10 @@ def case_open_gauge(c):
 
 def case_open_scenario_and_panel(c):
     """Ctrl+L plays a scenario on the gauge open, from its first line; Ctrl+P
-    opens a panel.cfg in a simulator tree, its gauges found in the tree's
-    Gauges folder, and the window takes its title; a scenario is refused on
-    a panel window, which runs on."""
+    opens a panel.cfg in a simulator tree as the simulator shows it, its
+    whole screen of 1024 by 768, its gauges found in the tree's Gauges
+    folder, and the window takes the screen's title; a scenario is refused
+    on a panel, which runs on."""
     sim = os.path.join(c.work, "FS98")
     panel = os.path.join(sim, "Aircraft", "Demo", "panel")
     os.makedirs(panel)
@@ -119,12 +120,13 @@ def case_open_scenario_and_panel(c):
     open_by_dialog(w, "ctrl+p", "Open panel.cfg",
                    "Z:" + os.path.join(panel, "panel.cfg").replace("/", "\\"))
     w.wait_log(r"window: opened panel\.cfg .*panel\.cfg\n", since=since)
-    w.laid_out(since, lambda: w.area == (800, 600))
+    w.laid_out(since, lambda: w.area == (1024, 768))
+    title = "the panel of panel.cfg, 1024 by 768"
     found = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name",
-                            "^" + re.escape(DEMO_TITLE) + "$"], env=c.x.env(),
+                            "^" + re.escape(title) + "$"], env=c.x.env(),
                            capture_output=True, text=True, timeout=WINDOW_TIMEOUT)
-    check(found.returncode == 0, f"no window titled {DEMO_TITLE!r} after the open")
-    w.wait_log(r"window: gauge00 Vexlo: needle element 1", since=since)
+    check(found.returncode == 0, f"no window titled {title!r} after the open")
+    w.wait_log(r"window: Window00 gauge00 Vexlo: needle element 1", since=since)
 
     open_by_dialog(w, "ctrl+l", "Open scenario", "Z:" + scenario.replace("/", "\\"))
     w.wait_log(r"window: open refused: .*approach\.txt: a scenario plays on one gauge")

@@ -31,7 +31,7 @@ def case_panel_window_pixels(c):
     ref = panel_reference(c, DEMO_CFG, z)
     c.x = XServer(2048, 1536)
     w = c.window("panel_pixels", ["--panel-cfg", DEMO_CFG, "--gauges", c.args.dist,
-                                  "--zoom", str(z)], DEMO_TITLE)
+                                  "--window-section", "Window00", "--zoom", str(z)], DEMO_TITLE)
     check(w.area == (800 * z, 600 * z), f"the panel area is {w.area}")
     w.wait_gauge_area(ref)
     log = w.text()
@@ -56,7 +56,8 @@ def case_panel_window_clicks(c):
     pedestal overlay moves its marker; where no gauge has an area the press
     reaches none; a gauge drawn at another size gets its own pixels."""
     vexlo = "gauge00 Vexlo: "
-    w = c.window("panel_clicks", ["--panel-cfg", DEMO_CFG, "--gauges", c.args.dist], DEMO_TITLE)
+    w = c.window("panel_clicks", ["--panel-cfg", DEMO_CFG, "--gauges", c.args.dist,
+                                  "--window-section", "Window00"], DEMO_TITLE)
     vx, vy = DEMO_VEXLO
     right = (vx + RIGHT_KNOB[0], vy + RIGHT_KNOB[1])
     w.move(*right, r"pointer over gauge00 Vexlo mouse list entry 3: shape 1, up arrow")
@@ -87,7 +88,8 @@ def case_panel_window_clicks(c):
     # gauge pixel it shows, the knob halves twice as large.
     cfg = demo_background_cfg(c, "scaled",
                               "[Window00]\nfile=panel.bmp\ngauge00=Vexlo, 10, 0, 604, 604\n")
-    w = c.window("panel_scaled", ["--panel-cfg", cfg, "--gauges", c.args.dist],
+    w = c.window("panel_scaled", ["--panel-cfg", cfg, "--gauges", c.args.dist,
+                                  "--window-section", "Window00"],
                  "[Window00] of scaled.cfg")  # no [Window Titles]: its section and file
     w.click(10 + 2 * RIGHT_KNOB[0] + 1, 2 * RIGHT_KNOB[1] + 1,
             r"click at window \(111, 461\) left: gauge00 Vexlo at gauge \(50, 230\): "
@@ -105,7 +107,8 @@ def case_panel_window_flaps(c):
     above 8190 the flap lamps light, drawn at their place and size; the rest
     of the window stays as it was."""
     ref = panel_reference(c, DEMO_CFG, 1)
-    w = c.window("panel_flaps", ["--panel-cfg", DEMO_CFG, "--gauges", c.args.dist], DEMO_TITLE)
+    w = c.window("panel_flaps", ["--panel-cfg", DEMO_CFG, "--gauges", c.args.dist,
+                                 "--window-section", "Window00"], DEMO_TITLE)
     w.wait_gauge_area(ref)
     raise_flaps_past_8190(w, "gauge01 ferrow_LE_lights: ")
     fx, fy, fw, fh = DEMO_FLAPS

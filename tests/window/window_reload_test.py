@@ -137,7 +137,8 @@ def case_panel_reload(c):
     ref_original = panel_scenario_reference(c, cfg, gauges, flown)
     ref_small = panel_scenario_reference(c, small_cfg, gauges, flown)
 
-    w = c.window("panel_reload", ["--panel-cfg", cfg, "--gauges", gauges], DEMO_TITLE)
+    w = c.window("panel_reload", ["--panel-cfg", cfg, "--gauges", gauges,
+                                  "--window-section", "Window00"], DEMO_TITLE)
     check(c.wine.temp_copies(builds[0]), "the library is not run from a copy in the temp folder")
     raise_altitude(w, 300)
     w.wait_needle(HEIGHT_NEEDLE, 91, "gauge00 Vexlo: ")

@@ -72,7 +72,8 @@ def case_fit_small_screen(c):
     ref1 = panel_reference(c, cfg, 1)
     ref2 = panel_reference(c, cfg, 2)
     c.x = XServer(1024, 768)
-    w = c.window("eight", ["--panel-cfg", cfg, "--gauges", c.args.dist], EIGHT_TITLE)
+    w = c.window("eight", ["--panel-cfg", cfg, "--gauges", c.args.dist,
+                                 "--window-section", "Window00"], EIGHT_TITLE)
     w.check_on_screen()
     check(w.readout == (w.view[2], 0), f"the readout at {w.readout}, not beside the frame's view "
                                        f"{w.view}")
