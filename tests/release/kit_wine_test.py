@@ -315,12 +315,12 @@ class Kit(unittest.TestCase):
         self.close(window, name)
 
     def test_a_file_dropped_on_the_icon_opens_in_the_window(self):
-        """Each kind by its extension: a gauge library and a panel.cfg open
-        in the live window; a scenario, which needs a gauge to play on,
-        opens an empty window that says so in red."""
+        """Each kind by its extension: a gauge library and a panel.cfg (on
+        its whole screen) open in the live window; a scenario, which needs a
+        gauge to play on, opens an empty window that says so in red."""
         cases = [
             (os.path.join(DRIVE_C, "FS98", "GAUGES", "VEXLO.GAU"), VEXLO, False),
-            (PANEL_CFG, "Main Panel", False),
+            (PANEL_CFG, "the panel of panel.cfg, 1024 by 768", False),
             (os.path.join(KIT_DIR, "examples", "approach.txt"), "gaugeview - nothing loaded",
              True),
         ]
