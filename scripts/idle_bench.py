@@ -132,8 +132,8 @@ def frames_shown(window):
     return int(m.group(1)) if m else float("nan")
 
 
-def one_run(exe, dist, cfg, work, seconds, x, name):
-    window = panel_bench.open_window(exe, dist, cfg, work, x, name, "idle_bench")
+def one_run(exe, dist, cfg, work, seconds, x, name, screen=None):
+    window = panel_bench.open_window(exe, dist, cfg, work, x, name, "idle_bench", screen)
     try:
         pids = measured(window)
         time.sleep(3)  # past the first passes and paints
@@ -170,7 +170,10 @@ def main():
     parser.add_argument("--dist", default=os.path.join(ROOT, "dist"))
     parser.add_argument("--runs", type=int, default=3)
     parser.add_argument("--seconds", type=float, default=20.0, help="of each span")
+    parser.add_argument("--screen", metavar="WxH",
+                        help="the panel shown as the whole screen of that size (--screen)")
     args = parser.parse_args()
+    screen = tuple(int(n) for n in args.screen.split("x")) if args.screen else None
     sys.stdout.reconfigure(line_buffering=True)
     dist = os.path.abspath(args.dist)
     after = args.after
@@ -196,7 +199,7 @@ def main():
         for n in range(args.runs):
             for name, exe in builds.items():
                 idle, held, frames, steps = one_run(exe, dist, cfg, work, args.seconds, x,
-                                                    f"{name}-{n}")
+                                                    f"{name}-{n}", screen)
                 row = {"idle": sum(idle.values()), "held": sum(held.values()), "frames": frames,
                        "steps": steps}
                 row.update({"idle " + k: v for k, v in idle.items()})
@@ -204,7 +207,9 @@ def main():
                 runs[name].append(row)
                 print(f"  run {n + 1} {name:>6}: idle {row['idle']:5.1f} %, key held "
                       f"{row['held']:5.1f} %")
-        print(f"\nLive --window, 800 by 600 window of 50 radar altimeters, {args.seconds:g} s "
+        shown = f", on a {args.screen} screen" if screen else ""
+        print(f"\nLive --window, 800 by 600 window of 50 radar altimeters{shown}, "
+              f"{args.seconds:g} s "
               f"each, medians of {args.runs} runs (per cent of one core)")
         print(f"{'':<26}{'before':>9}{'after':>9}")
         for key in ("idle", "idle gaugeview.exe", "idle gaugehost.exe", "idle wineserver",

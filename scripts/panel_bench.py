@@ -122,15 +122,19 @@ def headless(exe, dist, cfg, out):
     return best
 
 
-def open_window(exe, dist, cfg, work, x, name, bench="panel_bench"):
-    """The live window of `cfg`, opened; a window that does not open ends
-    the benchmark `bench` with what it printed."""
+def open_window(exe, dist, cfg, work, x, name, bench="panel_bench", screen=None):
+    """The live window of `cfg`'s Window00, or of its whole screen of
+    `screen` (width, height), opened; a window that does not open ends the
+    benchmark `bench` with what it printed."""
+    shown = (["--window-section", "Window00"] if screen is None
+             else ["--screen", f"{screen[0]}x{screen[1]}"])
     window = Window(x, Wine(PREFIX, exe), work, name,
-                    ["--panel-cfg", cfg, "--gauges", dist])
+                    ["--panel-cfg", cfg, "--gauges", dist] + shown)
     try:
         # The pointer then rests on the readout: the keys go to the
         # window under it (no window manager).
-        window.wait_open("[Window00] of panel.cfg")
+        window.wait_open("[Window00] of panel.cfg" if screen is None
+                         else f"the panel of panel.cfg, {screen[0]} by {screen[1]}")
     except Failure as failure:
         window.kill()
         raise SystemExit(f"{bench}: the live window did not open: {failure}\n"
