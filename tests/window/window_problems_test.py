@@ -81,6 +81,17 @@ def open_panel_from_menu(w, cfg):
     open_by_dialog(w, "p", "Open panel.cfg", windows_name(cfg))
 
 
+def alone(w):
+    """Window, This window alone (Alt+W, A): a panel.cfg opens on its whole
+    screen, and its one window's title and problems are those of that
+    window shown alone. Where the log stood before it."""
+    since = w.mark()
+    w.xdotool("key", "alt+w")
+    w.xdotool("key", "a")
+    w.wait_log(r'window: opened "', since=since)
+    return since
+
+
 def window_title(w):
     return subprocess.run(["xdotool", "getwindowname", w.id], env=w.x.env(), capture_output=True,
                           text=True, timeout=30).stdout.strip()
@@ -116,8 +127,8 @@ def problem_rows(w, since, count):
 
 
 def case_panel_problems(c):
-    """Each mistake of a panel.cfg opened from the File menu is listed in
-    the window, with its file and line as the console prints it, in red
+    """Each mistake of a panel.cfg opened from the File menu, its window
+    shown alone, is listed in the window, with its file and line as the console prints it, in red
     rows of the readout; a click on one outlines its gauge in the frame. A
     missing background is listed too."""
     panel = simulator(c, "FS98")
@@ -127,6 +138,7 @@ def case_panel_problems(c):
     since = w.mark()
     open_panel_from_menu(w, cfg)
     w.wait_log(r"window: opened panel\.cfg .*panel\.cfg\n", since=since)
+    since = alone(w)
     wait_title(w, TITLE)
     problems = listed_problems(w, since)
     console = w.errors()
@@ -185,6 +197,7 @@ def case_panel_problems(c):
     since = w.mark()
     open_panel_from_menu(w, cfg2)
     w.wait_log(r"window: opened panel\.cfg .*FS98 bare.*panel\.cfg\n", since=since)
+    since = alone(w)
     problems = listed_problems(w, since)
     check(len(problems) == 1 and problems[0][1] == "the background" and
           "panel.cfg:4: " in problems[0][2],
@@ -194,7 +207,7 @@ def case_panel_problems(c):
 
 def case_text_forms(c):
     """A title saved in Windows-1252, in UTF-8 and in UTF-16 (with its mark)
-    shows as its letters in the window's title; UTF-16 without its mark is
+    shows as its letters in the title of its window shown alone; UTF-16 without its mark is
     refused with the hint to save it otherwise."""
     forms = [("cp1252", b""), ("utf-8", b""), ("utf-16-le", b"\xff\xfe")]
     panels = []
@@ -208,6 +221,7 @@ def case_text_forms(c):
         since = w.mark()
         open_panel_from_menu(w, cfg)
         w.wait_log(r"window: opened panel\.cfg .*panel\.cfg\n", since=since)
+        alone(w)
         wait_title(w, title)
         check(window_title(w) == title, f"the window is titled {window_title(w)!r}, "
                                         f"expected {title!r}")
