@@ -1,0 +1,49 @@
+// panel_file.h - a panel.cfg open for editing: its text with the edits and
+// their history, and the file on the disk it is saved to.
+//
+// Saving writes the whole text through a new file and a rename, the file's
+// bytes before kept as `panel.cfg.bak` beside it. A file that cannot be
+// saved (read-only, or a folder that takes no new file) is told when it is
+// opened, before any edit is made. A file changed on the disk since it was
+// read or saved is noticed, so that neither side's edits are lost silently.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "engine/panel/panel_text.h"
+
+namespace gaugeview {
+
+class PanelFile {
+  public:
+    // Reads the file; throws PanelCfgError when it cannot be read.
+    explicit PanelFile(std::string path);
+
+    const std::string& path() const { return path_; }
+    PanelText& text() { return text_; }
+    const PanelText& text() const { return text_; }
+    // Why the file cannot be saved, as found when it was opened; none when
+    // it can be.
+    const std::optional<std::string>& not_saveable() const { return not_saveable_; }
+    std::string backup_path() const { return path_ + ".bak"; }
+
+    // Writes the text; throws FileError (the file then as it was). A file
+    // found read-only on opening is not written. `before_rename` is for
+    // tests, as replace_file() takes it.
+    void save(const std::function<void()>& before_rename = {});
+    // Whether the disk holds other bytes than were read or last saved.
+    bool changed_on_disk() const;
+    // The text read again from the disk, the edits and their history
+    // dropped.
+    void reload();
+
+  private:
+    std::string path_;
+    PanelText text_;
+    std::string on_disk_; // the bytes as read or saved
+    std::optional<std::string> not_saveable_;
+};
+
+} // namespace gaugeview
