@@ -24,6 +24,7 @@
 #include "engine/live/window_files.h"
 #include "engine/live/window_layout.h"
 #include "engine/options/shared_options.h"
+#include "win/panel_edit_cli.h"
 #include "engine/pictures/png_io.h"
 #include "engine/scenario/animation.h"
 #include "engine/scenario/gauge_info.h"
@@ -452,6 +453,11 @@ int host_main(std::vector<std::string> words) {
                 return run_empty_window(words[0]);
             }
             words = window_words(words);
+        }
+        if (wants_panel_edit(words)) {
+            const int status = run_panel_edit(words, stdout, stderr);
+            std::fflush(nullptr);
+            return status;
         }
         if (wants_panel_window(words)) {
             const int status = run_panel_window(words);
