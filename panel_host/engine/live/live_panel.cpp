@@ -82,11 +82,14 @@ void LivePanel::start(Opened opened) {
 // What it lacks from the start (a library never found) does not hold it
 // back: it is drawn as its outline, as at the first load.
 std::optional<std::string> LivePanel::reload() {
+    return replace_with([&] { return load_panel_window(window_->cfg_file, window_->section); });
+}
+
+std::optional<std::string> LivePanel::replace_with(const std::function<PanelWindow()>& read) {
     refused_files_.clear();
     Opened fresh;
     try {
-        fresh = open(std::make_shared<const PanelWindow>(
-            load_panel_window(window_->cfg_file, window_->section)));
+        fresh = open(std::make_shared<const PanelWindow>(read()));
         check_zoom(*fresh.running);
     } catch (const std::exception& error) {
         if (fresh.running) {
@@ -340,6 +343,12 @@ std::vector<std::string> LivePanel::about_lines() const {
 
 std::vector<std::vector<ReadoutLine>> LivePanel::gauge_blocks() const {
     std::vector<std::vector<ReadoutLine>> blocks;
+    if (layout_) {
+        blocks.emplace_back();
+        for (const std::string& line : layout_->readout()) {
+            blocks.back().push_back({line, line == layout_->problem()});
+        }
+    }
     const auto& gauges = running_->gauges();
     blocks_.resize(gauges.size());
     for (std::size_t i = 0; i < gauges.size(); ++i) {

@@ -9,6 +9,8 @@
 #include <memory>
 
 #include "engine/live/block_memo.h"
+#include "engine/live/layout_editor.h"
+#include "engine/live/layout_surface.h"
 #include "engine/live/live_view.h"
 #include "engine/panel/panel_window.h"
 
@@ -25,7 +27,7 @@ struct LivePanelOptions {
     int zoom = 1;
 };
 
-class LivePanel final : public LiveView {
+class LivePanel final : public LiveView, private LayoutSurface {
   public:
     LivePanel(LivePanelOptions options, LiveLog log);
     ~LivePanel() override;
@@ -53,6 +55,11 @@ class LivePanel final : public LiveView {
 
     double variable(std::uint32_t token) const override;
     void set_variable(std::uint32_t token, double value) override;
+
+    // The layout mode (live_panel_layout.cpp): its editor on the panel.cfg
+    // the window runs, the window's gauges its surface.
+    LayoutEditor* layout() override { return layout_.get(); }
+    std::optional<std::string> set_layout(bool on) override;
 
     std::vector<Outline> outlines() const override;
     std::string size_line(int zoom) const override;
@@ -84,6 +91,18 @@ class LivePanel final : public LiveView {
     void note_changes(); // the window's changed areas, for take_changes()
     static std::string name_of(const WindowGauge& gauge);
 
+    // The surface the layout mode lays out.
+    const std::string& cfg_file() const override { return window_->cfg_file; }
+    const std::string& section() const override { return window_->section; }
+    int window_width() const override;
+    int window_height() const override;
+    std::vector<GaugeBox> boxes() const override;
+    void place(std::size_t index, int x, int y, int width, int height, bool sized) override;
+    std::optional<std::string> rebuild(const std::string& text) override;
+    // Runs the panel read from its file (or text) in place of the running
+    // one when it has lost nothing; the message when it has, or cannot run.
+    std::optional<std::string> replace_with(const std::function<PanelWindow()>& read);
+
     LivePanelOptions options_;
     std::shared_ptr<const PanelWindow> window_;
     std::unique_ptr<GaugeLibraries> libraries_;
@@ -93,6 +112,7 @@ class LivePanel final : public LiveView {
     bool problems_ = false; // a gauge was not drawn or faulted, since the panel was loaded
     std::vector<GaugeLogState> logged_;
     mutable std::vector<BlockMemo> blocks_; // each gauge's readout block
+    std::unique_ptr<LayoutEditor> layout_; // while the layout mode is on
 };
 
 } // namespace gaugeview

@@ -142,4 +142,11 @@ std::vector<Clip> LiveView::take_changes() {
     return changes;
 }
 
+std::optional<std::string> LiveView::set_layout(bool on) {
+    if (!on) {
+        return std::nullopt;
+    }
+    return std::string("the layout mode lays out a panel window: open a panel.cfg (Ctrl+P)");
+}
+
 } // namespace gaugeview

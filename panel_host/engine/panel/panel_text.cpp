@@ -263,30 +263,39 @@ bool PanelText::redo() {
 // ------------------------------------------------------------ the edits
 
 bool PanelText::move(const std::string& section, int number, int x, int y) {
-    const PanelWindow w = window(section);
-    const PanelGaugeLine& g = gauge(w, number);
-    std::vector<Line> next = lines_;
-    next[std::size_t(g.line - 1)].text = with_numbers(g, x, y, g.width, g.height);
-    return commit(std::move(next), section);
+    return set_place(section, number, x, y, std::nullopt, std::nullopt);
 }
 
 bool PanelText::resize(const std::string& section, int number, int width, int height) {
     const PanelWindow w = window(section);
     const PanelGaugeLine& g = gauge(w, number);
-    if (width <= 0 || height <= 0) {
+    return set_place(section, number, g.x, g.y, width, height);
+}
+
+bool PanelText::set_place(const std::string& section, int number, int x, int y,
+                          std::optional<int> width, std::optional<int> height) {
+    const PanelWindow w = window(section);
+    const PanelGaugeLine& g = gauge(w, number);
+    if (width && height && (*width <= 0 || *height <= 0)) {
         throw PanelEditError(where(g.line) + ": " + g.key + ": a size of " +
-                             std::to_string(width) + " by " + std::to_string(height) +
+                             std::to_string(*width) + " by " + std::to_string(*height) +
                              " is not a positive size");
     }
     std::vector<Line> next = lines_;
-    next[std::size_t(g.line - 1)].text = with_numbers(g, g.x, g.y, width, height);
+    next[std::size_t(g.line - 1)].text =
+        width && height ? with_numbers(g, x, y, width, height)
+                        : with_numbers(g, x, y, g.width, g.height);
     return commit(std::move(next), section);
 }
 
-bool PanelText::shift(const std::string& section, int dx, int dy) {
+bool PanelText::shift(const std::string& section, int dx, int dy,
+                      const std::optional<std::vector<int>>& numbers) {
     const PanelWindow w = window(section);
     std::vector<Line> next = lines_;
     for (const PanelGaugeLine& g : w.gauges) {
+        if (numbers && std::find(numbers->begin(), numbers->end(), g.number) == numbers->end()) {
+            continue;
+        }
         next[std::size_t(g.line - 1)].text = with_numbers(g, g.x + dx, g.y + dy, g.width, g.height);
     }
     return commit(std::move(next), section);

@@ -62,8 +62,12 @@ class PanelText {
     bool move(const std::string& section, int number, int x, int y);
     // The line then holds `, width, height`.
     bool resize(const std::string& section, int number, int width, int height);
-    // Every gauge of the window by the same amount.
-    bool shift(const std::string& section, int dx, int dy);
+    // Place and size at once (no size: the line's own kept), one edit.
+    bool set_place(const std::string& section, int number, int x, int y,
+                   std::optional<int> width, std::optional<int> height);
+    // Every gauge of the window by the same amount, or those of `numbers`.
+    bool shift(const std::string& section, int dx, int dy,
+               const std::optional<std::vector<int>>& numbers = std::nullopt);
     // A new line at the window's next number, after its last gauge line, in
     // the spelling of that line; gives the number.
     int add(const std::string& section, const NewGauge& gauge);

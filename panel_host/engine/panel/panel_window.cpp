@@ -341,6 +341,27 @@ void RunningWindow::compose() {
     show_changes();
 }
 
+void RunningWindow::place(std::size_t index, int x, int y, int width, int height, bool sized) {
+    WindowGauge& g = gauges_.at(index);
+    changed_.clear();
+    mark(g.place());
+    g.unit_x = x;
+    g.unit_y = y;
+    g.unit_width = width;
+    g.unit_height = height;
+    g.x = units_.pixel(x);
+    g.y = units_.pixel(y);
+    g.width = units_.span(x, width);
+    g.height = units_.span(y, height);
+    g.resized = g.module != nullptr && (g.width != g.native_width || g.height != g.native_height);
+    g.sized = sized;
+    g.outline = Picture(); // drawn again at the new place when it is shown
+    g.shown = nullptr;
+    band_gauges_.clear();
+    mark(g.place());
+    show_changes();
+}
+
 Clip RunningWindow::area_of(const WindowGauge& g, Clip c) const {
     if (!g.scaled()) {
         return Clip{g.x + c.x0, g.y + c.y0, g.x + c.x1, g.y + c.y1};

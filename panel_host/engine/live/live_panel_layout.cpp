@@ -1,0 +1,58 @@
+// live_panel_layout.cpp - a panel window's gauges as the layout mode lays
+// them out: their boxes, moved and sized where they run, and the window run
+// afresh from the edited text.
+
+#include "live_panel.h"
+
+namespace gaugeview {
+
+std::optional<std::string> LivePanel::set_layout(bool on) {
+    if (!on) {
+        layout_.reset();
+        return std::nullopt;
+    }
+    if (!running_) {
+        return std::string("nothing loaded to lay out");
+    }
+    try {
+        layout_ = std::make_unique<LayoutEditor>(static_cast<LayoutSurface&>(*this));
+    } catch (const Error& error) {
+        return std::string(error.what());
+    }
+    return std::nullopt;
+}
+
+int LivePanel::window_width() const {
+    return running_ ? running_->frame().width() : 0;
+}
+
+int LivePanel::window_height() const {
+    return running_ ? running_->frame().height() : 0;
+}
+
+std::vector<GaugeBox> LivePanel::boxes() const {
+    std::vector<GaugeBox> boxes;
+    if (!running_) {
+        return boxes;
+    }
+    for (const WindowGauge& g : running_->gauges()) {
+        boxes.push_back({g.line->number, g.line->line, name_of(g), g.x, g.y, g.width, g.height,
+                         g.native_width, g.native_height, g.scaled()});
+    }
+    return boxes;
+}
+
+void LivePanel::place(std::size_t index, int x, int y, int width, int height, bool sized) {
+    if (!running_) {
+        return;
+    }
+    running_->place(index, x, y, width, height, sized);
+    note_changes();
+}
+
+std::optional<std::string> LivePanel::rebuild(const std::string& text) {
+    return replace_with(
+        [&] { return parse_panel_window(text, window_->cfg_file, window_->section); });
+}
+
+} // namespace gaugeview

@@ -1,0 +1,257 @@
+// layout_editor_test.cpp - the layout mode of a live panel window without
+// the window: gauges selected, dragged, nudged, sized, snapped, removed and
+// reordered on the running radar altimeter, each change checked on the
+// saved panel.cfg and on the frame, the gauges running on while moved.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include "engine/live/layout_editor.h"
+#include "engine/live/live_panel.h"
+#include "live_session_fixture.h"
+#include "vexlo_folder.h"
+
+namespace gaugeview {
+namespace {
+
+using testing::LiveSessionTest;
+using testing::RATE;
+using testing::TestFiles;
+using testing::VexloFolder;
+using testing::ZOOM;
+
+constexpr int WIDTH = 500, HEIGHT = 400;
+
+class LayoutEditorTest : public LiveSessionTest {
+  protected:
+    void SetUp() override {
+        LiveSessionTest::SetUp();
+        files_.write_bmp("panel.bmp", WIDTH, HEIGHT);
+    }
+    std::unique_ptr<LiveView> panel_view() {
+        LivePanelOptions options;
+        options.window = load_panel_window(files_.path("panel.cfg"), "Window00");
+        options.open_libraries = [this]() -> std::unique_ptr<GaugeLibraries> {
+            return std::make_unique<VexloFolder>(files_, broken_);
+        };
+        options.zoom = ZOOM;
+        return std::make_unique<LivePanel>(std::move(options), LiveLog(log_file_));
+    }
+    LayoutEditor& open(const std::string& text) {
+        files_.write("panel.cfg", text);
+        start_on(panel_view());
+        EXPECT_EQ(session_->view().set_layout(true), std::nullopt);
+        return *session_->view().layout();
+    }
+    std::string saved() const {
+        std::ifstream in(files_.path("panel.cfg"), std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    // The frame of a window opened afresh on the file as saved, after as
+    // many passes as the live one ran.
+    Picture fresh_frame() {
+        auto view = panel_view();
+        view->load();
+        for (long i = 0; i < session_->view().passes(); ++i) {
+            view->pass();
+        }
+        return *view->frame();
+    }
+    void expect_frame_as_saved() {
+        const Picture fresh = fresh_frame();
+        const Picture& live = *session_->view().frame();
+        ASSERT_EQ(live.width(), fresh.width());
+        ASSERT_EQ(live.height(), fresh.height());
+        for (int y = 0; y < live.height(); ++y) {
+            for (int x = 0; x < live.width(); ++x) {
+                ASSERT_EQ(live.at(x, y), fresh.at(x, y)) << x << "," << y;
+            }
+        }
+    }
+    // Where gauge `index` is drawn now, as the layout mode outlines it.
+    GaugeBox box(int index) { return surface_boxes().at(std::size_t(index)); }
+    std::vector<GaugeBox> surface_boxes() {
+        std::vector<GaugeBox> boxes;
+        for (const LayoutRect& r : session_->view().layout()->marks().gauges) {
+            boxes.push_back({0, 0, "", r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0});
+        }
+        return boxes;
+    }
+
+    TestFiles files_;
+    bool broken_ = false;
+};
+
+const std::string TWO = "// two radar altimeters\r\n[Window00]\r\nfile=panel.bmp\r\n"
+                        "gauge00=Vexlo, 10, 20\r\ngauge01=Vexlo!Pemry Brannic Vexlo Radar "
+                        "Altimeter, 300, 40 ; the second\r\n";
+
+TEST_F(LayoutEditorTest, AGaugeDragged40RightAnd20DownLandsThereInTheFileAndTheFrame) {
+    LayoutEditor& e = open(TWO);
+    ticks(3);
+    const long passes = session_->view().passes();
+    const GaugeBox before = box(0);
+    e.press(before.x + 5, before.y + 5, false);
+    EXPECT_EQ(e.selection(), std::vector<int>{0});
+    e.drag(before.x + 25, before.y + 15, false, true); // Alt: no snap
+    e.drag(before.x + 45, before.y + 25, false, true);
+    EXPECT_EQ(box(0).x, before.x + 40); // drawn there while dragged
+    e.release();
+    EXPECT_TRUE(e.modified());
+    ASSERT_TRUE(e.save());
+    EXPECT_EQ(saved(), "// two radar altimeters\r\n[Window00]\r\nfile=panel.bmp\r\n"
+                       "gauge00=Vexlo, 50, 40\r\ngauge01=Vexlo!Pemry Brannic Vexlo Radar "
+                       "Altimeter, 300, 40 ; the second\r\n");
+    // The gauges ran on: the passes were not started again.
+    ticks(2);
+    EXPECT_GT(session_->view().passes(), passes);
+    expect_frame_as_saved();
+}
+
+TEST_F(LayoutEditorTest, ArrowsMoveTheSelectionOneUnitAndTenWithShift) {
+    LayoutEditor& e = open(TWO);
+    e.select_next(false);
+    EXPECT_EQ(e.selection(), std::vector<int>{0});
+    EXPECT_TRUE(e.nudge(1, 0, false));
+    EXPECT_TRUE(e.nudge(0, -1, true));
+    e.select_next(false);
+    EXPECT_EQ(e.selection(), std::vector<int>{1});
+    EXPECT_TRUE(e.nudge(-1, 1, true));
+    e.select_next(false); // round again
+    EXPECT_EQ(e.selection(), std::vector<int>{0});
+    ASSERT_TRUE(e.save());
+    EXPECT_NE(saved().find("gauge00=Vexlo, 11, 10\r\n"), std::string::npos) << saved();
+    EXPECT_NE(saved().find("Altimeter, 290, 50 ; the second\r\n"), std::string::npos) << saved();
+    expect_frame_as_saved();
+    // Every step undone: the file's own bytes.
+    while (e.undo()) {
+    }
+    ASSERT_TRUE(e.save());
+    EXPECT_EQ(saved(), TWO);
+    expect_frame_as_saved();
+}
+
+TEST_F(LayoutEditorTest, ACornerDragWritesTheSizeAndShiftKeepsTheProportions) {
+    LayoutEditor& e = open(TWO);
+    const GaugeBox b = box(0);
+    e.select({0});
+    // The bottom-right handle, 30 right and 10 down.
+    const int hx = b.x + b.width - 1, hy = b.y + b.height - 1;
+    e.press(hx, hy, false);
+    e.drag(hx + 30, hy + 10, false, true);
+    e.release();
+    ASSERT_TRUE(e.save());
+    const std::string sized = "gauge00=Vexlo, 10, 20, " + std::to_string(b.width + 30) + ", " +
+                              std::to_string(b.height + 10) + "\r\n";
+    EXPECT_NE(saved().find(sized), std::string::npos) << saved();
+    expect_frame_as_saved();
+    // The top-left handle with Shift: twice as wide, twice as high.
+    e.undo();
+    e.press(b.x, b.y, false);
+    e.drag(b.x - b.width, b.y - 3, true, true);
+    e.release();
+    ASSERT_TRUE(e.save());
+    const std::string doubled = "gauge00=Vexlo, " + std::to_string(10 - b.width) + ", " +
+                                std::to_string(20 - b.height) + ", " +
+                                std::to_string(2 * b.width) + ", " +
+                                std::to_string(2 * b.height) + "\r\n";
+    EXPECT_NE(saved().find(doubled), std::string::npos) << saved();
+}
+
+TEST_F(LayoutEditorTest, ADragSnapsToTheWindowsAndTheOtherGaugesEdgesUnlessAltIsHeld) {
+    LayoutEditor& e = open(TWO);
+    const GaugeBox first = box(0), second = box(1);
+    e.press(first.x + 1, first.y + 1, false);
+    e.drag(first.x + 1 - 7, first.y + 1, false, false); // 3 from the left edge: pulled onto it
+    EXPECT_EQ(box(0).x, 0);
+    e.drag(first.x + 1 - 7, first.y + 1, false, true); // Alt held: where the pointer is
+    EXPECT_EQ(box(0).x, 3);
+    // Its right edge 4 short of the second gauge's left edge.
+    const int dx = second.x - (first.x + first.width) - 4;
+    e.drag(first.x + 1 + dx, first.y + 1, false, false);
+    EXPECT_EQ(box(0).x + box(0).width, second.x);
+    e.release();
+    e.toggle_snap(); // off: one unit off the edge stays so (pressed inside, off the handles)
+    e.press(box(0).x + 10, first.y + 10, false);
+    e.drag(box(0).x + 11, first.y + 10, false, false);
+    e.release();
+    EXPECT_EQ(box(0).x + box(0).width, second.x + 1);
+}
+
+TEST_F(LayoutEditorTest, SeveralSelectedMoveTogetherAsOneEdit) {
+    LayoutEditor& e = open(TWO);
+    const GaugeBox first = box(0), second = box(1);
+    // A rubber band across both, from the empty corner of the window.
+    e.press(WIDTH - 1, HEIGHT - 1, false);
+    e.drag(first.x + 2, first.y + 2, false, true);
+    EXPECT_TRUE(e.marks().band.has_value());
+    e.release();
+    EXPECT_EQ(e.selection().size(), 2u);
+    e.press(second.x + 1, second.y + 1, false); // already selected: the selection is dragged
+    e.drag(second.x + 6, second.y + 3, false, true);
+    e.release();
+    EXPECT_EQ(box(0).x, first.x + 5);
+    EXPECT_EQ(box(1).y, second.y + 2);
+    EXPECT_TRUE(e.undo());
+    EXPECT_EQ(box(0).x, first.x);
+    EXPECT_EQ(box(1).y, second.y);
+    EXPECT_FALSE(e.modified());
+    // Ctrl+click takes one out again.
+    e.press(first.x + 1, first.y + 1, true);
+    EXPECT_EQ(e.selection(), std::vector<int>{1});
+}
+
+TEST_F(LayoutEditorTest, RemovingAndReorderingRunTheWindowAfreshFromTheText) {
+    LayoutEditor& e = open(TWO + "gauge02=Vexlo, 100, 200\r\n");
+    e.select({1});
+    ASSERT_TRUE(e.reorder_selected(+1));
+    EXPECT_EQ(e.selection(), std::vector<int>{2});
+    ASSERT_TRUE(e.save());
+    EXPECT_NE(saved().find("gauge02=Vexlo!Pemry"), std::string::npos) << saved();
+    EXPECT_NE(saved().find("gauge01=Vexlo, 100, 200"), std::string::npos) << saved();
+    expect_frame_as_saved();
+    e.select({0});
+    ASSERT_TRUE(e.remove_selected());
+    ASSERT_TRUE(e.save());
+    EXPECT_EQ(saved(), "// two radar altimeters\r\n[Window00]\r\nfile=panel.bmp\r\n"
+                       "gauge01=Vexlo!Pemry Brannic Vexlo Radar Altimeter, 300, 40 ; the "
+                       "second\r\ngauge00=Vexlo, 100, 200\r\n");
+    EXPECT_EQ(surface_boxes().size(), 2u);
+    expect_frame_as_saved();
+}
+
+TEST_F(LayoutEditorTest, TheReadoutShowsThePlacesInUnitsAndPixelsAndTheLineItWrites) {
+    LayoutEditor& e = open(TWO);
+    e.set_zoom(ZOOM);
+    e.press(12, 25, false);
+    e.drag(13, 25, false, true);
+    const std::vector<std::string> lines = e.readout();
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(lines[0], "layout: pointer at 13, 25 (pixels 26, 50); snap held off (Alt)");
+    EXPECT_TRUE(lines[1].starts_with("gauge00 Vexlo at 11, 20, ")) << lines[1];
+    EXPECT_NE(lines[1].find("(pixels 22, 40, "), std::string::npos) << lines[1];
+    EXPECT_EQ(lines[2], "writes: gauge00=Vexlo, 11, 20");
+    e.release();
+    EXPECT_EQ(e.readout()[3], "unsaved changes (Ctrl+S saves, Ctrl+Z undoes)");
+}
+
+TEST_F(LayoutEditorTest, AReadOnlyPanelCfgIsToldWhenTheModeStartsAndNotWritten) {
+    files_.write("panel.cfg", TWO);
+    std::filesystem::permissions(files_.path("panel.cfg"), std::filesystem::perms::owner_read);
+    start_on(panel_view());
+    ASSERT_EQ(session_->view().set_layout(true), std::nullopt);
+    LayoutEditor& e = *session_->view().layout();
+    EXPECT_NE(e.readout().back().find("cannot be saved: "), std::string::npos);
+    e.select({0});
+    e.nudge(1, 1, false);
+    EXPECT_FALSE(e.save());
+    EXPECT_EQ(saved(), TWO);
+    std::filesystem::permissions(files_.path("panel.cfg"), std::filesystem::perms::owner_all);
+}
+
+} // namespace
+} // namespace gaugeview
