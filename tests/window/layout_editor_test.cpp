@@ -239,6 +239,45 @@ TEST_F(LayoutEditorTest, TheReadoutShowsThePlacesInUnitsAndPixelsAndTheLineItWri
     EXPECT_EQ(e.readout()[3], "unsaved changes (Ctrl+S saves, Ctrl+Z undoes)");
 }
 
+TEST_F(LayoutEditorTest, TheTitleShowsAStarWhileThereAreUnsavedChanges) {
+    LayoutEditor& e = open("[Window Titles]\nWindow00=Test\n" + TWO);
+    EXPECT_EQ(session_->view().title(), "Test");
+    e.select({1});
+    e.nudge(0, 1, false);
+    EXPECT_EQ(session_->view().title(), "Test *");
+    ASSERT_TRUE(e.save());
+    EXPECT_EQ(session_->view().title(), "Test");
+    e.undo();
+    EXPECT_EQ(session_->view().title(), "Test *"); // the file holds the change
+}
+
+// The file rewritten by another program: taken when the layout has no
+// unsaved changes; over unsaved ones the reload is refused (the window
+// asks), and the layout's own save is no change to reload.
+TEST_F(LayoutEditorTest, AReloadTakesAnEditFromOutsideOnlyWhereNoChangeIsLost) {
+    LayoutEditor& e = open(TWO);
+    e.select({0});
+    e.nudge(1, 0, false);
+    ASSERT_TRUE(e.save());
+    EXPECT_EQ(session_->view().reload(), std::nullopt);
+    EXPECT_EQ(e.selection(), std::vector<int>{0}); // nothing was read again
+    files_.write("panel.cfg", "[Window00]\nfile=panel.bmp\ngauge00=Vexlo, 3, 4\n");
+    EXPECT_EQ(session_->view().reload(), std::nullopt);
+    EXPECT_EQ(box(0).x, 3);
+    EXPECT_FALSE(e.modified());
+    e.select({0});
+    e.nudge(1, 0, false);
+    files_.write("panel.cfg", "[Window00]\nfile=panel.bmp\ngauge00=Vexlo, 7, 7\n");
+    const auto refused = session_->view().reload();
+    ASSERT_TRUE(refused.has_value());
+    EXPECT_NE(refused->find("unsaved changes"), std::string::npos) << *refused;
+    EXPECT_EQ(box(0).x, 4);
+    e.file().accept_disk(); // kept, knowingly
+    EXPECT_FALSE(e.file().changed_on_disk());
+    ASSERT_TRUE(e.save());
+    EXPECT_EQ(saved(), "[Window00]\nfile=panel.bmp\ngauge00=Vexlo, 4, 4\n");
+}
+
 TEST_F(LayoutEditorTest, AReadOnlyPanelCfgIsToldWhenTheModeStartsAndNotWritten) {
     files_.write("panel.cfg", TWO);
     std::filesystem::permissions(files_.path("panel.cfg"), std::filesystem::perms::owner_read);

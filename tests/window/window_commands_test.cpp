@@ -46,6 +46,10 @@ class Recorder final : public CommandTarget {
     void toggle_pause() override { calls.push_back("pause"); }
     void step() override { calls.push_back("step"); }
     void restart() override { calls.push_back("restart"); }
+    void toggle_layout() override { calls.push_back("layout"); }
+    bool layout_on() const override { return on; }
+    void layout_undo() override { calls.push_back("undo"); }
+    void layout_redo() override { calls.push_back("redo"); }
     void nudge(const SimVariable& variable, double step) override {
         char text[64];
         std::snprintf(text, sizeof text, "%s %+g", variable.name, step);
@@ -97,6 +101,9 @@ INSTANTIATE_TEST_SUITE_P(Keys, KeyRuns, ::testing::Values(
     KeyCase{KEY_MINUS,     false, false, "zoom -1"},
     KeyCase{KEY_PAD_MINUS, false, false, "zoom -1"},
     KeyCase{KEY_F2,        false, false, "readout"},
+    KeyCase{KEY_F3,        false, false, "layout"},
+    KeyCase{KEY_Z,         false, true,  ""}, // not in layout mode
+    KeyCase{KEY_Y,         false, true,  ""},
     KeyCase{KEY_F1,        false, false, "keys"},
     KeyCase{KEY_SPACE,     false, true,  "pause"},
     KeyCase{KEY_N,         false, true,  "step"},
@@ -154,7 +161,7 @@ TEST(WindowCommands, TheMenusReadAsTheyAlwaysDid) {
         {"&Open gauge...\tCtrl+O", "Open &panel.cfg...\tCtrl+P", "Open sce&nario...\tCtrl+L", "-",
          "&Reload\tF5", "&Save frame as PNG\tCtrl+S", "Record &GIF\tCtrl+G", "-", "E&xit\tEsc"},
         {"Zoom &in\t+", "Zoom &out\t-", "&Fit to window\tCtrl+F", "-", "&Mouse-area outlines\tO",
-         "&Readout\tF2"},
+         "&Readout\tF2", "-", "&Layout mode\tF3"},
         {"Window &1\tShift+1", "Window &2\tShift+2", "Window &3\tShift+3", "Window &4\tShift+4",
          "Window &5\tShift+5", "Window &6\tShift+6", "Window &7\tShift+7", "Window &8\tShift+8",
          "Window &9\tShift+9"},

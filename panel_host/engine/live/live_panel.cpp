@@ -82,6 +82,9 @@ void LivePanel::start(Opened opened) {
 // What it lacks from the start (a library never found) does not hold it
 // back: it is drawn as its outline, as at the first load.
 std::optional<std::string> LivePanel::reload() {
+    if (layout_) {
+        return reload_laid_out();
+    }
     return replace_with([&] { return load_panel_window(window_->cfg_file, window_->section); });
 }
 
@@ -195,15 +198,17 @@ const Picture* LivePanel::frame() const {
 
 // Its name in the panel.cfg, or its section and the panel.cfg's file name.
 std::string LivePanel::title() const {
+    // Unsaved changes of the layout show as a star.
+    const char* star = layout_ && layout_->modified() ? " *" : "";
     if (window_->title) {
-        return formats::escaped(*window_->title);
+        return formats::escaped(*window_->title) + star;
     }
     std::string file = window_->cfg_file;
     const auto slash = file.find_last_of("/\\");
     if (slash != std::string::npos) {
         file = file.substr(slash + 1);
     }
-    return "[" + window_->section + "] of " + file;
+    return "[" + window_->section + "] of " + file + star;
 }
 
 void LivePanel::log_places() const {

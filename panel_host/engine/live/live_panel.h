@@ -102,6 +102,10 @@ class LivePanel final : public LiveView, private LayoutSurface {
     // Runs the panel read from its file (or text) in place of the running
     // one when it has lost nothing; the message when it has, or cannot run.
     std::optional<std::string> replace_with(const std::function<PanelWindow()>& read);
+    // A reload while the layout mode is on: none for the layout's own save,
+    // refused over unsaved changes (the window asks the user), else the file
+    // read afresh into the window and the layout alike.
+    std::optional<std::string> reload_laid_out();
 
     LivePanelOptions options_;
     std::shared_ptr<const PanelWindow> window_;

@@ -55,4 +55,20 @@ std::optional<std::string> LivePanel::rebuild(const std::string& text) {
         [&] { return parse_panel_window(text, window_->cfg_file, window_->section); });
 }
 
+std::optional<std::string> LivePanel::reload_laid_out() {
+    if (!layout_->file().changed_on_disk()) {
+        return std::nullopt; // the layout's own save: what runs is what the file holds
+    }
+    if (layout_->modified()) {
+        return std::string("the panel.cfg changed on the disk while the layout has unsaved "
+                           "changes: reload it (dropping them) or keep them");
+    }
+    const auto refused = replace_with(
+        [&] { return load_panel_window(window_->cfg_file, window_->section); });
+    if (!refused) {
+        layout_->reload();
+    }
+    return refused;
+}
+
 } // namespace gaugeview

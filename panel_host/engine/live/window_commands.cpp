@@ -93,6 +93,9 @@ constexpr WindowCommand COMMANDS[] = {
      .checked = &T::outlines_shown, .checked_while = "shown"},
     {.menu = Menu::view, .label = "&Readout", .keys = {plain(KEY_F2)}, .hint = "readout",
      .run = call<&T::toggle_readout>, .checked = &T::readout_shown, .checked_while = "shown"},
+    {.menu = Menu::view, .separated = true, .label = "&Layout mode", .keys = {plain(KEY_F3)},
+     .hint = "layout", .about = "move and size a panel window's gauges, saved to its panel.cfg",
+     .run = call<&T::toggle_layout>, .checked = &T::layout_on, .checked_while = "on"},
 
     window_row<0>("Window &1", KEY_1), window_row<1>("Window &2", KEY_2),
     window_row<2>("Window &3", KEY_3), window_row<3>("Window &4", KEY_4),
@@ -120,6 +123,12 @@ constexpr WindowCommand COMMANDS[] = {
      .about = "pausing first", .run = call<&T::step>},
     {.label = "restart", .keys = {any(KEY_R)}, .hint = "restart",
      .about = "load the library afresh, start again", .run = call<&T::restart>},
+    {.label = "undo a layout change", .keys = {ctrl(KEY_Z)}, .hint = "undo",
+     .about = "in layout mode",
+     .run = call<&T::layout_undo>, .enabled = &T::layout_on},
+    {.label = "redo a layout change", .keys = {ctrl(KEY_Y)}, .hint = "redo",
+     .about = "in layout mode",
+     .run = call<&T::layout_redo>, .enabled = &T::layout_on},
 };
 // clang-format on
 

@@ -36,4 +36,12 @@ void PanelFile::reload() {
     not_saveable_ = why_not_replaceable(path_);
 }
 
+void PanelFile::accept_disk() {
+    try {
+        on_disk_ = read_panel_cfg_text(path_);
+    } catch (const PanelCfgError&) {
+        on_disk_.clear(); // gone: a save makes it again
+    }
+}
+
 } // namespace gaugeview

@@ -38,6 +38,9 @@ class PanelFile {
     // The text read again from the disk, the edits and their history
     // dropped.
     void reload();
+    // The disk's bytes now taken as known: the edits are to be saved over
+    // them knowingly, and they are not told of again.
+    void accept_disk();
 
   private:
     std::string path_;

@@ -148,6 +148,11 @@ void FrameView::invalidate_changes() {
     }
 }
 
+void FrameView::invalidate_all() {
+    const RECT shown = rect(view_);
+    InvalidateRect(window_, &shown, FALSE);
+}
+
 void FrameView::paint(HDC dc, RECT box, HFONT font) const {
     const Picture* frame = session_.view().frame();
     RECT part;
@@ -187,6 +192,12 @@ void FrameView::paint(HDC dc, RECT box, HFONT font) const {
         SetStretchBltMode(dc, COLORONCOLOR);
         StretchDIBits(dc, left, top, width, height, fx0, 0, fx1 - fx0, fy1 - fy0, frame->row(fy0),
                       &info, DIB_RGB_COLORS, SRCCOPY);
+        if (overlay_) {
+            POINT origin;
+            SetViewportOrgEx(dc, left, top, &origin);
+            overlay_(dc, x0, y0, z);
+            SetViewportOrgEx(dc, origin.x, origin.y, nullptr);
+        }
     } else if (OffscreenPaint paint(buffer_, dc, left, top, width, height); paint.dc() != nullptr) {
         HDC memory = paint.dc();
         SetStretchBltMode(memory, COLORONCOLOR);
@@ -203,6 +214,9 @@ void FrameView::paint(HDC dc, RECT box, HFONT font) const {
         }
         SelectObject(memory, old_font);
         DeleteObject(brush);
+        if (overlay_) {
+            overlay_(memory, x0, y0, z);
+        }
     }
     RestoreDC(dc, saved);
 }

@@ -21,7 +21,8 @@ constexpr COLORREF BACKGROUND_COLOUR = RGB(128, 128, 128); // beside a frame sma
 } // namespace
 
 GaugeWindow::GaugeWindow(LiveSession& session)
-    : session_(session), frame_(session), readout_(session) {}
+    : session_(session), frame_(session), layout_mode_(session, frame_, [this] { repaint(); }),
+      readout_(session) {}
 
 GaugeWindow::~GaugeWindow() {
     session_.on_change({});
@@ -45,6 +46,8 @@ void GaugeWindow::create() {
         throw HostError("cannot open a window (is there a display?)");
     }
     frame_.create(hwnd_, instance_);
+    layout_mode_.set_window(hwnd_);
+    frame_.set_overlay([this](HDC dc, int x0, int y0, int z) { layout_mode_.paint(dc, x0, y0, z); });
     readout_.create(hwnd_, instance_);
     controls_made_ = true;
     if (const int dpi = window_dpi(hwnd_); dpi != dpi_) {

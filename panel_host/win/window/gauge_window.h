@@ -19,6 +19,7 @@
 #include "command_menu.h"
 #include "dialogs.h"
 #include "frame_view.h"
+#include "layout_mode.h"
 #include "readout_pane.h"
 
 namespace gaugeview {
@@ -36,9 +37,15 @@ class GaugeWindow final : public CommandTarget {
 
     // The commands (engine/window_commands.h).
     void open_by_dialog(FileKind kind) override {
-        gaugeview::open_by_dialog(hwnd_, session_, kind);
+        if (layout_mode_.may_leave("opening another file")) {
+            gaugeview::open_by_dialog(hwnd_, session_, kind);
+        }
     }
-    void reload() override { session_.reload(); }
+    void reload() override {
+        if (layout_mode_.may_leave("reloading")) {
+            session_.reload();
+        }
+    }
     void save_frame() override { session_.save_frame(); }
     void toggle_recording() override { session_.toggle_recording(); }
     bool recording() const override { return session_.recording(); }
@@ -60,6 +67,10 @@ class GaugeWindow final : public CommandTarget {
     std::string window_title(int number) const override {
         return session_.view().window_title(number);
     }
+    void toggle_layout() override { layout_mode_.toggle(); }
+    bool layout_on() const override { return layout_mode_.on(); }
+    void layout_undo() override { layout_mode_.undo(); }
+    void layout_redo() override { layout_mode_.redo(); }
     void nudge(const SimVariable& variable, double step) override {
         session_.nudge(variable, step);
     }
@@ -98,6 +109,7 @@ class GaugeWindow final : public CommandTarget {
 
     LiveSession& session_;
     FrameView frame_;
+    LayoutMode layout_mode_;
     ReadoutPane readout_;
     CommandMenu menu_;
     HWND hwnd_ = nullptr;

@@ -73,6 +73,9 @@ LRESULT GaugeWindow::handle(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_ERASEBKGND:
         return 1;
     case WM_KEYDOWN:
+        if (layout_mode_.on_key(wp)) {
+            return 0;
+        }
         CommandMenu::on_key(wp, *this);
         menu_.follow(hwnd_, *this);
         return 0;
@@ -88,19 +91,31 @@ LRESULT GaugeWindow::handle(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_RBUTTONDOWN:
     case WM_MOUSEMOVE:
     case WM_CAPTURECHANGED:
-        frame_.on_mouse(msg, lp);
+        if (!layout_mode_.on_mouse(msg, wp, lp)) {
+            frame_.on_mouse(msg, lp);
+        }
         return 0;
     case WM_SETCURSOR:
         if (LOWORD(lp) == HTCLIENT && reinterpret_cast<HWND>(wp) == hwnd_) {
+            if (layout_mode_.on()) {
+                SetCursor(LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_SIZEALL)));
+                return TRUE;
+            }
             frame_.set_cursor();
             return TRUE;
         }
         break;
     case WM_DROPFILES:
-        open_dropped(reinterpret_cast<HDROP>(wp), session_);
+        if (layout_mode_.may_leave("opening another file")) {
+            open_dropped(reinterpret_cast<HDROP>(wp), session_);
+        } else {
+            DragFinish(reinterpret_cast<HDROP>(wp));
+        }
         return 0;
     case WM_CLOSE:
-        on_close();
+        if (layout_mode_.may_leave("closing")) {
+            on_close();
+        }
         return 0;
     case WM_DESTROY:
         KillTimer(hwnd_, TICK_TIMER);
@@ -129,6 +144,7 @@ void GaugeWindow::on_tick() {
     ticking_ = true;
     session_.tick();
     ticking_ = false;
+    layout_mode_.on_tick();
     arm_tick();
 }
 

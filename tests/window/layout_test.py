@@ -1,0 +1,123 @@
+#!/usr/bin/env python3
+"""The live window's layout mode: the real gaugeview.exe under Wine in a
+real X server, a panel window's gauges moved and sized with the mouse and
+the keys, the panel.cfg saved and read back, and the frame compared, every
+pixel, with the --panel-cfg frame of the file as saved.
+
+    layout_test.py --case <name> --exe gaugeview.exe --dist <folder> --work <folder>
+
+It runs on the cases' machinery of window_test.py (one X server and one
+Wine server a case, the log lines waited for).
+"""
+
+import os
+import re
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+import window_test as wt  # noqa: E402
+from window_harness import check  # noqa: E402
+
+# The example window without its pedestal overlay, which lies over the
+# whole window and so would be the gauge every click selects.
+RADAR = "gauge00=Vexlo!Pemry Brannic Vexlo Radar Altimeter, 470, 150"
+LAMPS = "gauge01=ferrow_LE_lights.Ferrow_LE_flap_lights, 300, 80, 74, 30"
+PANEL = ("// laid out by hand\r\n[Window Titles]\r\nWindow00=Main Panel\r\n\r\n"
+         "[Window00]\r\nfile=panel.bmp\r\nsize_mm=800 ; kept\r\n"
+         f"{RADAR}\r\n; the lamps\r\n{LAMPS}\r\n")
+TITLE = "Main Panel"
+
+
+def layout_window(c, name, zoom=1):
+    cfg = wt.demo_background_cfg(c, name, "")
+    with open(cfg, "wb") as f:
+        f.write(PANEL.encode())
+    w = c.window(name, ["--panel-cfg", cfg, "--gauges", c.args.dist, "--zoom", str(zoom)],
+                 TITLE)
+    w.key("F3", r"window: layout mode on")
+    return w, cfg
+
+
+def saved(w, cfg):
+    w.key("ctrl+s", r"window: layout: saved ")
+    with open(cfg, "rb") as f:
+        return f.read().decode()
+
+
+def drag(w, start, end, ack, modifier=None):
+    """Drags from gauge pixel `start` to `end` in steps, the button held."""
+    since = w.mark()
+    sx, sy = w.screen_point(*start)
+    ex, ey = w.screen_point(*end)
+    if modifier:
+        w.xdotool("keydown", modifier)
+    w.xdotool("mousemove", str(sx), str(sy), "mousedown", "1")
+    for i in range(1, 5):
+        w.xdotool("mousemove", str(sx + (ex - sx) * i // 4), str(sy + (ey - sy) * i // 4))
+    w.xdotool("mouseup", "1")
+    if modifier:
+        w.xdotool("keyup", modifier)
+    return w.wait_log(ack, since=since)
+
+
+def same_frame_as_saved(c, w, cfg, zoom=1):
+    """Layout mode off (no question: all is saved) and the frame is the
+    --panel-cfg frame of the file as saved."""
+    w.key("F3", r"window: layout mode off")
+    w.wait_gauge_area(wt.panel_reference(c, cfg, zoom))
+
+
+def case_drag(c):
+    """A gauge dragged 40 units right and 20 down lands there in the saved
+    file and in the frame; every other byte of the file stays. At zoom 2 a
+    unit is two pixels."""
+    w, cfg = layout_window(c, "layout_drag", zoom=2)
+    drag(w, (310, 90), (350, 110),
+         r"window: layout: gauge01 ferrow_LE_lights at 340, 100, 74 by 30 "
+         r"\(pixels 680, 200, 148 by 60\)")  # no edge within the snap's reach
+    got = saved(w, cfg)
+    check(got == PANEL.replace("300, 80, 74, 30", "340, 100, 74, 30"), f"the file saved:\n{got}")
+    check(os.path.isfile(cfg + ".bak"), "no backup kept")
+    same_frame_as_saved(c, w, cfg, zoom=2)
+    w.close(0)
+
+
+def case_arrows(c):
+    """Tab selects the gauges in their order; an arrow moves the selection
+    one unit, Shift and an arrow ten; Ctrl+Z undoes the last."""
+    w, cfg = layout_window(c, "layout_arrows")
+    w.key("Tab", r"window: layout: gauge00 Vexlo at 470, 150")
+    w.key("Right", r"window: layout: gauge00 Vexlo at 471, 150")
+    w.key("shift+Right", r"window: layout: gauge00 Vexlo at 481, 150")
+    w.key("shift+Down", r"window: layout: gauge00 Vexlo at 481, 160")
+    w.key("Up", r"window: layout: gauge00 Vexlo at 481, 159")
+    w.key("Tab", r"window: layout: gauge01 ferrow_LE_lights at 300, 80")
+    w.key("shift+Left", r"window: layout: gauge01 ferrow_LE_lights at 290, 80")
+    w.key("ctrl+z", r"window: layout: undo: gauge01 ferrow_LE_lights at 300, 80")
+    got = saved(w, cfg)
+    check(got == PANEL.replace("470, 150", "481, 159"), f"the file saved:\n{got}")
+    same_frame_as_saved(c, w, cfg)
+    w.close(0)
+
+
+def case_corner(c):
+    """A corner handle's drag writes the size into the line: the lamps,
+    drawn at 74 by 30, dragged by their bottom-right corner 20 right and 10
+    down."""
+    w, cfg = layout_window(c, "layout_corner")
+    w.key("Tab", r"window: layout: gauge00 ")
+    w.key("Tab", r"window: layout: gauge01 ferrow_LE_lights at 300, 80, 74 by 30")
+    corner = (300 + 73, 80 + 29)
+    drag(w, corner, (corner[0] + 20, corner[1] + 10),
+         r"window: layout: gauge01 ferrow_LE_lights at 300, 80, 94 by 40")
+    got = saved(w, cfg)
+    check(got == PANEL.replace("300, 80, 74, 30", "300, 80, 94, 40"), f"the file saved:\n{got}")
+    same_frame_as_saved(c, w, cfg)
+    w.close(0)
+
+
+wt.CASES = {name[5:]: fn for name, fn in globals().items() if name.startswith("case_")}
+
+if __name__ == "__main__":
+    sys.exit(wt.main())
