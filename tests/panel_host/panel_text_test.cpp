@@ -288,5 +288,51 @@ TEST(PanelText, TheSavedTextIsUnmodifiedWhereverTheHistoryReachesIt) {
     EXPECT_TRUE(t.modified()); // the file holds (6, 6)
 }
 
+TEST(PanelText, AJournalGivesBackTheTextWithItsWholeHistory) {
+    for (const OddFile& f : odd_files()) {
+        SCOPED_TRACE(f.what);
+        PanelText t(f.text, "panel.cfg");
+        t.move("Window00", 1, 7, 8);
+        t.mark_saved();
+        t.add("Window00", {"x", 1, 1, std::nullopt, std::nullopt});
+        t.remove("Window00", 0);
+        t.undo();
+        PanelText back = PanelText::from_journal(t.journal(), "panel.cfg");
+        EXPECT_EQ(back.bytes(), t.bytes());
+        EXPECT_TRUE(back.modified());
+        ASSERT_TRUE(back.redo());
+        ASSERT_TRUE(t.redo());
+        EXPECT_EQ(back.bytes(), t.bytes());
+        for (int i = 0; i < 2; ++i) {
+            back.undo();
+        }
+        EXPECT_FALSE(back.modified()); // at the point saved
+        back.undo();
+        EXPECT_EQ(back.bytes(), f.text);
+        EXPECT_FALSE(back.can_undo());
+    }
+}
+
+TEST(PanelText, AJournalThatDoesNotHoldTogetherIsRefused) {
+    PanelText t(WINDOW, "panel.cfg");
+    t.move("Window00", 1, 7, 8);
+    t.remove("Window00", 0);
+    const std::string good = t.journal();
+    std::string moved_line = good;
+    moved_line.replace(moved_line.find("Gauge01=b, 7, 8"), 15, "Gauge01=b, 9, 9");
+    const std::string cases[] = {
+        "",
+        "GVLJ2\n" + good.substr(6),
+        good.substr(0, good.size() - 3),
+        good + "x",
+        "GVLJ1\n0\n99999999\n",
+        moved_line, // the text no longer where the history left it
+    };
+    for (const std::string& journal : cases) {
+        SCOPED_TRACE(journal.substr(0, 40));
+        EXPECT_THROW(PanelText::from_journal(journal, "panel.cfg"), PanelEditError);
+    }
+}
+
 } // namespace
 } // namespace gaugeview

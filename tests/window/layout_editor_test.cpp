@@ -10,6 +10,9 @@
 #include <memory>
 #include <string>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "engine/live/layout_editor.h"
 #include "engine/live/live_panel.h"
 #include "live_session_fixture.h"
@@ -46,6 +49,10 @@ class LayoutEditorTest : public LiveSessionTest {
         start_on(panel_view());
         EXPECT_EQ(session_->view().set_layout(true), std::nullopt);
         return *session_->view().layout();
+    }
+    static std::string read_journal(const std::string& cfg) {
+        std::ifstream in(PanelFile::journal_path(cfg), std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
     std::string saved() const {
         std::ifstream in(files_.path("panel.cfg"), std::ios::binary);
@@ -290,6 +297,72 @@ TEST_F(LayoutEditorTest, AReadOnlyPanelCfgIsToldWhenTheModeStartsAndNotWritten) 
     EXPECT_FALSE(e.save());
     EXPECT_EQ(saved(), TWO);
     std::filesystem::permissions(files_.path("panel.cfg"), std::filesystem::perms::owner_all);
+}
+
+// The process ending with unsaved changes (as a gauge taking its host down
+// ends it) leaves them in the journal: the window opened again takes them
+// up, the layout mode on, the history whole. Ended as it should, the
+// layout leaves no journal.
+TEST_F(LayoutEditorTest, ChangesOutliveTheProcessThatMadeThem) {
+    files_.write("panel.cfg", TWO);
+    const std::string cfg = files_.path("panel.cfg");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        start_on(panel_view());
+        session_->view().set_layout(true);
+        LayoutEditor& e = *session_->view().layout();
+        e.select({1});
+        e.nudge(0, 1, true);
+        e.nudge(-1, 0, false);
+        ::_exit(PanelFile::has_journal(cfg) ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(saved(), TWO);
+
+    start_on(panel_view());
+    LayoutEditor* e = session_->view().layout();
+    ASSERT_NE(e, nullptr);
+    EXPECT_TRUE(e->file().restored());
+    EXPECT_TRUE(e->modified());
+    EXPECT_EQ(box(1).x, 299);
+    EXPECT_EQ(box(1).y, 50);
+    EXPECT_TRUE(e->undo());
+    EXPECT_TRUE(e->undo());
+    EXPECT_FALSE(e->modified());
+    EXPECT_EQ(box(1).y, 40);
+    EXPECT_TRUE(e->redo());
+    ASSERT_TRUE(e->save());
+    EXPECT_NE(saved().find("Altimeter, 300, 50 ; the second"), std::string::npos) << saved();
+    EXPECT_FALSE(PanelFile::has_journal(cfg));
+
+    e->select({0});
+    e->nudge(1, 1, false);
+    EXPECT_TRUE(PanelFile::has_journal(cfg));
+    session_->view().set_layout(false); // the window asked first
+    EXPECT_FALSE(PanelFile::has_journal(cfg));
+}
+
+TEST_F(LayoutEditorTest, AJournalOfOtherBytesThanTheFilesIsDropped) {
+    files_.write("panel.cfg", TWO);
+    {
+        PanelFile journalled(files_.path("panel.cfg"), true);
+        journalled.text().move("Window00", 0, 1, 1);
+        journalled.write_journal();
+        files_.write("panel.cfg", TWO + "; edited elsewhere since\r\n");
+        const std::string journal = read_journal(files_.path("panel.cfg"));
+        // The process ends here, the journal left behind.
+        std::ofstream(PanelFile::journal_path(files_.path("panel.cfg")) + ".kept",
+                      std::ios::binary)
+            << journal;
+    }
+    std::filesystem::rename(PanelFile::journal_path(files_.path("panel.cfg")) + ".kept",
+                            PanelFile::journal_path(files_.path("panel.cfg")));
+    start_on(panel_view());
+    EXPECT_EQ(session_->view().layout(), nullptr);
+    EXPECT_FALSE(PanelFile::has_journal(files_.path("panel.cfg")));
 }
 
 } // namespace

@@ -10,8 +10,8 @@ It runs on the cases' machinery of window_test.py (one X server and one
 Wine server a case, the log lines waited for).
 """
 
+import glob
 import os
-import re
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -29,7 +29,16 @@ PANEL = ("// laid out by hand\r\n[Window Titles]\r\nWindow00=Main Panel\r\n\r\n"
 TITLE = "Main Panel"
 
 
+def drop_journals(c):
+    """The layout journals a run of this case that failed left in the Wine
+    prefix's temp folder: a window would take their changes up."""
+    for journal in glob.glob(os.path.join(os.path.abspath(c.args.work), "*", "drive_c", "users",
+                                          "*", "Temp", "gaugeview-layout-*.journal")):
+        os.remove(journal)
+
+
 def layout_window(c, name, zoom=1):
+    drop_journals(c)
     cfg = wt.demo_background_cfg(c, name, "")
     with open(cfg, "wb") as f:
         f.write(PANEL.encode())
@@ -115,6 +124,44 @@ def case_corner(c):
     check(got == PANEL.replace("300, 80, 74, 30", "300, 80, 94, 40"), f"the file saved:\n{got}")
     same_frame_as_saved(c, w, cfg)
     w.close(0)
+
+
+def case_host_down(c):
+    """A gauge that takes its host down while the layout is edited loses no
+    change: the window opens again without it, in layout mode, with the
+    changes and their history, which then save as made."""
+    drop_journals(c)
+    told = "hostile_exit_when_told_update"
+    cfg, _, gauges, library = wt.hostile_panel(c, "host_down", c.fixture(told + ".gau"))
+    text = wt.HOSTILE_PANEL.replace(wt.HOSTILE, told)
+    with open(cfg, "w") as f:
+        f.write(text)
+    os.rename(os.path.join(gauges, wt.HOSTILE + ".gau"), os.path.join(gauges, told + ".gau"))
+    title = "[Window00] of host_down.cfg"
+    if c.x is None:
+        c.x = wt.XServer()
+    # The host's current folder, where the hostile gauge looks for its word.
+    w = wt.Window(c.x, c.wine, c.work, "host_down", ["--panel-cfg", cfg, "--gauges", gauges],
+                  cwd=c.work)
+    c.windows.append(w)
+    signal = os.path.join(c.work, "hostile_exit_now")
+    w.wait_open(title)
+    w.key("F3", r"window: layout mode on")
+    w.key("Tab", r"window: layout: gauge00 ferrow_LE_lights at 300, 80")
+    w.key("shift+Right", r"window: layout: gauge00 ferrow_LE_lights at 310, 80")
+    w.key("Down", r"window: layout: gauge00 ferrow_LE_lights at 310, 81")
+    since = w.mark()
+    with open(signal, "w"):
+        pass  # the hostile gauge ends its host at its next update
+    w.wait_log(r"window: layout mode on: the unsaved changes of .* taken up from its journal",
+               wt.WINDOW_TIMEOUT, since=since)
+    os.remove(signal)
+    w.wait_open(title + " *")  # unsaved changes
+    w.key("ctrl+z", r"window: layout: undo: ")
+    got = saved(w, cfg)
+    check(got == text.replace("gauge00=ferrow_LE_lights, 300, 80",
+                              "gauge00=ferrow_LE_lights, 310, 80"), f"the file saved:\n{got}")
+    w.close(1)  # the hostile gauge listed as not drawn
 
 
 wt.CASES = {name[5:]: fn for name, fn in globals().items() if name.startswith("case_")}

@@ -50,7 +50,13 @@ std::optional<int> pull(int edge, const std::vector<int>& candidates) {
 } // namespace
 
 LayoutEditor::LayoutEditor(LayoutSurface& surface)
-    : surface_(surface), file_(std::make_unique<PanelFile>(surface.cfg_file())) {}
+    : surface_(surface), file_(std::make_unique<PanelFile>(surface.cfg_file(), true)) {
+    if (file_->restored()) {
+        problem_ = "the changes not saved when the layout last ended (the gauge host going "
+                   "down with them) are back, with their history";
+        follow_text();
+    }
+}
 
 std::optional<GaugeBox> LayoutEditor::box_of(int number) const {
     for (const GaugeBox& b : boxes()) {
@@ -317,6 +323,9 @@ bool LayoutEditor::edit(const std::function<bool()>& change) {
         problem_.clear();
     } catch (const Error& error) {
         problem_ = error.what();
+    }
+    if (changed) {
+        file_->write_journal();
     }
     follow_text();
     return changed;

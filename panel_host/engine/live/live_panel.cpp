@@ -56,6 +56,7 @@ void LivePanel::load() {
     Opened opened = open(window_);
     check_zoom(*opened.running);
     start(std::move(opened));
+    take_up_layout();
 }
 
 void LivePanel::start(Opened opened) {

@@ -106,6 +106,9 @@ class LivePanel final : public LiveView, private LayoutSurface {
     // refused over unsaved changes (the window asks the user), else the file
     // read afresh into the window and the layout alike.
     std::optional<std::string> reload_laid_out();
+    // A layout's journal left by a host that went down: the layout mode on
+    // again with its changes.
+    void take_up_layout();
 
     LivePanelOptions options_;
     std::shared_ptr<const PanelWindow> window_;

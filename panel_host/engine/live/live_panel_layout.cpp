@@ -71,4 +71,19 @@ std::optional<std::string> LivePanel::reload_laid_out() {
     return refused;
 }
 
+void LivePanel::take_up_layout() {
+    if (layout_ || !PanelFile::has_journal(window_->cfg_file)) {
+        return;
+    }
+    if (set_layout(true)) {
+        return;
+    }
+    if (!layout_->file().restored()) {
+        set_layout(false); // a journal of other bytes than the file's, dropped
+        return;
+    }
+    log_.say("layout mode on: the unsaved changes of %s taken up from its journal",
+             window_->cfg_file.c_str());
+}
+
 } // namespace gaugeview

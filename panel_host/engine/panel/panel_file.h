@@ -16,10 +16,31 @@
 
 namespace gaugeview {
 
+// The edits and their history are kept in a journal outside the process
+// (a file of the user's temp folder, named from the panel.cfg's path) as
+// they are made, and dropped once saved or given up: a process that ends
+// before either leaves the journal, and the next PanelFile of that file
+// takes it up again, when the disk still holds what it was made on.
 class PanelFile {
   public:
-    // Reads the file; throws PanelCfgError when it cannot be read.
-    explicit PanelFile(std::string path);
+    // Reads the file; throws PanelCfgError when it cannot be. `journalled`:
+    // the edits are to be journalled, and a journal of the file's taken up.
+    explicit PanelFile(std::string path, bool journalled = false);
+    ~PanelFile();
+    PanelFile(const PanelFile&) = delete;
+    PanelFile& operator=(const PanelFile&) = delete;
+
+    // Whether a journal of the file's is there.
+    static bool has_journal(const std::string& path);
+    // The journal's file for a panel.cfg.
+    static std::string journal_path(const std::string& path);
+    // Whether this one took up the edits of a journal.
+    bool restored() const { return restored_; }
+    // The edits as they stand into the journal (a failure to write it is
+    // no failure of the edit: the journal is a safeguard); and the journal
+    // dropped, the edits saved or given up. Nothing unless journalled.
+    void write_journal() const;
+    void drop_journal() const;
 
     const std::string& path() const { return path_; }
     PanelText& text() { return text_; }
@@ -47,6 +68,8 @@ class PanelFile {
     PanelText text_;
     std::string on_disk_; // the bytes as read or saved
     std::optional<std::string> not_saveable_;
+    bool journalled_ = false;
+    bool restored_ = false;
 };
 
 } // namespace gaugeview

@@ -90,7 +90,15 @@ class PanelText {
     // The text now stands as the file holds it.
     void mark_saved() { saved_at_ = static_cast<long>(done_.size()); }
 
+    // The text and its whole history as bytes (panel_text_journal.cpp),
+    // and a text made again from them, as it stood, with its history;
+    // the journal's bytes are checked, PanelEditError when they do not
+    // hold together.
+    std::string journal() const;
+    static PanelText from_journal(std::string_view journal, std::string cfg_file);
+
   private:
+    PanelText() = default;
     struct Line {
         std::string text; // without its end
         std::string end;  // "\r\n", "\n", "\r", or "" for a last line without one
