@@ -21,11 +21,6 @@ namespace {
 
 constexpr std::size_t MAX_BACKUP_BYTES = std::size_t(1) << 30;
 
-std::string system_reason(int error) {
-    const char* text = std::strerror(error);
-    return text != nullptr && *text != '\0' ? text : "error " + std::to_string(error);
-}
-
 std::string folder_of(const std::string& path) {
     const auto slash = path.find_last_of(
 #ifdef _WIN32
@@ -37,29 +32,13 @@ std::string folder_of(const std::string& path) {
     return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
 }
 
-std::FILE* open_new(const std::string& path) {
-#ifdef _WIN32
-    return _wfopen(widen(path).c_str(), L"wb");
-#else
-    return std::fopen(path.c_str(), "wb");
-#endif
-}
-
-void remove_ours(const std::string& path) {
-#ifdef _WIN32
-    _wremove(widen(path).c_str());
-#else
-    std::remove(path.c_str());
-#endif
-}
-
 // Writes the bytes to the file and onto the disk; the reason when it fails.
 std::optional<std::string> write_through(const std::string& path,
                                          std::span<const std::uint8_t> bytes) {
     errno = 0;
-    std::FILE* file = open_new(path);
+    std::FILE* file = open_file(path, "wb");
     if (file == nullptr) {
-        return errno == ENOENT ? std::string("no such folder") : system_reason(errno);
+        return errno == ENOENT ? std::string("no such folder") : errno_reason(errno);
     }
     int error = 0;
     if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size() ||
@@ -79,8 +58,8 @@ std::optional<std::string> write_through(const std::string& path,
         error = errno ? errno : EIO;
     }
     if (error != 0) {
-        remove_ours(path);
-        return system_reason(error);
+        remove_file(path);
+        return write_reason(error);
     }
     return std::nullopt;
 }
@@ -94,7 +73,7 @@ std::optional<std::string> rename_over(const std::string& from, const std::strin
     }
 #else
     if (std::rename(from.c_str(), to.c_str()) != 0) {
-        return system_reason(errno);
+        return errno_reason(errno);
     }
     // The rename itself onto the disk: the folder's entries flushed.
     const int folder = ::open(folder_of(to).c_str(), O_RDONLY | O_DIRECTORY);
@@ -118,7 +97,7 @@ void write_whole(const std::string& path, std::span<const std::uint8_t> bytes,
         before_rename();
     }
     if (const auto why = rename_over(saving, path)) {
-        remove_ours(saving);
+        remove_file(saving);
         throw FileError(path + ": cannot replace " + what + " with " + saving + ": " + *why +
                         " (" + path + " is as it was)");
     }
@@ -165,13 +144,13 @@ std::optional<std::string> why_not_replaceable(const std::string& path) {
     // The folder must take the new file the bytes are written to first.
     const std::string saving = saving_name(path);
     errno = 0;
-    std::FILE* probe = open_new(saving);
+    std::FILE* probe = open_file(saving, "wb");
     if (probe == nullptr) {
         return "its folder " + folder_of(path) + " takes no new file (" +
-               (errno ? system_reason(errno) : std::string("refused")) + ")";
+               (errno ? errno_reason(errno) : std::string("refused")) + ")";
     }
     std::fclose(probe);
-    remove_ours(saving);
+    remove_file(saving);
     return std::nullopt;
 }
 

@@ -12,16 +12,14 @@
 #include <unistd.h>
 
 #include "engine/panel/panel_edit_script.h"
+#include "panel_cfg_folder.h"
 
 namespace gaugeview {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string read_all(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using testing::read_all;
 
 const std::string PANEL = "[Window00]\r\n"
                           "file=panel.bmp\r\n"
@@ -31,17 +29,9 @@ const std::string PANEL = "[Window00]\r\n"
                           "[Window01]\r\n"
                           "gauge00=other, 1, 1\r\n";
 
-class EditScriptTest : public testing::Test {
+class EditScriptTest : public testing::PanelCfgFolder {
   protected:
-    void SetUp() override {
-        folder_ = fs::temp_directory_path() /
-                  ("edit_script_test." + std::to_string(::getpid()) + "." +
-                   testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(folder_);
-        cfg_ = folder_ / "panel.cfg";
-        std::ofstream(cfg_, std::ios::binary) << PANEL;
-    }
-    void TearDown() override { fs::remove_all(folder_); }
+    EditScriptTest() : PanelCfgFolder(PANEL) {}
     // Runs the script; what it printed.
     std::string run(const std::string& script) {
         PanelFile file(cfg_.string());
@@ -55,8 +45,6 @@ class EditScriptTest : public testing::Test {
         std::fclose(out);
         return printed;
     }
-    fs::path folder_;
-    fs::path cfg_;
 };
 
 TEST_F(EditScriptTest, TheCommandsAreCarriedOutInOrderAndWriteSavesTheFile) {

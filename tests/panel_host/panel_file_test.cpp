@@ -16,40 +16,21 @@
 
 #include "engine/panel/panel_file.h"
 #include "lib/tool_base/file_replace.h"
+#include "panel_cfg_folder.h"
 
 namespace gaugeview {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string read_all(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using testing::read_all;
+using testing::write_all;
 
-void write_all(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+constexpr const char* OLD = "; mine\r\n[Window00]\r\ngauge00=a, 1, 2\r\n";
 
-// A folder of the test's own, removed with what it holds.
-class PanelFileTest : public testing::Test {
+class PanelFileTest : public testing::PanelCfgFolder {
   protected:
-    void SetUp() override {
-        folder_ = fs::temp_directory_path() /
-                  ("panel_file_test." + std::to_string(::getpid()) + "." +
-                   testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-        cfg_ = folder_ / "panel.cfg";
-        write_all(cfg_, OLD);
-    }
-    void TearDown() override {
-        ::chmod(folder_.c_str(), 0755);
-        fs::remove_all(folder_);
-    }
-    static constexpr const char* OLD = "; mine\r\n[Window00]\r\ngauge00=a, 1, 2\r\n";
-    fs::path folder_;
-    fs::path cfg_;
+    PanelFileTest() : PanelCfgFolder(OLD) {}
 };
 
 TEST_F(PanelFileTest, SavingWritesTheTextAndKeepsTheFileBeforeAsBak) {
