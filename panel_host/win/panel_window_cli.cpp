@@ -15,6 +15,7 @@
 #include "../engine/base/exit_status.h"
 #include "../engine/base/file_names.h"
 #include "../engine/base/panel_pace.h"
+#include "../engine/live/gauge_catalogue.h"
 #include "../engine/live/live_panel.h"
 #include "../engine/live/live_screen.h"
 #include "../engine/options/shared_options.h"
@@ -399,6 +400,7 @@ std::unique_ptr<LiveView> live_panel_view(const LivePanelFiles& files) {
     live.open_libraries = [folder, folder_shown]() -> std::unique_ptr<GaugeLibraries> {
         return std::make_unique<FolderLibraries>(folder, folder_shown, true);
     };
+    live.list_libraries = [folder] { return gauge_library_names(folder); };
     live.trace = files.trace ? stdout : nullptr;
     live.zoom = files.zoom;
     return std::make_unique<LivePanel>(std::move(live), LiveLog(stdout));

@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "engine/live/gauge_catalogue.h"
 #include "engine/live/layout_editor.h"
 #include "engine/live/live_panel.h"
 #include "live_session_fixture.h"
@@ -41,6 +42,7 @@ class LayoutEditorTest : public LiveSessionTest {
         options.open_libraries = [this]() -> std::unique_ptr<GaugeLibraries> {
             return std::make_unique<VexloFolder>(files_, broken_);
         };
+        options.list_libraries = [] { return std::vector<std::string>{"Vexlo", "Missing"}; };
         options.zoom = ZOOM;
         return std::make_unique<LivePanel>(std::move(options), LiveLog(log_file_));
     }
@@ -363,6 +365,59 @@ TEST_F(LayoutEditorTest, AJournalOfOtherBytesThanTheFilesIsDropped) {
     start_on(panel_view());
     EXPECT_EQ(session_->view().layout(), nullptr);
     EXPECT_FALSE(PanelFile::has_journal(files_.path("panel.cfg")));
+}
+
+// The gauge list: each library of the folder with its gauge's name, size
+// and a small picture of what it drew; one added at the pointer takes the
+// next number and runs with the others.
+TEST_F(LayoutEditorTest, TheGaugeListShowsEachLibrarysGaugeAndAddsOneAtThePointer) {
+    LayoutEditor& e = open(TWO);
+    const GaugeBox b = box(0);
+    const std::vector<CatalogueEntry> list = e.gauge_list(64);
+    ASSERT_EQ(list.size(), 2u);
+    const CatalogueEntry& vexlo = list[0];
+    EXPECT_EQ(vexlo.library, "Vexlo");
+    EXPECT_EQ(vexlo.gauge_name, "Pemry Brannic Vexlo Radar Altimeter");
+    EXPECT_EQ(vexlo.width, b.width);
+    EXPECT_EQ(vexlo.height, b.height);
+    EXPECT_TRUE(vexlo.problem.empty()) << vexlo.problem;
+    const Picture& t = vexlo.thumbnail;
+    ASSERT_EQ(std::max(t.width(), t.height()), 64);
+    EXPECT_EQ(t.width(), std::max(1, b.width * 64 / std::max(b.width, b.height)));
+    // Each pixel is the gauge's own, as the window shows it where the gauge
+    // draws (its see-through black shows the background there).
+    const Picture& frame = *session_->view().frame();
+    for (int y = 0; y < t.height(); ++y) {
+        for (int x = 0; x < t.width(); ++x) {
+            const Pixel shown = frame.at(b.x + x * b.width / t.width(), b.y + y * b.height / t.height());
+            ASSERT_TRUE(t.at(x, y) == shown || t.at(x, y) == 0) << x << "," << y;
+        }
+    }
+    EXPECT_NE(list[1].problem.find("no gauge library Missing.gau"), std::string::npos)
+        << list[1].problem;
+    EXPECT_EQ(list[1].thumbnail.width(), 0);
+
+    e.pointer(100, 200);
+    ASSERT_TRUE(e.add_gauge("Vexlo"));
+    EXPECT_EQ(e.selection(), std::vector<int>{2});
+    EXPECT_EQ(surface_boxes().size(), 3u);
+    EXPECT_EQ(box(2).x, 100);
+    ASSERT_TRUE(e.save());
+    EXPECT_EQ(saved(), TWO + "gauge02=Vexlo, 100, 200\r\n");
+    expect_frame_as_saved();
+    e.undo();
+    EXPECT_EQ(surface_boxes().size(), 2u);
+}
+
+TEST(GaugeCatalogue, AFoldersLibrariesAreItsGauFilesInTheOrderOfTheirNames) {
+    TestFiles files;
+    for (const char* name : {"vexlo.gau", "Ostrel.GAU", "ferrow.gau", "notes.txt", "a.gau.bak"}) {
+        files.write(name, "x");
+    }
+    std::filesystem::create_directory(files.path("folder.gau"));
+    EXPECT_EQ(gauge_library_names(files.path("")),
+              (std::vector<std::string>{"ferrow", "Ostrel", "vexlo"}));
+    EXPECT_TRUE(gauge_library_names(files.path("no such folder")).empty());
 }
 
 } // namespace

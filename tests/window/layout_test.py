@@ -12,12 +12,13 @@ Wine server a case, the log lines waited for).
 
 import glob
 import os
+import re
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import window_test as wt  # noqa: E402
-from window_harness import check  # noqa: E402
+from window_harness import PLACE, check  # noqa: E402
 
 # The example window without its pedestal overlay, which lies over the
 # whole window and so would be the gauge every click selects.
@@ -74,6 +75,10 @@ def same_frame_as_saved(c, w, cfg, zoom=1):
     """Layout mode off (no question: all is saved) and the frame is the
     --panel-cfg frame of the file as saved."""
     w.key("F3", r"window: layout mode off")
+    # The readout grows with a gauge added: the frame's view as laid out last.
+    laid_out = list(re.finditer(r"window: laid out: " + PLACE, w.text()))
+    if laid_out:
+        w.take_places(laid_out[-1], 1)
     w.wait_gauge_area(wt.panel_reference(c, cfg, zoom))
 
 
@@ -122,6 +127,25 @@ def case_corner(c):
          r"window: layout: gauge01 ferrow_LE_lights at 300, 80, 94 by 40")
     got = saved(w, cfg)
     check(got == PANEL.replace("300, 80, 74, 30", "300, 80, 94, 40"), f"the file saved:\n{got}")
+    same_frame_as_saved(c, w, cfg)
+    w.close(0)
+
+
+def case_add(c):
+    """The gauge list (Insert) holds every library of the Gauges folder;
+    Enter there adds the one chosen at the pointer, at the window's next
+    number, in the spelling of the window's last gauge line."""
+    w, cfg = layout_window(c, "layout_add")
+    drag(w, (100, 300), (100, 300), r"window: layout: no gauge selected")  # the pointer there
+    m = w.key("Insert", r"window: layout: gauge list of 3 libraries at \((\d+), (\d+)\), "
+                        r"(\d+) by (\d+) on the screen")
+    x, y = int(m.group(1)), int(m.group(2))
+    w.xdotool("mousemove", str(x + 60), str(y + 60))  # the keys go where the pointer is
+    w.key("Return", r"window: layout: added: gauge02 ferrow_LE_lights at 100, 300, 37 by 15")
+    sx, sy = w.readout_point(20, 20)
+    w.xdotool("mousemove", str(sx), str(sy))
+    got = saved(w, cfg)
+    check(got == PANEL + "gauge02=ferrow_LE_lights, 100, 300\r\n", f"the file saved:\n{got}")
     same_frame_as_saved(c, w, cfg)
     w.close(0)
 

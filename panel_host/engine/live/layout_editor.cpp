@@ -308,6 +308,20 @@ bool LayoutEditor::reorder_selected(int step) {
     return false;
 }
 
+bool LayoutEditor::add_gauge(const std::string& library) {
+    int number = -1;
+    const bool added = edit([&] {
+        number = file_->text().add(surface_.section(),
+                                   {library, std::max(0, pointer_x_), std::max(0, pointer_y_),
+                                    std::nullopt, std::nullopt});
+        return true;
+    });
+    if (added) {
+        selected_ = {number};
+    }
+    return added;
+}
+
 bool LayoutEditor::undo() {
     return edit([&] { return file_->text().undo(); });
 }

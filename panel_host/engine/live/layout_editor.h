@@ -69,6 +69,10 @@ class LayoutEditor {
     bool reorder_selected(int step);
     bool undo();
     bool redo();
+    // The gauges that can be added, and one added at the window's next
+    // number at the pointer's place (its top-left there), selected.
+    std::vector<CatalogueEntry> gauge_list(int side) const { return surface_.catalogue(side); }
+    bool add_gauge(const std::string& library);
 
     void toggle_snap() { snap_ = !snap_; }
     bool snap() const { return snap_; }

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/live/gauge_catalogue.h"
+
 namespace gaugeview {
 
 // A gauge where the window draws it, in the window's pixels (which are the
@@ -36,6 +38,8 @@ class LayoutSurface {
     // The window run afresh from this text of its panel.cfg; the message
     // when it cannot be (what ran then runs on).
     virtual std::optional<std::string> rebuild(const std::string& text) = 0;
+    // The gauges of the window's Gauges folder, for adding.
+    virtual std::vector<CatalogueEntry> catalogue(int /*side*/) const { return {}; }
 };
 
 } // namespace gaugeview

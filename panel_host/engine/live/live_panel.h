@@ -23,6 +23,9 @@ struct LivePanelOptions {
     // Opens the window's gauge libraries, afresh for each start, each from
     // a copy of its own so that a build can overwrite the file.
     std::function<std::unique_ptr<GaugeLibraries>()> open_libraries;
+    // The names of the libraries the Gauges folder holds, for the layout's
+    // gauge list (none when not given).
+    std::function<std::vector<std::string>()> list_libraries;
     std::FILE* trace = nullptr;
     int zoom = 1;
 };
@@ -99,6 +102,7 @@ class LivePanel final : public LiveView, private LayoutSurface {
     std::vector<GaugeBox> boxes() const override;
     void place(std::size_t index, int x, int y, int width, int height, bool sized) override;
     std::optional<std::string> rebuild(const std::string& text) override;
+    std::vector<CatalogueEntry> catalogue(int side) const override;
     // Runs the panel read from its file (or text) in place of the running
     // one when it has lost nothing; the message when it has, or cannot run.
     std::optional<std::string> replace_with(const std::function<PanelWindow()>& read);

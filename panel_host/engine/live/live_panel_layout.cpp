@@ -86,4 +86,12 @@ void LivePanel::take_up_layout() {
              window_->cfg_file.c_str());
 }
 
+std::vector<CatalogueEntry> LivePanel::catalogue(int side) const {
+    if (!options_.list_libraries) {
+        return {};
+    }
+    const std::unique_ptr<GaugeLibraries> libraries = options_.open_libraries();
+    return gauge_catalogue(options_.list_libraries(), *libraries, side);
+}
+
 } // namespace gaugeview

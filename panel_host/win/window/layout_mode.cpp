@@ -39,6 +39,7 @@ void LayoutMode::toggle() {
         if (!may_leave("leaving the layout mode")) {
             return;
         }
+        list_.close();
         session_.view().set_layout(false);
     } else if (const auto why = session_.view().set_layout(true)) {
         MessageBoxA(window_, why->c_str(), "Layout mode", MB_OK | MB_ICONINFORMATION);
@@ -125,6 +126,7 @@ bool LayoutMode::on_key(WPARAM key) {
     case VK_DOWN: e->nudge(0, 1, shift); break;
     case VK_TAB: e->select_next(shift); break;
     case VK_DELETE: e->remove_selected(); break;
+    case VK_INSERT: open_list(); return true;
     case VK_PRIOR: e->reorder_selected(+1); break;
     case VK_NEXT: e->reorder_selected(-1); break;
     case 'G':
@@ -174,6 +176,26 @@ void LayoutMode::paint(HDC memory, int x0, int y0, int zoom) const {
     if (m.band) {
         frame_rect(memory, *m.band, x0, y0, zoom, BAND_EDGE);
     }
+}
+
+void LayoutMode::open_list() {
+    LayoutEditor* e = editor();
+    std::vector<CatalogueEntry> entries = e->gauge_list(GaugeList::THUMBNAIL);
+    const std::size_t count = entries.size();
+    list_.open(window_, std::move(entries), [this](const std::string& library) {
+        if (LayoutEditor* editor = this->editor()) {
+            editor->add_gauge(library);
+            session_.log().say("layout: added: %s", editor->readout().at(1).c_str());
+            // The keys back to the window, where the new gauge is moved.
+            SetActiveWindow(window_);
+            SetFocus(window_);
+            done();
+        }
+    });
+    const RECT r = list_.place();
+    session_.log().say("layout: gauge list of %zu libraries at (%ld, %ld), %ld by %ld on the "
+                       "screen",
+                       count, r.left, r.top, r.right - r.left, r.bottom - r.top);
 }
 
 bool LayoutMode::may_leave(const char* doing) {

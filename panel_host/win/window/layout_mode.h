@@ -13,6 +13,7 @@
 #include "../../engine/live/layout_editor.h"
 #include "../../engine/live/live_session.h"
 #include "frame_view.h"
+#include "gauge_list.h"
 
 namespace gaugeview {
 
@@ -39,6 +40,9 @@ class LayoutMode {
     // Before what would drop unsaved changes (`doing`: "closing"): asks
     // whether to save them, drop them or stay; true to go on.
     bool may_leave(const char* doing);
+    // The gauge list opened (Insert), each library of the Gauges folder
+    // drawn once; Enter there adds one at the pointer.
+    void open_list();
     // Each tick: the panel.cfg rewritten by another program over unsaved
     // changes is told, with the choice to reload or keep them.
     void on_tick();
@@ -52,6 +56,7 @@ class LayoutMode {
     std::function<void()> changed_;
     HWND window_ = nullptr;
     bool asking_ = false; // a question is open: the ticks go on under it
+    GaugeList list_;
 };
 
 } // namespace gaugeview
