@@ -109,9 +109,17 @@ def case_arrows(c):
     w.key("Tab", r"window: layout: gauge01 ferrow_LE_lights at 300, 80")
     w.key("shift+Left", r"window: layout: gauge01 ferrow_LE_lights at 290, 80")
     w.key("ctrl+z", r"window: layout: undo: gauge01 ferrow_LE_lights at 300, 80")
+    # In layout mode a click on the radar altimeter's knob selects the gauge
+    # and reaches none of its mouse areas; out of it, the knob takes it.
+    knob = (481 + wt.RIGHT_KNOB[0], 159 + wt.RIGHT_KNOB[1])
+    since = w.mark()
+    drag(w, knob, knob, r"window: layout: gauge00 Vexlo at 481, 159")
+    check("click at window" not in w.text()[since:], "a click in layout mode reached a gauge")
     got = saved(w, cfg)
     check(got == PANEL.replace("470, 150", "481, 159"), f"the file saved:\n{got}")
     same_frame_as_saved(c, w, cfg)
+    w.click(*knob, r"click at window \(531, 389\) left: gauge00 Vexlo at gauge \(50, 230\): "
+                   r"mouse list entry 3")
     w.close(0)
 
 
