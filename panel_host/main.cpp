@@ -24,7 +24,6 @@
 #include "engine/live/window_files.h"
 #include "engine/live/window_layout.h"
 #include "engine/options/shared_options.h"
-#include "win/panel_edit_cli.h"
 #include "engine/pictures/png_io.h"
 #include "engine/scenario/animation.h"
 #include "engine/scenario/gauge_info.h"
@@ -37,6 +36,7 @@
 #include "win/host_report.h"
 #include "win/live_opener.h"
 #include "win/live_window.h"
+#include "win/panel_edit_cli.h"
 #include "win/panel_window_cli.h"
 
 namespace {

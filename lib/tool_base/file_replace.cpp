@@ -98,8 +98,8 @@ void write_whole(const std::string& path, std::span<const std::uint8_t> bytes,
     }
     if (const auto why = rename_over(saving, path)) {
         remove_file(saving);
-        throw FileError(path + ": cannot replace " + what + " with " + saving + ": " + *why +
-                        " (" + path + " is as it was)");
+        throw FileError(path + ": cannot replace " + what + " with " + saving + ": " + *why + " (" +
+                        path + " is as it was)");
     }
 }
 

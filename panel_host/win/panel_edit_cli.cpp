@@ -85,14 +85,14 @@ int run_panel_edit(const std::vector<std::string>& words, std::FILE* out, std::F
         return EXIT_BAD_INPUT;
     }
     try {
-        const std::vector<std::uint8_t> bytes = read_file(a.script, "the edit script",
-                                                          MAX_SCRIPT_BYTES);
+        const std::vector<std::uint8_t> bytes =
+            read_file(a.script, "the edit script", MAX_SCRIPT_BYTES);
         const EditScript script =
             parse_edit_script(std::string(bytes.begin(), bytes.end()), a.script);
         PanelFile file(a.cfg);
         if (script.writes() && file.not_saveable()) {
-            throw EditScriptError(a.cfg + ": cannot be saved, so no edit is made: " +
-                                  *file.not_saveable());
+            throw EditScriptError(a.cfg +
+                                  ": cannot be saved, so no edit is made: " + *file.not_saveable());
         }
         run_edit_script(script, file, a.section, out);
         if (!script.writes() && file.text().modified()) {

@@ -69,8 +69,8 @@ TEST_F(EditScriptTest, TheCommandsAreCarriedOutInOrderAndWriteSavesTheFile) {
     EXPECT_NE(printed.find(cfg_.string() + ":3: gauge00=lamps, 45, 25, 74, 30 ; lamps\n"),
               std::string::npos)
         << printed;
-    EXPECT_NE(printed.find(cfg_.string() + ": written; the file before kept as " +
-                           cfg_.string() + ".bak\n"),
+    EXPECT_NE(printed.find(cfg_.string() + ": written; the file before kept as " + cfg_.string() +
+                           ".bak\n"),
               std::string::npos)
         << printed;
 }
@@ -136,8 +136,9 @@ TEST(EditScript, LinesThatCannotBeReadAreRefusedWithTheirLine) {
 }
 
 TEST(EditScript, AnAddedNameKeepsItsInnerSpacesAndMayHoldTheWordAt) {
-    const EditScript s =
-        parse_edit_script("\xEF\xBB\xBF" "add lib!Look at me  now at -3 +4\n", "edits.txt");
+    const EditScript s = parse_edit_script("\xEF\xBB\xBF"
+                                           "add lib!Look at me  now at -3 +4\n",
+                                           "edits.txt");
     ASSERT_EQ(s.commands.size(), 1u);
     EXPECT_EQ(s.commands[0].name, "lib!Look at me  now");
     EXPECT_EQ(s.commands[0].values, (std::vector<int>{-3, 4}));

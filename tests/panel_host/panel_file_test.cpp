@@ -64,10 +64,10 @@ TEST_F(PanelFileTest, ASaveEndedAtAnyMomentLeavesTheOldOrTheNewFileWhole) {
         if (child == 0) {
             for (int i = 0;; ++i) {
                 const std::string& next = i % 2 == 0 ? b : a;
-                replace_file(cfg_.string(),
-                             std::span(reinterpret_cast<const std::uint8_t*>(next.data()),
-                                       next.size()),
-                             std::nullopt, "the panel.cfg");
+                replace_file(
+                    cfg_.string(),
+                    std::span(reinterpret_cast<const std::uint8_t*>(next.data()), next.size()),
+                    std::nullopt, "the panel.cfg");
             }
         }
         ::usleep(useconds_t(2000 + round * 1500));

@@ -70,8 +70,8 @@ std::vector<OddFile> odd_files() {
         {"spacing, case and a last line without its end",
          "[WINDOW00]\n  GAUGE00 = a ,1,2\n\tGauge01  =  b!B  ,  +3 ,  4",
          "\tGauge01  =  b!B  ,  7 ,  8"},
-        {"CR alone and a leading zero",
-         "[Window00]\rgauge00=a, 1, 2\rgauge01=b, 03, 4\r", "gauge01=b, 7, 8\r"},
+        {"CR alone and a leading zero", "[Window00]\rgauge00=a, 1, 2\rgauge01=b, 03, 4\r",
+         "gauge01=b, 7, 8\r"},
         {"the section twice, the key of other sections alike",
          "[Window01]\ngauge01=x, 3, 4\n[Window00]\ngauge00=a, 1, 2\n[Window00]\ngauge01=b,3,4\n",
          "gauge01=b,7,8\n"},
@@ -139,7 +139,8 @@ const std::string WINDOW = "[Window00]\r\n"
 TEST(PanelText, ASizeIsWrittenAfterThePlaceAndAMoveKeepsIt) {
     PanelText t(WINDOW, "panel.cfg");
     ASSERT_TRUE(t.resize("Window00", 1, 60, 30));
-    EXPECT_EQ(changed_lines(WINDOW, t.bytes()), std::vector<std::string>{"Gauge01=b, 3, 4, 60, 30\r\n"});
+    EXPECT_EQ(changed_lines(WINDOW, t.bytes()),
+              std::vector<std::string>{"Gauge01=b, 3, 4, 60, 30\r\n"});
     ASSERT_TRUE(t.move("Window00", 2, -5, 0));
     EXPECT_EQ(t.line(6), "gauge02=c, -5, 0, 7, 8 // big");
     EXPECT_FALSE(t.move("Window00", 2, -5, 0)); // no byte to change: nothing recorded
@@ -203,8 +204,9 @@ TEST(PanelText, TheFirstGaugeGoesAfterTheSectionsLastLineAndEndsAsTheFileDoes) {
 TEST(PanelText, BringingForwardOrSendingBackSwapsTheNumbersOfNeighbours) {
     PanelText t(WINDOW, "panel.cfg");
     ASSERT_TRUE(t.reorder("Window00", 1, +1));
-    EXPECT_EQ(changed_lines(WINDOW, t.bytes()),
-              (std::vector<std::string>{"Gauge02=b, 3, 4\r\n", "gauge01=c, 5, 6, 7, 8 // big\r\n"}));
+    EXPECT_EQ(
+        changed_lines(WINDOW, t.bytes()),
+        (std::vector<std::string>{"Gauge02=b, 3, 4\r\n", "gauge01=c, 5, 6, 7, 8 // big\r\n"}));
     std::vector<std::string> order;
     for (const PanelGaugeLine& g : t.window("Window00").gauges) {
         order.push_back(g.library);
@@ -219,10 +221,10 @@ TEST(PanelText, BringingForwardOrSendingBackSwapsTheNumbersOfNeighbours) {
 TEST(PanelText, ShiftMovesEveryGaugeOfTheWindowAndNoOther) {
     PanelText t(WINDOW, "panel.cfg");
     ASSERT_TRUE(t.shift("Window00", 10, -2));
-    EXPECT_EQ(changed_lines(WINDOW, t.bytes()),
-              (std::vector<std::string>{"gauge00=a!A, 11, 0\r\n", "Gauge01=b, 13, 2\r\n",
-                                        "gauge02=c, 15, 4, 7, 8 // big\r\n",
-                                        "gauge03=d, 19, 8\r\n"}));
+    EXPECT_EQ(
+        changed_lines(WINDOW, t.bytes()),
+        (std::vector<std::string>{"gauge00=a!A, 11, 0\r\n", "Gauge01=b, 13, 2\r\n",
+                                  "gauge02=c, 15, 4, 7, 8 // big\r\n", "gauge03=d, 19, 8\r\n"}));
 }
 
 TEST(PanelText, EditsThatCannotBeMadeAreRefusedAndChangeNothing) {
@@ -247,10 +249,14 @@ TEST(PanelText, EditsThatCannotBeMadeAreRefusedAndChangeNothing) {
         {"a size not positive", WINDOW, [](PanelText& t) { t.resize("Window00", 0, 0, 5); },
          "panel.cfg:3: gauge00: a size of 0 by 5 is not a positive size"},
         {"a name with a folder in it", WINDOW,
-         [](PanelText& t) { t.add("Window00", {"sub\\x", 1, 2, std::nullopt, std::nullopt}); },
+         [](PanelText& t) {
+             t.add("Window00", {"sub\\x", 1, 2, std::nullopt, std::nullopt});
+         },
          "is not a plain file name"},
         {"a name written with its .gau", WINDOW,
-         [](PanelText& t) { t.add("Window00", {"x.gau", 1, 2, std::nullopt, std::nullopt}); },
+         [](PanelText& t) {
+             t.add("Window00", {"x.gau", 1, 2, std::nullopt, std::nullopt});
+         },
          "the library is named without its .gau"},
     };
     for (const Case& c : cases) {
@@ -321,11 +327,8 @@ TEST(PanelText, AJournalThatDoesNotHoldTogetherIsRefused) {
     std::string moved_line = good;
     moved_line.replace(moved_line.find("Gauge01=b, 7, 8"), 15, "Gauge01=b, 9, 9");
     const std::string cases[] = {
-        "",
-        "GVLJ2\n" + good.substr(6),
-        good.substr(0, good.size() - 3),
-        good + "x",
-        "GVLJ1\n0\n99999999\n",
+        "",         "GVLJ2\n" + good.substr(6), good.substr(0, good.size() - 3),
+        good + "x", "GVLJ1\n0\n99999999\n",
         moved_line, // the text no longer where the history left it
     };
     for (const std::string& journal : cases) {

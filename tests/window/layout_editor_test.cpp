@@ -165,9 +165,8 @@ TEST_F(LayoutEditorTest, ACornerDragWritesTheSizeAndShiftKeepsTheProportions) {
     e.release();
     ASSERT_TRUE(e.save());
     const std::string doubled = "gauge00=Vexlo, " + std::to_string(10 - b.width) + ", " +
-                                std::to_string(20 - b.height) + ", " +
-                                std::to_string(2 * b.width) + ", " +
-                                std::to_string(2 * b.height) + "\r\n";
+                                std::to_string(20 - b.height) + ", " + std::to_string(2 * b.width) +
+                                ", " + std::to_string(2 * b.height) + "\r\n";
     EXPECT_NE(saved().find(doubled), std::string::npos) << saved();
 }
 
@@ -356,8 +355,7 @@ TEST_F(LayoutEditorTest, AJournalOfOtherBytesThanTheFilesIsDropped) {
         files_.write("panel.cfg", TWO + "; edited elsewhere since\r\n");
         const std::string journal = read_journal(files_.path("panel.cfg"));
         // The process ends here, the journal left behind.
-        std::ofstream(PanelFile::journal_path(files_.path("panel.cfg")) + ".kept",
-                      std::ios::binary)
+        std::ofstream(PanelFile::journal_path(files_.path("panel.cfg")) + ".kept", std::ios::binary)
             << journal;
     }
     std::filesystem::rename(PanelFile::journal_path(files_.path("panel.cfg")) + ".kept",
@@ -389,7 +387,8 @@ TEST_F(LayoutEditorTest, TheGaugeListShowsEachLibrarysGaugeAndAddsOneAtThePointe
     const Picture& frame = *session_->view().frame();
     for (int y = 0; y < t.height(); ++y) {
         for (int x = 0; x < t.width(); ++x) {
-            const Pixel shown = frame.at(b.x + x * b.width / t.width(), b.y + y * b.height / t.height());
+            const Pixel shown =
+                frame.at(b.x + x * b.width / t.width(), b.y + y * b.height / t.height());
             ASSERT_TRUE(t.at(x, y) == shown || t.at(x, y) == 0) << x << "," << y;
         }
     }

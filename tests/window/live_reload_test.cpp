@@ -16,8 +16,8 @@
 #include "engine/scenario/scenario.h"
 #include "lib/formats/dib_format.h"
 #include "live_session_fixture.h"
-#include "vexlo_folder.h"
 #include "own_temp_path.h"
+#include "vexlo_folder.h"
 
 namespace gaugeview {
 namespace {
@@ -25,9 +25,9 @@ namespace {
 using testing::LiveSessionTest;
 using testing::open_vexlo;
 using testing::RATE;
-using testing::ZOOM;
 using testing::TestFiles;
 using testing::VexloFolder;
+using testing::ZOOM;
 
 constexpr const char* PANEL_HEAD = "[Window Titles]\nWindow00=Test Panel\n[Window00]\n";
 

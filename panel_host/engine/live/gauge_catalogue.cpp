@@ -23,7 +23,8 @@ Picture shrunk(const Picture& p, int side) {
     Picture out(w, h);
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
-            out.at(x, y) = p.at(int(std::int64_t(x) * p.width() / w), int(std::int64_t(y) * p.height() / h));
+            out.at(x, y) =
+                p.at(int(std::int64_t(x) * p.width() / w), int(std::int64_t(y) * p.height() / h));
         }
     }
     return out;

@@ -40,7 +40,8 @@ std::optional<int> pull(int edge, const std::vector<int>& candidates) {
     std::optional<int> best;
     for (const int c : candidates) {
         const int d = c - edge;
-        if (std::abs(d) <= LayoutEditor::SNAP_DISTANCE && (!best || std::abs(d) < std::abs(*best))) {
+        if (std::abs(d) <= LayoutEditor::SNAP_DISTANCE &&
+            (!best || std::abs(d) < std::abs(*best))) {
             best = d;
         }
     }
@@ -258,7 +259,8 @@ bool LayoutEditor::nudge(int dx, int dy, bool big) {
         return false;
     }
     const int step = big ? BIG_STEP : 1;
-    return edit([&] { return file_->text().shift(surface_.section(), dx * step, dy * step, selected_); });
+    return edit(
+        [&] { return file_->text().shift(surface_.section(), dx * step, dy * step, selected_); });
 }
 
 void LayoutEditor::select_next(bool back) {
@@ -299,7 +301,9 @@ bool LayoutEditor::reorder_selected(int step) {
         const long other = long(i) + (step > 0 ? 1 : -1);
         if (all[i].number == selected_[0] && other >= 0 && other < long(all.size())) {
             const int number = all[std::size_t(other)].number;
-            if (edit([&] { return file_->text().reorder(surface_.section(), selected_[0], step); })) {
+            if (edit([&] {
+                    return file_->text().reorder(surface_.section(), selected_[0], step);
+                })) {
                 selected_ = {number};
                 return true;
             }
@@ -367,8 +371,9 @@ void LayoutEditor::follow_text() {
             const PanelGaugeLine& g = w.gauges[i];
             const GaugeBox& b = all[i];
             const int width = g.width ? *g.width : b.native_width > 0 ? b.native_width : b.width;
-            const int height =
-                g.height ? *g.height : b.native_height > 0 ? b.native_height : b.height;
+            const int height = g.height              ? *g.height
+                               : b.native_height > 0 ? b.native_height
+                                                     : b.height;
             if (b.x != g.x || b.y != g.y || b.width != width || b.height != height ||
                 b.sized != g.width.has_value()) {
                 surface_.place(i, g.x, g.y, width, height, g.width.has_value());

@@ -100,7 +100,7 @@ class LayoutEditor {
         enum Kind { none, move, size, band } kind = none;
         int from_x = 0, from_y = 0;
         int to_x = 0, to_y = 0;
-        int corner = 0;               // sizing: 0 top-left, 1 top-right, 2 bottom-left, 3 bottom-right
+        int corner = 0; // sizing: 0 top-left, 1 top-right, 2 bottom-left, 3 bottom-right
         std::vector<GaugeBox> before; // the selection as the drag found it
         bool keep = false;            // sizing with Shift: the proportions kept
     };

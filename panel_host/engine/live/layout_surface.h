@@ -21,7 +21,7 @@ struct GaugeBox {
     std::string name; // "gauge00 Vexlo"
     int x = 0, y = 0, width = 0, height = 0;
     int native_width = 0, native_height = 0; // its own size (0: not known)
-    bool sized = false; // drawn at a size its line gives
+    bool sized = false;                      // drawn at a size its line gives
 };
 
 class LayoutSurface {

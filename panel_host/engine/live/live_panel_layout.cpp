@@ -63,8 +63,8 @@ std::optional<std::string> LivePanel::reload_laid_out() {
         return std::string("the panel.cfg changed on the disk while the layout has unsaved "
                            "changes: reload it (dropping them) or keep them");
     }
-    const auto refused = replace_with(
-        [&] { return load_panel_window(window_->cfg_file, window_->section); });
+    const auto refused =
+        replace_with([&] { return load_panel_window(window_->cfg_file, window_->section); });
     if (!refused) {
         layout_->reload();
     }

@@ -56,8 +56,9 @@ struct LineReader {
         }
         const auto digits = panel_gauge_key_digits(words[i]);
         if (!digits || digits->size() > 4) {
-            fail("'" + std::string(words[i]) + "' names no gauge (a gauge is named by its key, "
-                                               "such as gauge00)");
+            fail("'" + std::string(words[i]) +
+                 "' names no gauge (a gauge is named by its key, "
+                 "such as gauge00)");
         }
         int n = 0;
         std::from_chars(digits->data(), digits->data() + digits->size(), n);
@@ -86,7 +87,8 @@ EditCommand read_command(const LineReader& r, int line) {
         c.number = r.gauge(1);
         c.relative = r.words.size() > 2 && r.words[2] == "by";
         const std::size_t at = c.relative ? 3 : 2;
-        c.values = {r.number(at, c.relative ? "dx" : "x"), r.number(at + 1, c.relative ? "dy" : "y")};
+        c.values = {r.number(at, c.relative ? "dx" : "x"),
+                    r.number(at + 1, c.relative ? "dy" : "y")};
         r.ends_at(at + 2);
     } else if (w == "size") {
         c.number = r.gauge(1);
@@ -103,8 +105,8 @@ EditCommand read_command(const LineReader& r, int line) {
         }
         // The name as written, inner spaces and all.
         c.name = std::string(r.words[1].data(),
-                             std::size_t(r.words[at_index - 1].data() + r.words[at_index - 1].size() -
-                                         r.words[1].data()));
+                             std::size_t(r.words[at_index - 1].data() +
+                                         r.words[at_index - 1].size() - r.words[1].data()));
         c.values = {r.number(at_index + 1, "x"), r.number(at_index + 2, "y")};
         if (r.words.size() > at_index + 3) {
             if (r.words[at_index + 3] != "size") {

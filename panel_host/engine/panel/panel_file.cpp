@@ -30,8 +30,9 @@ std::string PanelFile::journal_path(const std::string& path) {
     std::error_code error;
     const std::filesystem::path whole = std::filesystem::absolute(file_path(path), error);
     char name[64];
-    std::snprintf(name, sizeof name, "gaugeview-layout-%016llx.journal",
-                  static_cast<unsigned long long>(name_hash(shown(error ? file_path(path) : whole))));
+    std::snprintf(
+        name, sizeof name, "gaugeview-layout-%016llx.journal",
+        static_cast<unsigned long long>(name_hash(shown(error ? file_path(path) : whole))));
     const std::filesystem::path folder = std::filesystem::temp_directory_path(error);
     return shown((error ? std::filesystem::path(".") : folder) / name);
 }
@@ -52,9 +53,10 @@ PanelFile::PanelFile(std::string path, bool journalled)
             read_file(journal_path(path_), "the layout journal", MAX_JOURNAL_BYTES);
         const std::string_view all(reinterpret_cast<const char*>(bytes.data()), bytes.size());
         const auto end = all.find('\n');
-        const std::size_t size = end == std::string_view::npos
-                                     ? all.size()
-                                     : std::size_t(std::strtoull(std::string(all.substr(0, end)).c_str(), nullptr, 10));
+        const std::size_t size =
+            end == std::string_view::npos
+                ? all.size()
+                : std::size_t(std::strtoull(std::string(all.substr(0, end)).c_str(), nullptr, 10));
         if (end != std::string_view::npos && size <= all.size() - end - 1 &&
             all.substr(end + 1, size) == on_disk_) {
             text_ = PanelText::from_journal(all.substr(end + 1 + size), path_);

@@ -138,8 +138,8 @@ PanelText::PanelText(std::string_view bytes, std::string cfg_file)
         const std::size_t before = text.size();
         const std::string_view raw = take_panel_cfg_line(text);
         const std::size_t taken = before - text.size();
-        lines_.push_back({std::string(raw), std::string(raw.data() + raw.size(),
-                                                        taken - raw.size())});
+        lines_.push_back(
+            {std::string(raw), std::string(raw.data() + raw.size(), taken - raw.size())});
     }
 }
 
@@ -178,8 +178,8 @@ const PanelGaugeLine& PanelText::gauge(const PanelWindow& window, int number) co
                          digits_of(number, 2));
 }
 
-std::string PanelText::with_numbers(const PanelGaugeLine& g, int x, int y,
-                                    std::optional<int> width, std::optional<int> height) const {
+std::string PanelText::with_numbers(const PanelGaugeLine& g, int x, int y, std::optional<int> width,
+                                    std::optional<int> height) const {
     const std::string& raw = lines_[static_cast<std::size_t>(g.line - 1)].text;
     const KeyLine k = key_line(raw);
     std::vector<int> numbers = {x, y};
@@ -282,9 +282,8 @@ bool PanelText::set_place(const std::string& section, int number, int x, int y,
                              " is not a positive size");
     }
     std::vector<Line> next = lines_;
-    next[std::size_t(g.line - 1)].text =
-        width && height ? with_numbers(g, x, y, width, height)
-                        : with_numbers(g, x, y, g.width, g.height);
+    next[std::size_t(g.line - 1)].text = width && height ? with_numbers(g, x, y, width, height)
+                                                         : with_numbers(g, x, y, g.width, g.height);
     return commit(std::move(next), section);
 }
 
@@ -339,10 +338,9 @@ int PanelText::add(const std::string& section, const NewGauge& gauge) {
         const std::size_t digits = panel_gauge_key_digits(std::string_view(raw).substr(
                                                               k.key_begin, k.key_end - k.key_begin))
                                        ->size();
-        std::string value = gauge.name + value_with(raw.substr(k.value_begin,
-                                                               k.value_end - k.value_begin),
-                                                    numbers)
-                                             .substr(raw.substr(k.value_begin).find(','));
+        std::string value =
+            gauge.name + value_with(raw.substr(k.value_begin, k.value_end - k.value_begin), numbers)
+                             .substr(raw.substr(k.value_begin).find(','));
         line.text = raw.substr(0, k.key_end - digits) + digits_of(number, 2) +
                     raw.substr(k.key_end, k.value_begin - k.key_end) + value;
     }

@@ -63,8 +63,8 @@ class PanelText {
     // The line then holds `, width, height`.
     bool resize(const std::string& section, int number, int width, int height);
     // Place and size at once (no size: the line's own kept), one edit.
-    bool set_place(const std::string& section, int number, int x, int y,
-                   std::optional<int> width, std::optional<int> height);
+    bool set_place(const std::string& section, int number, int x, int y, std::optional<int> width,
+                   std::optional<int> height);
     // Every gauge of the window by the same amount, or those of `numbers`.
     bool shift(const std::string& section, int dx, int dy,
                const std::optional<std::vector<int>>& numbers = std::nullopt);

@@ -148,14 +148,13 @@ void GaugeList::draw_item(const DRAWITEMSTRUCT& item) const {
                           DIB_RGB_COLORS);
     }
     SetBkMode(item.hDC, TRANSPARENT);
-    SetTextColor(item.hDC, !e.problem.empty() ? PROBLEM_COLOUR
-                                              : GetSysColor(selected ? COLOR_HIGHLIGHTTEXT
-                                                                     : COLOR_WINDOWTEXT));
+    SetTextColor(item.hDC, !e.problem.empty()
+                               ? PROBLEM_COLOUR
+                               : GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
     const std::string first = e.library;
-    const std::string second =
-        e.problem.empty() ? e.gauge_name + ", " + std::to_string(e.width) + " by " +
-                                std::to_string(e.height)
-                          : e.problem;
+    const std::string second = e.problem.empty() ? e.gauge_name + ", " + std::to_string(e.width) +
+                                                       " by " + std::to_string(e.height)
+                                                 : e.problem;
     const int x = box.left + THUMBNAIL + 10;
     TextOutA(item.hDC, x, box.top + 6, first.c_str(), int(first.size()));
     RECT rest{x, box.top + 24, box.right - 2, box.bottom};

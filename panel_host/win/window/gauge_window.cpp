@@ -47,7 +47,8 @@ void GaugeWindow::create() {
     }
     frame_.create(hwnd_, instance_);
     layout_mode_.set_window(hwnd_);
-    frame_.set_overlay([this](HDC dc, int x0, int y0, int z) { layout_mode_.paint(dc, x0, y0, z); });
+    frame_.set_overlay(
+        [this](HDC dc, int x0, int y0, int z) { layout_mode_.paint(dc, x0, y0, z); });
     readout_.create(hwnd_, instance_);
     controls_made_ = true;
     if (const int dpi = window_dpi(hwnd_); dpi != dpi_) {

@@ -120,15 +120,33 @@ bool LayoutMode::on_key(WPARAM key) {
     }
     const bool shift = held(VK_SHIFT), ctrl = held(VK_CONTROL);
     switch (key) {
-    case VK_LEFT: e->nudge(-1, 0, shift); break;
-    case VK_RIGHT: e->nudge(1, 0, shift); break;
-    case VK_UP: e->nudge(0, -1, shift); break;
-    case VK_DOWN: e->nudge(0, 1, shift); break;
-    case VK_TAB: e->select_next(shift); break;
-    case VK_DELETE: e->remove_selected(); break;
-    case VK_INSERT: open_list(); return true;
-    case VK_PRIOR: e->reorder_selected(+1); break;
-    case VK_NEXT: e->reorder_selected(-1); break;
+    case VK_LEFT:
+        e->nudge(-1, 0, shift);
+        break;
+    case VK_RIGHT:
+        e->nudge(1, 0, shift);
+        break;
+    case VK_UP:
+        e->nudge(0, -1, shift);
+        break;
+    case VK_DOWN:
+        e->nudge(0, 1, shift);
+        break;
+    case VK_TAB:
+        e->select_next(shift);
+        break;
+    case VK_DELETE:
+        e->remove_selected();
+        break;
+    case VK_INSERT:
+        open_list();
+        return true;
+    case VK_PRIOR:
+        e->reorder_selected(+1);
+        break;
+    case VK_NEXT:
+        e->reorder_selected(-1);
+        break;
     case 'G':
         if (ctrl) {
             return false;
@@ -235,8 +253,7 @@ void LayoutMode::on_tick() {
                              " was changed on the disk by another program, and the layout has "
                              "unsaved changes.\n\nYes: reload it, dropping the changes.\nNo: keep "
                              "them (a save then writes over the other program's edit).";
-    const int answer =
-        MessageBoxA(window_, text.c_str(), "Layout mode", MB_YESNO | MB_ICONWARNING);
+    const int answer = MessageBoxA(window_, text.c_str(), "Layout mode", MB_YESNO | MB_ICONWARNING);
     asking_ = false;
     if (answer == IDYES) {
         e->reload();
