@@ -13,6 +13,7 @@ Wine server a case, the log lines waited for).
 import glob
 import os
 import re
+import subprocess
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -155,6 +156,50 @@ def case_add(c):
     got = saved(w, cfg)
     check(got == PANEL + "gauge02=ferrow_LE_lights, 100, 300\r\n", f"the file saved:\n{got}")
     same_frame_as_saved(c, w, cfg)
+    w.close(0)
+
+
+def case_close_asks(c):
+    """Closing with unsaved changes asks first: Yes saves them and the
+    window closes; with nothing unsaved it closes without a word."""
+    w, cfg = layout_window(c, "layout_close")
+    w.key("Tab", r"window: layout: gauge00 Vexlo at 470, 150")
+    w.key("Left", r"window: layout: gauge00 Vexlo at 469, 150")
+    w.key("Escape", r"window: layout: unsaved changes: asking before closing")
+    # The question lies over the window's middle, where the keys then go.
+    x, y = w.origin[0] + w.client[0] // 2, w.origin[1] + w.client[1] // 2
+    w.xdotool("mousemove", str(x), str(y))
+    w.xdotool("key", "Return")  # Yes: save them
+    try:
+        status = w.process.wait(60)
+    except subprocess.TimeoutExpired:
+        raise wt.Failure("the window did not close once the question was answered")
+    check(status == 0, f"gaugeview exited with {status}")
+    with open(cfg, "rb") as f:
+        got = f.read().decode()
+    check(got == PANEL.replace("470, 150", "469, 150"), f"the file saved:\n{got}")
+
+
+def case_changed_on_disk(c):
+    """The panel.cfg rewritten by another program over unsaved changes is
+    told: Yes reloads it, the changes dropped, and the window shows the
+    other program's layout; the file is then as that program left it."""
+    w, cfg = layout_window(c, "layout_disk")
+    w.key("Tab", r"window: layout: gauge00 Vexlo at 470, 150")
+    w.key("Left", r"window: layout: gauge00 Vexlo at 469, 150")
+    theirs = PANEL.replace("300, 80, 74, 30", "200, 60, 74, 30")
+    since = w.mark()
+    with open(cfg, "wb") as f:
+        f.write(theirs.encode())
+    w.wait_log(r"window: layout: .* changed on the disk over unsaved changes", since=since)
+    x, y = w.origin[0] + w.client[0] // 2, w.origin[1] + w.client[1] // 2
+    w.xdotool("mousemove", str(x), str(y))
+    w.key("Return", r"window: layout: reloaded, the changes dropped")  # Yes
+    sx, sy = w.readout_point(20, 20)
+    w.xdotool("mousemove", str(sx), str(sy))
+    same_frame_as_saved(c, w, cfg)
+    with open(cfg, "rb") as f:
+        check(f.read().decode() == theirs, "the other program's file was written over")
     w.close(0)
 
 

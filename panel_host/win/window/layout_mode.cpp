@@ -222,6 +222,7 @@ bool LayoutMode::may_leave(const char* doing) {
         return true;
     }
     asking_ = true;
+    session_.log().say("layout: unsaved changes: asking before %s", doing);
     const std::string text = std::string("The layout of ") + e->file().path() +
                              " has unsaved changes. Save them before " + doing + "?";
     const int answer =
