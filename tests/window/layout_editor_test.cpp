@@ -346,7 +346,7 @@ TEST_F(LayoutEditorTest, ChangesOutliveTheProcessThatMadeThem) {
     EXPECT_FALSE(PanelFile::has_journal(cfg));
 }
 
-TEST_F(LayoutEditorTest, AJournalOfOtherBytesThanTheFilesIsDropped) {
+TEST_F(LayoutEditorTest, AJournalOfOtherBytesOrOfAnotherFileIsDropped) {
     files_.write("panel.cfg", TWO);
     {
         PanelFile journalled(files_.path("panel.cfg"), true);
@@ -360,6 +360,17 @@ TEST_F(LayoutEditorTest, AJournalOfOtherBytesThanTheFilesIsDropped) {
     }
     std::filesystem::rename(PanelFile::journal_path(files_.path("panel.cfg")) + ".kept",
                             PanelFile::journal_path(files_.path("panel.cfg")));
+    start_on(panel_view());
+    EXPECT_EQ(session_->view().layout(), nullptr);
+    EXPECT_FALSE(PanelFile::has_journal(files_.path("panel.cfg")));
+
+    // One naming another panel.cfg (two paths of one name's hash) is no
+    // journal of this one's, whatever bytes it was made on.
+    const std::string other = files_.path("panel.cfg") + "x";
+    std::ofstream(PanelFile::journal_path(files_.path("panel.cfg")), std::ios::binary)
+        << other << "\n"
+        << saved().size() << "\n"
+        << saved() << PanelText(saved(), other).journal();
     start_on(panel_view());
     EXPECT_EQ(session_->view().layout(), nullptr);
     EXPECT_FALSE(PanelFile::has_journal(files_.path("panel.cfg")));

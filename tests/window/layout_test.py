@@ -31,17 +31,25 @@ PANEL = ("// laid out by hand\r\n[Window Titles]\r\nWindow00=Main Panel\r\n\r\n"
 TITLE = "Main Panel"
 
 
-def drop_journals(c):
-    """The layout journals a run of this case that failed left in the Wine
-    prefix's temp folder: a window would take their changes up."""
-    for journal in glob.glob(os.path.join(os.path.abspath(c.args.work), "*", "drive_c", "users",
-                                          "*", "Temp", "gaugeview-layout-*.journal")):
-        os.remove(journal)
+def drop_journals(c, cfg):
+    """The layout journal of `cfg` a run of this case that failed left in
+    the Wine prefix's temp folder, where the window would take its changes
+    up; a journal's first line names its panel.cfg, so that the journals
+    of the cases running beside this one stay."""
+    pattern = os.path.join(os.path.abspath(c.args.work), "*", "drive_c", "users", "*", "Temp",
+                           "gaugeview-layout-*.journal")
+    for journal in glob.glob(pattern):
+        try:
+            with open(journal, "rb") as f:
+                if f.readline().rstrip(b"\n") == cfg.encode():
+                    os.remove(journal)
+        except FileNotFoundError:
+            pass  # dropped as we looked
 
 
 def layout_window(c, name, zoom=1):
-    drop_journals(c)
     cfg = wt.demo_background_cfg(c, name, "")
+    drop_journals(c, cfg)
     with open(cfg, "wb") as f:
         f.write(PANEL.encode())
     w = c.window(name, ["--panel-cfg", cfg, "--gauges", c.args.dist, "--zoom", str(zoom)],
@@ -207,9 +215,9 @@ def case_host_down(c):
     """A gauge that takes its host down while the layout is edited loses no
     change: the window opens again without it, in layout mode, with the
     changes and their history, which then save as made."""
-    drop_journals(c)
     told = "hostile_exit_when_told_update"
     cfg, _, gauges, library = wt.hostile_panel(c, "host_down", c.fixture(told + ".gau"))
+    drop_journals(c, cfg)
     text = wt.HOSTILE_PANEL.replace(wt.HOSTILE, told)
     with open(cfg, "w") as f:
         f.write(text)

@@ -47,17 +47,22 @@ PanelFile::PanelFile(std::string path, bool journalled)
     if (!journalled_ || !has_journal(path_)) {
         return;
     }
-    // The journal: the disk's bytes it was made on, then the text's own.
+    // The journal: the panel.cfg's path and the disk's bytes it was made
+    // on, each on a line of its own (the bytes after their count), then
+    // the text's own journal.
     try {
         const std::vector<std::uint8_t> bytes =
             read_file(journal_path(path_), "the layout journal", MAX_JOURNAL_BYTES);
-        const std::string_view all(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        std::string_view all(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        const auto path_end = all.find('\n');
+        const bool ours = path_end != std::string_view::npos && all.substr(0, path_end) == path_;
+        all.remove_prefix(ours ? path_end + 1 : all.size());
         const auto end = all.find('\n');
         const std::size_t size =
             end == std::string_view::npos
                 ? all.size()
                 : std::size_t(std::strtoull(std::string(all.substr(0, end)).c_str(), nullptr, 10));
-        if (end != std::string_view::npos && size <= all.size() - end - 1 &&
+        if (ours && end != std::string_view::npos && size <= all.size() - end - 1 &&
             all.substr(end + 1, size) == on_disk_) {
             text_ = PanelText::from_journal(all.substr(end + 1 + size), path_);
             restored_ = true;
@@ -66,7 +71,7 @@ PanelFile::PanelFile(std::string path, bool journalled)
     } catch (const Error&) {
         // Unreadable or damaged: the file is opened as it is.
     }
-    drop_journal(); // made on other bytes than the disk holds now
+    drop_journal(); // made on other bytes than the disk holds now, or of another file
 }
 
 PanelFile::~PanelFile() {
@@ -77,7 +82,8 @@ void PanelFile::write_journal() const {
     if (!journalled_) {
         return;
     }
-    const std::string bytes = std::to_string(on_disk_.size()) + "\n" + on_disk_ + text_.journal();
+    const std::string bytes =
+        path_ + "\n" + std::to_string(on_disk_.size()) + "\n" + on_disk_ + text_.journal();
     try {
         replace_file(journal_path(path_),
                      std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),

@@ -85,7 +85,8 @@ bool LayoutMode::on_mouse(UINT msg, WPARAM wp, LPARAM lp) {
         }
         break;
     case WM_MOUSEMOVE:
-        if (e->dragging()) {
+        // Off the frame's view a drag stays where it last was.
+        if (p.x >= 0 && e->dragging()) {
             e->drag(x, y, shift, alt);
         } else if (p.x >= 0) {
             e->pointer(x, y);
@@ -93,7 +94,9 @@ bool LayoutMode::on_mouse(UINT msg, WPARAM wp, LPARAM lp) {
         break;
     case WM_LBUTTONUP:
         if (e->dragging()) {
-            e->drag(x, y, shift, alt);
+            if (p.x >= 0) {
+                e->drag(x, y, shift, alt);
+            }
             e->release();
             session_.log().say("layout: %s", e->readout().at(1).c_str());
         }
