@@ -41,7 +41,6 @@ std::string_view last_part(std::string_view path) {
     return part;
 }
 
-
 bool make_one_folder(const std::string& path, std::string& why) {
 #ifdef _WIN32
     if (CreateDirectoryW(widen(path).c_str(), nullptr) != 0) {

@@ -419,6 +419,28 @@ TEST_F(LayoutEditorTest, TheGaugeListShowsEachLibrarysGaugeAndAddsOneAtThePointe
     EXPECT_EQ(surface_boxes().size(), 2u);
 }
 
+// A window of size_mm units other than its background's pixels: the layout
+// counts in units, as the file does, and shows its marks and readout in
+// pixels where the window draws them.
+TEST_F(LayoutEditorTest, AWindowOfItsOwnUnitsIsLaidOutInThem) {
+    // 1000 units across the 500 pixels of the background: two a pixel.
+    LayoutEditor& e =
+        open("[Window00]\nfile=panel.bmp\nsize_mm=1000\ngauge00=Vexlo, 40, 20, 200, 100\n");
+    e.set_zoom(ZOOM);
+    EXPECT_EQ(e.marks().gauges.at(0), (LayoutRect{20, 10, 120, 60}));
+    EXPECT_EQ(e.unit_at(21), 42);
+    e.press(e.unit_at(30), e.unit_at(30), false); // inside the gauge, off its handles
+    e.drag(e.unit_at(30) + 10, e.unit_at(30) + 4, false, true);
+    e.release();
+    EXPECT_EQ(e.marks().gauges.at(0), (LayoutRect{25, 12, 125, 62}));
+    EXPECT_EQ(e.readout()[1], "gauge00 Vexlo at 50, 24, 200 by 100 (pixels 50, 24, 200 by 100)");
+    EXPECT_TRUE(e.nudge(1, 0, true));
+    ASSERT_TRUE(e.save());
+    EXPECT_EQ(saved(),
+              "[Window00]\nfile=panel.bmp\nsize_mm=1000\ngauge00=Vexlo, 60, 24, 200, 100\n");
+    expect_frame_as_saved();
+}
+
 TEST(GaugeCatalogue, AFoldersLibrariesAreItsGauFilesInTheOrderOfTheirNames) {
     TestFiles files;
     for (const char* name : {"vexlo.gau", "Ostrel.GAU", "ferrow.gau", "notes.txt", "a.gau.bak"}) {

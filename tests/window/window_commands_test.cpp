@@ -48,8 +48,6 @@ class Recorder final : public CommandTarget {
     void restart() override { calls.push_back("restart"); }
     void toggle_layout() override { calls.push_back("layout"); }
     bool layout_on() const override { return on; }
-    void layout_undo() override { calls.push_back("undo"); }
-    void layout_redo() override { calls.push_back("redo"); }
     void nudge(const SimVariable& variable, double step) override {
         char text[64];
         std::snprintf(text, sizeof text, "%s %+g", variable.name, step);
@@ -102,8 +100,6 @@ INSTANTIATE_TEST_SUITE_P(Keys, KeyRuns, ::testing::Values(
     KeyCase{KEY_PAD_MINUS, false, false, "zoom -1"},
     KeyCase{KEY_F2,        false, false, "readout"},
     KeyCase{KEY_F3,        false, false, "layout"},
-    KeyCase{KEY_Z,         false, true,  ""}, // not in layout mode
-    KeyCase{KEY_Y,         false, true,  ""},
     KeyCase{KEY_F1,        false, false, "keys"},
     KeyCase{KEY_SPACE,     false, true,  "pause"},
     KeyCase{KEY_N,         false, true,  "step"},

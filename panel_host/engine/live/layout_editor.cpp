@@ -407,20 +407,26 @@ void LayoutEditor::reload() {
 // ------------------------------------------------------------ what is shown
 
 LayoutMarks LayoutEditor::marks() const {
+    const auto shown = [&](const LayoutRect& r) {
+        return LayoutRect{surface_.pixel_of(r.x0), surface_.pixel_of(r.y0), surface_.pixel_of(r.x1),
+                          surface_.pixel_of(r.y1)};
+    };
     LayoutMarks m;
     for (const GaugeBox& b : boxes()) {
-        m.gauges.push_back(rect_of(b));
+        m.gauges.push_back(shown(rect_of(b)));
         if (std::find(selected_.begin(), selected_.end(), b.number) != selected_.end()) {
-            m.selected.push_back(rect_of(b));
+            m.selected.push_back(shown(rect_of(b)));
             if (selected_.size() == 1) {
-                m.handles = handles_of(rect_of(b));
+                for (const LayoutRect& h : handles_of(rect_of(b))) {
+                    m.handles.push_back(shown(h));
+                }
             }
         }
     }
     if (drag_.kind == Drag::band) {
-        m.band = LayoutRect{std::min(drag_.from_x, drag_.to_x), std::min(drag_.from_y, drag_.to_y),
-                            std::max(drag_.from_x, drag_.to_x) + 1,
-                            std::max(drag_.from_y, drag_.to_y) + 1};
+        m.band = shown(LayoutRect{
+            std::min(drag_.from_x, drag_.to_x), std::min(drag_.from_y, drag_.to_y),
+            std::max(drag_.from_x, drag_.to_x) + 1, std::max(drag_.from_y, drag_.to_y) + 1});
     }
     return m;
 }
@@ -428,8 +434,12 @@ LayoutMarks LayoutEditor::marks() const {
 std::vector<std::string> LayoutEditor::readout() const {
     const int zoom = zoom_;
     std::vector<std::string> lines;
+    const auto px = [&](int unit) { return surface_.pixel_of(unit) * zoom; };
+    const auto span = [&](int from, int size) {
+        return (surface_.pixel_of(from + size) - surface_.pixel_of(from)) * zoom;
+    };
     lines.push_back(formatted("layout: pointer at %d, %d (pixels %d, %d); snap %s", pointer_x_,
-                              pointer_y_, pointer_x_ * zoom, pointer_y_ * zoom,
+                              pointer_y_, px(pointer_x_), px(pointer_y_),
                               snap_ ? (alt_ ? "held off (Alt)" : "on") : "off"));
     const std::vector<GaugeBox> all = boxes();
     std::vector<GaugeBox> chosen;
@@ -443,8 +453,8 @@ std::vector<std::string> LayoutEditor::readout() const {
     } else if (chosen.size() == 1) {
         const GaugeBox& b = chosen[0];
         lines.push_back(formatted("%s at %d, %d, %d by %d (pixels %d, %d, %d by %d)",
-                                  b.name.c_str(), b.x, b.y, b.width, b.height, b.x * zoom,
-                                  b.y * zoom, b.width * zoom, b.height * zoom));
+                                  b.name.c_str(), b.x, b.y, b.width, b.height, px(b.x), px(b.y),
+                                  span(b.x, b.width), span(b.y, b.height)));
         // The line as it stands, or as the drag will leave it.
         PanelText preview = file_->text();
         try {
@@ -467,8 +477,9 @@ std::vector<std::string> LayoutEditor::readout() const {
         lines.push_back(formatted("%zu gauges selected, together at %d, %d, %d by %d (pixels %d, "
                                   "%d, %d by %d)",
                                   chosen.size(), bound.x0, bound.y0, bound.x1 - bound.x0,
-                                  bound.y1 - bound.y0, bound.x0 * zoom, bound.y0 * zoom,
-                                  (bound.x1 - bound.x0) * zoom, (bound.y1 - bound.y0) * zoom));
+                                  bound.y1 - bound.y0, px(bound.x0), px(bound.y0),
+                                  span(bound.x0, bound.x1 - bound.x0),
+                                  span(bound.y0, bound.y1 - bound.y0)));
     }
     if (file_->not_saveable()) {
         lines.push_back("cannot be saved: " + *file_->not_saveable());

@@ -6,8 +6,8 @@
 // moved and sized; a change of which gauges the window holds or of their
 // order runs the window afresh from the edited text.
 //
-// Points are the window's pixels, the panel.cfg's units (the window gives
-// them unzoomed).
+// Points are the window's units, as the panel.cfg counts them; unit_at()
+// turns the frame's pixels (unzoomed) into them.
 #pragma once
 
 #include <functional>
@@ -27,7 +27,8 @@ struct LayoutRect {
     bool operator==(const LayoutRect&) const = default;
 };
 
-// What the window draws over the frame in layout mode.
+// What the window draws over the frame in layout mode, in the frame's
+// pixels (unzoomed).
 struct LayoutMarks {
     std::vector<LayoutRect> gauges;   // every gauge's outline
     std::vector<LayoutRect> selected; // the selected ones'
@@ -44,6 +45,8 @@ class LayoutEditor {
 
     // Opens the surface's panel.cfg (PanelCfgError when it cannot be read).
     explicit LayoutEditor(LayoutSurface& surface);
+
+    int unit_at(int frame_pixel) const { return surface_.unit_of(frame_pixel); }
 
     PanelFile& file() { return *file_; }
     const PanelFile& file() const { return *file_; }

@@ -13,8 +13,8 @@
 
 namespace gaugeview {
 
-// A gauge where the window draws it, in the window's pixels (which are the
-// panel.cfg's units).
+// A gauge where the window draws it, in the window's units as the panel.cfg
+// counts them (its size_mm across the background; without it, pixels).
 struct GaugeBox {
     int number = 0;   // NN of its gaugeNN line
     int line = 0;     // that line's, in the panel.cfg
@@ -29,8 +29,12 @@ class LayoutSurface {
     virtual ~LayoutSurface() = default;
     virtual const std::string& cfg_file() const = 0;
     virtual const std::string& section() const = 0;
+    // The window's size in its units.
     virtual int window_width() const = 0;
     virtual int window_height() const = 0;
+    // A unit's first pixel of the window, and the unit a pixel lies in.
+    virtual int pixel_of(int unit) const { return unit; }
+    virtual int unit_of(int pixel) const { return pixel; }
     // In the drawing order.
     virtual std::vector<GaugeBox> boxes() const = 0;
     // Gauge `index` drawn there (`sized`: as a line with a size is drawn).

@@ -99,6 +99,8 @@ class LivePanel final : public LiveView, private LayoutSurface {
     const std::string& section() const override { return window_->section; }
     int window_width() const override;
     int window_height() const override;
+    int pixel_of(int unit) const override;
+    int unit_of(int pixel) const override;
     std::vector<GaugeBox> boxes() const override;
     void place(std::size_t index, int x, int y, int width, int height, bool sized) override;
     std::optional<std::string> rebuild(const std::string& text) override;

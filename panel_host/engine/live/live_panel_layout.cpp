@@ -23,11 +23,40 @@ std::optional<std::string> LivePanel::set_layout(bool on) {
 }
 
 int LivePanel::window_width() const {
-    return running_ ? running_->frame().width() : 0;
+    return running_ ? unit_of(running_->frame().width()) : 0;
 }
 
 int LivePanel::window_height() const {
-    return running_ ? running_->frame().height() : 0;
+    return running_ ? unit_of(running_->frame().height()) : 0;
+}
+
+int LivePanel::pixel_of(int unit) const {
+    return running_ ? running_->units().pixel(unit) : unit;
+}
+
+// The unit `pixel` lies in: the last whose first pixel is at or before it,
+// and of several units on that one pixel the first.
+int LivePanel::unit_of(int pixel) const {
+    if (!running_ || running_->units().one_to_one()) {
+        return pixel;
+    }
+    const WindowUnits& u = running_->units();
+    const long long product = (long long)pixel * u.units;
+    long long unit = product / u.pixels;
+    if (product % u.pixels != 0 && product < 0) {
+        --unit;
+    }
+    while (u.pixel(int(unit + 1)) <= pixel) {
+        ++unit;
+    }
+    while (u.pixel(int(unit)) > pixel) {
+        --unit;
+    }
+    // Of several units on one pixel, the first.
+    while (u.pixel(int(unit - 1)) == u.pixel(int(unit))) {
+        --unit;
+    }
+    return int(unit);
 }
 
 std::vector<GaugeBox> LivePanel::boxes() const {
@@ -36,8 +65,9 @@ std::vector<GaugeBox> LivePanel::boxes() const {
         return boxes;
     }
     for (const WindowGauge& g : running_->gauges()) {
-        boxes.push_back({g.line->number, g.line->line, name_of(g), g.x, g.y, g.width, g.height,
-                         g.native_width, g.native_height, g.scaled()});
+        boxes.push_back({g.line->number, g.line->line, name_of(g), g.unit_x, g.unit_y, g.unit_width,
+                         g.unit_height, g.native_width, g.native_height,
+                         g.line->width.has_value() || g.sized});
     }
     return boxes;
 }

@@ -123,12 +123,6 @@ constexpr WindowCommand COMMANDS[] = {
      .about = "pausing first", .run = call<&T::step>},
     {.label = "restart", .keys = {any(KEY_R)}, .hint = "restart",
      .about = "load the library afresh, start again", .run = call<&T::restart>},
-    {.label = "undo a layout change", .keys = {ctrl(KEY_Z)}, .hint = "undo",
-     .about = "in layout mode",
-     .run = call<&T::layout_undo>, .enabled = &T::layout_on},
-    {.label = "redo a layout change", .keys = {ctrl(KEY_Y)}, .hint = "redo",
-     .about = "in layout mode",
-     .run = call<&T::layout_redo>, .enabled = &T::layout_on},
 };
 // clang-format on
 

@@ -39,8 +39,6 @@ inline constexpr Key KEY_O         {'O',  "O"};
 inline constexpr Key KEY_P         {'P',  "P"};
 inline constexpr Key KEY_R         {'R',  "R"};
 inline constexpr Key KEY_S         {'S',  "S"};
-inline constexpr Key KEY_Y         {'Y',  "Y"};
-inline constexpr Key KEY_Z         {'Z',  "Z"};
 inline constexpr Key KEY_PAD_PLUS  {0x6B, "keypad +"};
 inline constexpr Key KEY_PAD_MINUS {0x6D, "keypad -"};
 inline constexpr Key KEY_F1        {0x70, "F1"};

@@ -116,7 +116,7 @@ void PanelFile::save(const std::function<void()>& before_rename) {
 
 bool PanelFile::changed_on_disk() const {
     try {
-        return read_panel_cfg_text(path_) != on_disk_;
+        return read_panel_cfg_text(panel_cfg_file(path_)) != on_disk_;
     } catch (const PanelCfgError&) {
         return true; // gone, or no longer readable
     }
@@ -131,7 +131,7 @@ void PanelFile::reload() {
 
 void PanelFile::accept_disk() {
     try {
-        on_disk_ = read_panel_cfg_text(path_);
+        on_disk_ = read_panel_cfg_text(panel_cfg_file(path_));
     } catch (const PanelCfgError&) {
         on_disk_.clear(); // gone: a save makes it again
     }

@@ -69,8 +69,6 @@ class GaugeWindow final : public CommandTarget {
     }
     void toggle_layout() override { layout_mode_.toggle(); }
     bool layout_on() const override { return layout_mode_.on(); }
-    void layout_undo() override { layout_mode_.undo(); }
-    void layout_redo() override { layout_mode_.redo(); }
     void nudge(const SimVariable& variable, double step) override {
         session_.nudge(variable, step);
     }

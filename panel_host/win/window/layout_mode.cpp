@@ -74,7 +74,7 @@ bool LayoutMode::on_mouse(UINT msg, WPARAM wp, LPARAM lp) {
     }
     const POINT p = frame_.point_of(lp);
     const int z = session_.zoom();
-    const int x = p.x < 0 ? -1 : p.x / z, y = p.y < 0 ? -1 : p.y / z;
+    const int x = p.x < 0 ? -1 : e->unit_at(p.x / z), y = p.y < 0 ? -1 : e->unit_at(p.y / z);
     const bool shift = (wp & MK_SHIFT) != 0, ctrl = (wp & MK_CONTROL) != 0, alt = held(VK_MENU);
     switch (msg) {
     case WM_LBUTTONDOWN:
@@ -156,6 +156,17 @@ bool LayoutMode::on_key(WPARAM key) {
         }
         e->toggle_snap();
         break;
+    case 'Z':
+    case 'Y':
+        if (!ctrl) {
+            return false;
+        }
+        if (key == 'Z') {
+            undo();
+        } else {
+            redo();
+        }
+        return true;
     case 'S':
         if (!ctrl) {
             return false;

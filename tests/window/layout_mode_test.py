@@ -1,13 +1,11 @@
 #!/usr/bin/env python3
 """The live window's layout mode: the real gaugeview.exe under Wine in a
-real X server, a panel window's gauges moved and sized with the mouse and
-the keys, the panel.cfg saved and read back, and the frame compared, every
-pixel, with the --panel-cfg frame of the file as saved.
+real X server, a panel window's gauges moved, sized and added with the
+mouse and the keys, the panel.cfg saved and read back, and the frame
+compared, every pixel, with the --panel-cfg frame of the file as saved.
 
-    layout_test.py --case <name> --exe gaugeview.exe --dist <folder> --work <folder>
-
-It runs on the cases' machinery of window_test.py (one X server and one
-Wine server a case, the log lines waited for).
+Its command line, and how a case runs, waits and keeps its folder:
+tests/support/python/window_case.py.
 """
 
 import glob
@@ -17,9 +15,12 @@ import subprocess
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "support", "python"))
 sys.path.insert(0, HERE)
-import window_test as wt  # noqa: E402
-from window_harness import PLACE, check  # noqa: E402
+import window_host_down_test as host_down  # noqa: E402
+from live_gauges import RIGHT_KNOB  # noqa: E402
+from window_case import demo_background_cfg, panel_reference, run_cases  # noqa: E402
+from window_harness import PLACE, WINDOW_TIMEOUT, Failure, Window, XServer, check  # noqa: E402
 
 # The example window without its pedestal overlay, which lies over the
 # whole window and so would be the gauge every click selects.
@@ -48,7 +49,7 @@ def drop_journals(c, cfg):
 
 
 def layout_window(c, name, zoom=1):
-    cfg = wt.demo_background_cfg(c, name, "")
+    cfg = demo_background_cfg(c, name, "")
     drop_journals(c, cfg)
     with open(cfg, "wb") as f:
         f.write(PANEL.encode())
@@ -88,10 +89,10 @@ def same_frame_as_saved(c, w, cfg, zoom=1):
     laid_out = list(re.finditer(r"window: laid out: " + PLACE, w.text()))
     if laid_out:
         w.take_places(laid_out[-1], 1)
-    w.wait_gauge_area(wt.panel_reference(c, cfg, zoom))
+    w.wait_gauge_area(panel_reference(c, cfg, zoom))
 
 
-def case_drag(c):
+def case_layout_drag(c):
     """A gauge dragged 40 units right and 20 down lands there in the saved
     file and in the frame; every other byte of the file stays. At zoom 2 a
     unit is two pixels."""
@@ -106,7 +107,7 @@ def case_drag(c):
     w.close(0)
 
 
-def case_arrows(c):
+def case_layout_arrows(c):
     """Tab selects the gauges in their order; an arrow moves the selection
     one unit, Shift and an arrow ten; Ctrl+Z undoes the last."""
     w, cfg = layout_window(c, "layout_arrows")
@@ -120,7 +121,7 @@ def case_arrows(c):
     w.key("ctrl+z", r"window: layout: undo: gauge01 ferrow_LE_lights at 300, 80")
     # In layout mode a click on the radar altimeter's knob selects the gauge
     # and reaches none of its mouse areas; out of it, the knob takes it.
-    knob = (481 + wt.RIGHT_KNOB[0], 159 + wt.RIGHT_KNOB[1])
+    knob = (481 + RIGHT_KNOB[0], 159 + RIGHT_KNOB[1])
     since = w.mark()
     drag(w, knob, knob, r"window: layout: gauge00 Vexlo at 481, 159")
     check("click at window" not in w.text()[since:], "a click in layout mode reached a gauge")
@@ -132,7 +133,7 @@ def case_arrows(c):
     w.close(0)
 
 
-def case_corner(c):
+def case_layout_corner(c):
     """A corner handle's drag writes the size into the line: the lamps,
     drawn at 74 by 30, dragged by their bottom-right corner 20 right and 10
     down."""
@@ -148,7 +149,7 @@ def case_corner(c):
     w.close(0)
 
 
-def case_add(c):
+def case_layout_add(c):
     """The gauge list (Insert) holds every library of the Gauges folder;
     Enter there adds the one chosen at the pointer, at the window's next
     number, in the spelling of the window's last gauge line."""
@@ -167,7 +168,7 @@ def case_add(c):
     w.close(0)
 
 
-def case_close_asks(c):
+def case_layout_close_asks(c):
     """Closing with unsaved changes asks first: Yes saves them and the
     window closes; with nothing unsaved it closes without a word."""
     w, cfg = layout_window(c, "layout_close")
@@ -181,14 +182,14 @@ def case_close_asks(c):
     try:
         status = w.process.wait(60)
     except subprocess.TimeoutExpired:
-        raise wt.Failure("the window did not close once the question was answered")
+        raise Failure("the window did not close once the question was answered")
     check(status == 0, f"gaugeview exited with {status}")
     with open(cfg, "rb") as f:
         got = f.read().decode()
     check(got == PANEL.replace("470, 150", "469, 150"), f"the file saved:\n{got}")
 
 
-def case_changed_on_disk(c):
+def case_layout_changed_on_disk(c):
     """The panel.cfg rewritten by another program over unsaved changes is
     told: Yes reloads it, the changes dropped, and the window shows the
     other program's layout; the file is then as that program left it."""
@@ -211,22 +212,22 @@ def case_changed_on_disk(c):
     w.close(0)
 
 
-def case_host_down(c):
+def case_layout_host_down(c):
     """A gauge that takes its host down while the layout is edited loses no
     change: the window opens again without it, in layout mode, with the
     changes and their history, which then save as made."""
     told = "hostile_exit_when_told_update"
-    cfg, _, gauges, library = wt.hostile_panel(c, "host_down", c.fixture(told + ".gau"))
+    cfg, _, gauges, library = host_down.hostile_panel(c, "host_down", c.fixture(told + ".gau"))
     drop_journals(c, cfg)
-    text = wt.HOSTILE_PANEL.replace(wt.HOSTILE, told)
+    text = host_down.HOSTILE_PANEL.replace(host_down.HOSTILE, told)
     with open(cfg, "w") as f:
         f.write(text)
-    os.rename(os.path.join(gauges, wt.HOSTILE + ".gau"), os.path.join(gauges, told + ".gau"))
+    os.rename(os.path.join(gauges, host_down.HOSTILE + ".gau"), os.path.join(gauges, told + ".gau"))
     title = "[Window00] of host_down.cfg"
     if c.x is None:
-        c.x = wt.XServer()
+        c.x = XServer()
     # The host's current folder, where the hostile gauge looks for its word.
-    w = wt.Window(c.x, c.wine, c.work, "host_down", ["--panel-cfg", cfg, "--gauges", gauges],
+    w = Window(c.x, c.wine, c.work, "host_down", ["--panel-cfg", cfg, "--gauges", gauges],
                   cwd=c.work)
     c.windows.append(w)
     signal = os.path.join(c.work, "hostile_exit_now")
@@ -239,7 +240,7 @@ def case_host_down(c):
     with open(signal, "w"):
         pass  # the hostile gauge ends its host at its next update
     w.wait_log(r"window: layout mode on: the unsaved changes of .* taken up from its journal",
-               wt.WINDOW_TIMEOUT, since=since)
+               WINDOW_TIMEOUT, since=since)
     os.remove(signal)
     w.wait_open(title + " *")  # unsaved changes
     w.key("ctrl+z", r"window: layout: undo: ")
@@ -249,7 +250,5 @@ def case_host_down(c):
     w.close(1)  # the hostile gauge listed as not drawn
 
 
-wt.CASES = {name[5:]: fn for name, fn in globals().items() if name.startswith("case_")}
-
 if __name__ == "__main__":
-    sys.exit(wt.main())
+    sys.exit(run_cases(globals()))
