@@ -125,7 +125,7 @@ class LivePanel final : public LiveView, private LayoutSurface {
     bool problems_ = false; // a gauge was not drawn or faulted, since the panel was loaded
     std::vector<GaugeLogState> logged_;
     mutable std::vector<BlockMemo> blocks_; // each gauge's readout block
-    std::unique_ptr<LayoutEditor> layout_; // while the layout mode is on
+    std::unique_ptr<LayoutEditor> layout_;  // while the layout mode is on
 };
 
 } // namespace gaugeview
