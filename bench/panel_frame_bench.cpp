@@ -169,6 +169,7 @@ void WindowPass(benchmark::State& state) {
     running.start();
     running.pass();
     long step = 0;
+    std::uint64_t composed = 0;
     for (auto _ : state) {
         if (moving) {
             const long phase = step++ % 120;
@@ -176,6 +177,9 @@ void WindowPass(benchmark::State& state) {
             running.set_variable(ALTITUDE_TOKEN, double(feet) * 0.3048);
         }
         running.pass();
+        for (const Clip& c : running.changed()) {
+            composed += std::uint64_t(c.x1 - c.x0) * std::uint64_t(c.y1 - c.y0);
+        }
     }
     benchmark::DoNotOptimize(running.frame().at(0, 0));
     std::uint64_t redrawn = 0;
@@ -183,6 +187,7 @@ void WindowPass(benchmark::State& state) {
         redrawn += g.host->pixels_redrawn();
     }
     state.counters["px_per_gauge_pass"] = double(redrawn) / count / double(state.iterations() + 1);
+    state.counters["window_px_per_pass"] = double(composed) / double(state.iterations());
     running.stop();
 }
 // clang-format off

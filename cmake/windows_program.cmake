@@ -3,7 +3,8 @@
 # the dial (gaugeview.ico), a version resource and a manifest (common
 # controls 6, per-monitor DPI awareness, the Windows versions it knows).
 # The version is the release's, from frame/module_versions.h; the copyright
-# is the line of LICENSE that gives it. Nothing on other builds.
+# is the line of LICENSE that gives it, also given to the program's code as
+# PROGRAM_COPYRIGHT_TEXT (Help > About shows it). Nothing on other builds.
 
 set(program_versions ${PROJECT_SOURCE_DIR}/frame/module_versions.h)
 set(program_licence ${PROJECT_SOURCE_DIR}/LICENSE)
@@ -43,4 +44,5 @@ function(add_program_resources target description)
     set_source_files_properties(${dir}/${PROGRAM_FILE}.rc PROPERTIES
                                 OBJECT_DEPENDS "${PROGRAM_ICON};${PROGRAM_MANIFEST}")
     target_sources(${target} PRIVATE ${dir}/${PROGRAM_FILE}.rc)
+    target_compile_definitions(${target} PRIVATE "PROGRAM_COPYRIGHT_TEXT=\"${PROGRAM_COPYRIGHT}\"")
 endfunction()

@@ -31,6 +31,7 @@
 #include "engine/scenario/scenario.h"
 #include "engine/scenario/scenario_runner.h"
 #include "lib/tool_base/file_io.h"
+#include "win/ansi_code_page.h"
 #include "win/gau_library.h"
 #include "win/gauge_guard.h"
 #include "win/host_report.h"
@@ -426,7 +427,7 @@ std::vector<std::string> window_words(const std::vector<std::string>& words) {
 
 int run_empty_window(const std::string& open_first) {
     return run_live_window(std::make_unique<LiveEmpty>(LiveLog(stdout)), 1, PANEL_PASSES_PER_SECOND,
-                           {std::nullopt, false, "", open_first});
+                           {std::nullopt, false, "", open_first, true});
 }
 
 int report(const char* problem) {
@@ -483,6 +484,7 @@ int wmain(int argc, wchar_t** argv) {
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
     SetConsoleOutputCP(CP_UTF8);
+    use_system_code_page(); // for the panel.cfg and scenario texts that are no UTF-8
     std::vector<std::string> words;
     for (int i = 1; i < argc; ++i) {
         words.push_back(narrow(argv[i]));

@@ -34,7 +34,7 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(ROOT, "tests", "support", "python"))
 sys.path.insert(0, os.path.join(ROOT, "scripts"))
 import panel_bench  # noqa: E402
-import window_harness as live  # noqa: E402
+from x_server import XServer  # noqa: E402
 
 PREFIX = panel_bench.PREFIX
 TICKS = os.sysconf("SC_CLK_TCK")
@@ -190,7 +190,7 @@ def main():
                   "after": unpack(os.path.abspath(after), work, "after")}
         cfg = panel_bench.make_window(os.path.join(work, "panel"), 50, 800, 600)
         subprocess.run(["wineserver", "-k"], env=env)
-        x = live.XServer(1600, 1400, displays=range(150, 200))
+        x = XServer(1600, 1400, displays=range(150, 200))
         print(f"before: {args.before}\nafter:  {after}\nlibraries: {dist}\n")
         runs = {name: [] for name in builds}
         for n in range(args.runs):

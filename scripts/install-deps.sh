@@ -16,7 +16,7 @@ libpng-dev libpng-dev:i386 libstb-dev libbenchmark-dev libbenchmark-dev:i386 \
 wine wine32:i386 xvfb clang-14 libclang-rt-14-dev valgrind libc6-dbg:i386 \
 ninja-build clang-format zip unzip xdotool x11-apps imagemagick libx11-dev \
 git dpkg-dev python3 python3-unicorn python3-pkg-resources python3-pefile python3-pil \
-python3-xlib"
+python3-xlib xclip"
 
 need_i386=0
 if ! dpkg --print-foreign-architectures | grep -qx i386; then

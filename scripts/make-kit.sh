@@ -57,19 +57,8 @@ done <<END
 $entries
 END
 # The limits and exit statuses the readme gives, as the host build's facts
-# hold them (each from the header that sets it); the pixels of one window's gauges are set
-# where a window is composed, read from that one line until the facts hold
-# them too.
+# hold them (each from the header that sets it).
 facts readme-facts >"$stage/limits.sed" || exit 2
-window_pixels=$(sed -n "s/^constexpr std::int64_t MAX_WINDOW_GAUGE_PIXELS = \([0-9']*\);$/\1/p" \
-    "$root/panel_host/engine/panel/panel_window.cpp" | tr -d "'")
-if [ -z "$window_pixels" ]; then
-    echo "make-kit: panel_host/engine/panel/panel_window.cpp: no line" \
-        "'constexpr std::int64_t MAX_WINDOW_GAUGE_PIXELS = <whole number>;'" >&2
-    exit 2
-fi
-window_pixels=$(echo "$window_pixels" | sed -e ':a' -e 's/\([0-9]\)\([0-9]\{3\}\)\($\|,\)/\1,\2\3/' -e 'ta')
-echo "s/@MAX_WINDOW_GAUGE_PIXELS@/$window_pixels/g" >>"$stage/limits.sed"
 for list in window_menus.txt window_keys.txt; do
     if [ ! -f "$host/$list" ]; then
         echo "make-kit: $host/$list is missing: run ./build.sh first" >&2

@@ -11,7 +11,8 @@ facts() {
 # The one time stamp of every entry, unless SOURCE_DATE_EPOCH gives another.
 release_date="2026-12-21 00:00:00"
 
-# version_of RELEASE|VEXLO|FLAP_LIGHTS|PEDESTAL_LIGHTS
+# version_of RELEASE|<VERSION>: the release's, or a gauge's by the <VERSION> of its
+# line in scripts/gauge-libraries.txt.
 version_of() {
     facts value versions "$1" || exit 2
 }

@@ -29,10 +29,12 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(ROOT, "tests", "support", "python"))
 sys.path.insert(0, os.path.join(ROOT, "scripts"))
 import frame_facts  # noqa: E402
-import window_harness as live  # noqa: E402
 import wine_run  # noqa: E402
+from checks import Failure  # noqa: E402
+from window_harness import Window  # noqa: E402
+from wine_prefix import RUN_WINE, Wine  # noqa: E402
+from x_server import XServer  # noqa: E402
 
-RUN_WINE = live.RUN_WINE
 PREFIX = os.path.join(ROOT, "build", "wine-bench")
 SCREEN_FRAMES = os.path.join(ROOT, "build", "host", "bench", "screen_frames", "screen_frames")
 # The radar altimeter's side, as the host build's facts give its dial.
@@ -123,13 +125,13 @@ def headless(exe, dist, cfg, out):
 def open_window(exe, dist, cfg, work, x, name, bench="panel_bench"):
     """The live window of `cfg`, opened; a window that does not open ends
     the benchmark `bench` with what it printed."""
-    window = live.Window(x, live.Wine(PREFIX, exe), work, name,
-                         ["--panel-cfg", cfg, "--gauges", dist])
+    window = Window(x, Wine(PREFIX, exe), work, name,
+                    ["--panel-cfg", cfg, "--gauges", dist])
     try:
         # The pointer then rests on the readout: the keys go to the
         # window under it (no window manager).
         window.wait_open("[Window00] of panel.cfg")
-    except live.Failure as failure:
+    except Failure as failure:
         window.kill()
         raise SystemExit(f"{bench}: the live window did not open: {failure}\n"
                          f"{window.text()[-2000:]}{window.errors()[-2000:]}")
@@ -214,7 +216,7 @@ def main():
         # Wine's server and desktop start afresh on the benchmark's display.
         subprocess.run(["wineserver", "-k"], env=wine_env())
         # Display numbers of its own, away from the tests' (71-99).
-        x = live.XServer(1600, 1400, displays=range(150, 200))
+        x = XServer(1600, 1400, displays=range(150, 200))
         try:
             for gauges in (1, 50):
                 cfg = make_window(os.path.join(work, f"l{gauges}"), gauges, 800, 600)

@@ -62,10 +62,10 @@ int run_live_window(std::unique_ptr<LiveView> view, int zoom, int rate, const Wi
         window_view_maker({zoom, files.trace, files.out_dir.empty() ? pictures : files.out_dir}));
     session.set_pictures_folder(pictures);
     {
-        GaugeWindow window(session);
+        GaugeWindow window(session, files.as_left);
         window.create();
         if (!files.open_first.empty()) {
-            session.open(files.open_first);
+            window.open(files.open_first);
         }
         window.run_messages();
     }

@@ -30,6 +30,8 @@ struct WindowFiles {
     bool trace = false;
     std::string out_dir; // for a scenario's draw lines (--out-dir, else the pictures)
     std::string open_first;
+    // Started from the program's icon: the window opens as it was left.
+    bool as_left = false;
 };
 
 // Loads the view (what it throws is bad input, thrown before any window

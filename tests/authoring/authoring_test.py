@@ -16,6 +16,7 @@ of each built library. On it:
   with the file, the entry and what is wrong.
 """
 import filecmp
+import json
 import os
 import re
 import shutil
@@ -176,8 +177,9 @@ class Refusals(unittest.TestCase):
         ("a line of the gauge list out of form",
          [("scripts/gauge-libraries.txt", "flap_lights ferrow_LE_lights.gau FLAP_LIGHTS release",
            "flap_lights ferrow_LE_lights.gau release")], lambda: build_windows("flap_lights"),
-         lambda: 'scripts/gauge-libraries.txt: the line "flap_lights ferrow_LE_lights.gau '
-                 'release" does not read "<folder> <file>.gau <VERSION> release|dist"'),
+         lambda: 'scripts/gauge-libraries.txt:%d: the line "flap_lights ferrow_LE_lights.gau '
+                 'release" does not read "<folder> <file>.gau <VERSION> release|dist"' % line_of(
+                     "scripts/gauge-libraries.txt", "flap_lights ferrow_LE_lights.gau")),
     ]
 
     def test_each_mistake_stops_the_build_with_its_file_and_entry(self):
@@ -256,6 +258,12 @@ class NewGauge(unittest.TestCase):
         built = build_windows(*names, *LIBRARIES)
         self.assertEqual(built.returncode, 0, built.stdout + built.stderr)
         self.assertEqual(library_bytes(), shipped, "the shipped libraries stay as they were")
+        # The facts the packing scripts read give each new gauge its version.
+        with open(os.path.join(TREE, "build", "host", "frame_facts.json"), encoding="utf-8") as f:
+            versions = json.load(f)["versions"]
+        self.assertEqual(list(versions), ["RELEASE", "VEXLO", "FLAP_LIGHTS", "PEDESTAL_LIGHTS",
+                                          "FLAP_DIAL", "PLAIN"])
+        self.assertEqual((versions["FLAP_DIAL"], versions["PLAIN"]), ("1.0.0.0", "1.0.0.0"))
 
         for (args, colours, info_line), name in zip(self.GAUGES, names):
             with self.subTest(name):
@@ -291,6 +299,8 @@ class NewGauge(unittest.TestCase):
         cases = [
             (["Flap"] + self.ARGS[1:], "the name 'Flap' breaks the rule"),
             (["flap_lights"] + self.ARGS[1:], "flap_lights/ is there already"),
+            (["vexlo"] + self.ARGS[1:],
+             "vexlo.gau would be the file Vexlo.gau of radar_altimeter/ on Windows"),
             (self.ARGS[:4] + ["120"], "--size: <width>x<height>, each 16 to 1024 pixels"),
             (self.ARGS[:-2] + ["--icon", "lamp:330"], "--icon lamp:330: expected"),
             (self.ARGS + ["--needle", "lamp:2"], "each element needs a name of its own"),

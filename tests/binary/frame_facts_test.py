@@ -6,6 +6,7 @@ on the shipped radar altimeter's mouse list.
     frame_facts_test.py <Vexlo.gau>
 """
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -14,8 +15,10 @@ import unittest
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.join(HERE, "..", "..")
 sys.path.insert(0, os.path.join(ROOT, "scripts"))
+sys.path.insert(0, os.path.join(ROOT, "tests", "support", "python"))
 import frame_facts  # noqa: E402
 import gau_cost  # noqa: E402
+from gauge_list import gauges  # noqa: E402
 
 VEXLO = None
 
@@ -72,6 +75,7 @@ class ForTheReadmes(unittest.TestCase):
         lines = run.stdout.splitlines()
         for line in ("s/@MAX_SCENARIO_BYTES@/16 MiB/g", "s/@MAX_LIBRARY_BYTES@/256 MiB/g",
                      "s/@MAX_PICTURE_PIXELS@/33,554,432/g", "s/@MAX_TABLE_COLOURS@/256/g",
+                     "s/@MAX_WINDOW_GAUGE_PIXELS@/33,554,432/g",
                      "s/@EXIT_BAD_INPUT@/2/g", "s/@EXIT_UNSUPPORTED_SERVICE@/3/g"):
             self.assertIn(line, lines)
         facts = frame_facts.load()
@@ -89,6 +93,15 @@ class ForTheReadmes(unittest.TestCase):
     def test_versions_and_pictures_by_name(self):
         facts = frame_facts.load()
         self.assertRegex(facts.fact("versions", "RELEASE"), r"^\d+\.\d+\.\d+\.\d+$")
+        # The release's, then every listed gauge's in the list's order, each
+        # as its macro in the versions header spells it.
+        with open(os.path.join(ROOT, "frame", "module_versions.h"), encoding="ascii") as f:
+            header = dict(re.findall(r'^#define (\w+)_VERSION_TEXT "([0-9.]+)"$', f.read(), re.M))
+        listed = [g.version for g in gauges(ROOT)]
+        self.assertEqual(list(facts.groups["versions"]), ["RELEASE"] + listed)
+        for name in listed:
+            with self.subTest(version=name):
+                self.assertEqual(facts.fact("versions", name), header[name])
         dial = facts.picture("vexlo_dial.bmp")
         self.assertEqual((dial["library"], dial["id"], dial["width"], dial["height"]),
                          ("Vexlo.gau", 0x1000, 302, 302))

@@ -1,5 +1,6 @@
 // layers_test.cpp - a row composed from the top layer down against the
-// plain loop that lays each layer over the one below it, bottom first.
+// plain loop that lays each layer over the one below it, bottom first; two
+// rows compared four pixels at a time.
 
 #include <gtest/gtest.h>
 
@@ -77,6 +78,21 @@ TEST(Layers, TopDownGivesTheRowOfTheLayersLaidBottomFirst) {
             EXPECT_EQ(open, undrawn) << c.what;
             fill_undrawn(row.data(), background.data(), c.width);
             EXPECT_EQ(row, expected) << c.what << ", round " << round;
+        }
+    }
+}
+
+TEST(SamePixels, CountsUpToTheFirstDifferenceWhereverItLies) {
+    // Every place of the first difference, in and past the runs of four,
+    // and rows of every length up to a few runs.
+    for (int count = 0; count <= 13; ++count) {
+        for (int at = 0; at <= count; ++at) {
+            std::vector<Pixel> a(std::size_t(count) + 1, rgb(1, 2, 3)), b = a;
+            if (at < count) {
+                b[std::size_t(at)] = rgb(1, 2, 4);
+            }
+            b[std::size_t(count)] = 0; // past the end: never looked at
+            EXPECT_EQ(same_pixels(a.data(), b.data(), count), at) << count << ", " << at;
         }
     }
 }

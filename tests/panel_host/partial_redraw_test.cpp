@@ -16,6 +16,7 @@
 #include "engine/host/needle_dial.h"
 #include "engine/panel/marker.h"
 #include "engine/panel/panel_window.h"
+#include "gauge_facts/dial_scales.h"
 #include "gauge_facts/picture_table.h"
 #include "radar_altimeter/vexlo_gauge.h"
 #include "reference_turn.h"
@@ -27,6 +28,11 @@ namespace {
 
 using testing::IndexedPicture;
 
+// The hole in the test dial under the lamps, inside the lamps' 19 by 19
+// pixels clear of their black corner, in the gauge's pixels.
+constexpr Clip LAMP_HOLE{vexlo_scales::LAMP_PLACE_X + 3, vexlo_scales::LAMP_PLACE_Y + 3,
+                         vexlo_scales::LAMP_PLACE_X + 17, vexlo_scales::LAMP_PLACE_Y + 17};
+
 // A palette of 255 colours after pure black in slot 0.
 std::vector<Pixel> palette() {
     std::vector<Pixel> colours(256, 0);
@@ -36,9 +42,11 @@ std::vector<Pixel> palette() {
     return colours;
 }
 
-// Each picture of the library: the dial a disc, the needles and the marker
-// tapering bars along their bitmaps' middle row, the blank needle all
-// see-through, the lamps with a black corner; colours vary by place.
+// Each picture of the library: the dial a disc with a hole under the lamps
+// (a gauge drawn alone shows nothing there while both are off), the needles
+// and the marker tapering bars along their bitmaps' middle row, the blank
+// needle all see-through, the lamps with a black corner; colours vary by
+// place.
 IndexedPicture picture_for(const gauge_pictures::Picture& p) {
     IndexedPicture out(p.width, p.height, palette(), 0);
     const bool blank = p.id == gauge_pictures::VEXLO_BLANK_NEEDLE.id;
@@ -49,7 +57,8 @@ IndexedPicture picture_for(const gauge_pictures::Picture& p) {
             bool shown = !blank && !(x < 3 && y < 3);
             if (p.id == gauge_pictures::VEXLO_DIAL.id) {
                 const int dx = x - p.width / 2, dy = y - p.height / 2;
-                shown = dx * dx + dy * dy < 140 * 140;
+                shown = dx * dx + dy * dy < 140 * 140 && !(x >= LAMP_HOLE.x0 && x < LAMP_HOLE.x1 &&
+                                                           y >= LAMP_HOLE.y0 && y < LAMP_HOLE.y1);
             } else if (bar) {
                 const int half = 1 + (p.width - x) * (p.height / 3) / p.width;
                 shown = std::abs(y - p.height / 2) <= half && x > 2;
@@ -172,6 +181,25 @@ TEST(PartialRedraw, EveryFrameOfAGaugeIsItsWholeRedraw) {
     }
 }
 
+// A window of gauges drawn whole, each over the ones before it, on the grid
+// panel its missing background leaves.
+Picture whole(const RunningWindow& running, const PanelWindow& window) {
+    const Picture& frame = running.frame();
+    Picture expected = default_panel(frame.width(), frame.height());
+    draw_marker(expected, 0, 0, frame.width(), frame.height(), background_label(window));
+    for (const WindowGauge& g : running.gauges()) {
+        const Picture mine = whole(*g.host);
+        for (int y = 0; y < mine.height(); ++y) {
+            for (int x = 0; x < mine.width(); ++x) {
+                if (mine.at(x, y) != UNDRAWN) {
+                    expected.at(g.x + x, g.y + y) = mine.at(x, y);
+                }
+            }
+        }
+    }
+    return expected;
+}
+
 class VexloLibraries final : public GaugeLibraries {
   public:
     const LoadedModule& open(const PanelGaugeLine&) override { return pictures.module(); }
@@ -184,7 +212,9 @@ TEST(PartialRedraw, EveryFrameOfAWindowOfOverlappingGaugesIsItsWholeRedraw) {
                                                   "gauge00=Vexlo, 0, 0\n"
                                                   "gauge01=Vexlo, 97, 13\n"
                                                   "gauge02=Vexlo, 40, 120\n"
-                                                  "gauge03=Vexlo, 150, 150\n",
+                                                  "gauge03=Vexlo, 150, 150\n"
+                                                  // its lamps' hole over the needles of the first
+                                                  "gauge04=Vexlo, 7, 11\n",
                                                   "redraw.cfg", "Window00");
     VexloLibraries libraries;
     std::mt19937 random(1998);
@@ -198,23 +228,71 @@ TEST(PartialRedraw, EveryFrameOfAWindowOfOverlappingGaugesIsItsWholeRedraw) {
             running->start();
         }
         random_step(random, *running, feet);
+        const Picture before = running->frame();
         running->pass();
         const Picture& frame = running->frame();
-        Picture expected = default_panel(frame.width(), frame.height());
-        draw_marker(expected, 0, 0, frame.width(), frame.height(), background_label(window));
-        for (const WindowGauge& g : running->gauges()) {
-            const Picture mine = whole(*g.host);
-            for (int y = 0; y < mine.height(); ++y) {
-                for (int x = 0; x < mine.width(); ++x) {
-                    if (mine.at(x, y) != UNDRAWN) {
-                        expected.at(g.x + x, g.y + y) = mine.at(x, y);
+        // Nothing changed outside the rectangles it names (what the screen
+        // is given).
+        for (int y = 0; y < frame.height(); ++y) {
+            for (int x = 0; x < frame.width(); ++x) {
+                if (frame.at(x, y) != before.at(x, y)) {
+                    bool named = false;
+                    for (const Clip& c : running->changed()) {
+                        named |= x >= c.x0 && x < c.x1 && y >= c.y0 && y < c.y1;
                     }
+                    ASSERT_TRUE(named) << "step " << step << ": " << x << ", " << y;
                 }
             }
         }
-        ASSERT_EQ(frame.pixels(), expected.pixels()) << "step " << step;
+        ASSERT_EQ(frame.pixels(), whole(*running, window).pixels()) << "step " << step;
     }
     running->stop();
+    ImportTable.entries[0].supplied = nullptr;
+}
+
+// A gauge's change that a gauge above hides is left out of the window's
+// composition only while that gauge's picture is drawn there: here the top
+// gauge's lamps fill the hole in its dial when the window starts, and the
+// hole opens over the needle of the gauge beneath once they go out.
+TEST(PartialRedraw, AChangeHiddenByAGaugeAboveShowsOnceThatGaugeOpens) {
+    testing::reset_vexlo();
+    const PanelWindow window = parse_panel_window("[Window00]\n"
+                                                  "gauge00=Vexlo, 0, 0\n"
+                                                  "gauge01=Vexlo, 7, 11\n",
+                                                  "hidden.cfg", "Window00");
+    VexloLibraries libraries;
+    {
+        RunningWindow arming(window, libraries);
+        arming.start();
+        arming.set_variable(ALTITUDE_TOKEN, 2000.0 / vexlo::FEET_PER_METRE);
+        arming.pass();
+        ASSERT_TRUE(arming.click(7 + 40, 11 + 280, MOUSE_LEFT_PRESS)); // the arm button
+        arming.stop();
+    }
+    RunningWindow running(window, libraries);
+    running.start();
+    running.set_variable(ALTITUDE_TOKEN, 2000.0 / vexlo::FEET_PER_METRE);
+    running.pass();
+    running.pass(); // the parts are found from the second composition on
+    const Clip hole{7 + LAMP_HOLE.x0, 11 + LAMP_HOLE.y0, 7 + LAMP_HOLE.x1, 11 + LAMP_HOLE.y1};
+    ASSERT_NE(running.frame().at(hole.x0, hole.y0),
+              whole(*running.gauges()[0].host).at(hole.x0, hole.y0))
+        << "the lamp is lit over the hole";
+    ASSERT_TRUE(running.click(7 + 50, 11 + 262, MOUSE_LEFT_PRESS)); // disarm: both lamps out
+    int shown_in_hole = 0;
+    for (int feet = 2000; feet >= 0; feet -= 10) {
+        running.set_variable(ALTITUDE_TOKEN, feet / vexlo::FEET_PER_METRE);
+        const Picture before = running.frame();
+        running.pass();
+        ASSERT_EQ(running.frame().pixels(), whole(running, window).pixels()) << feet << " ft";
+        for (int y = hole.y0; y < hole.y1; ++y) {
+            for (int x = hole.x0; x < hole.x1; ++x) {
+                shown_in_hole += running.frame().at(x, y) != before.at(x, y);
+            }
+        }
+    }
+    EXPECT_GT(shown_in_hole, 0) << "the needle beneath never crossed the hole";
+    running.stop();
     ImportTable.entries[0].supplied = nullptr;
 }
 

@@ -55,7 +55,7 @@ SOURCES = {
 # comdlg32 holds the open dialog, shell32 the dropped files and the user's
 # Pictures folder.
 SYSTEM_DLLS = {"kernel32.dll", "user32.dll", "gdi32.dll", "comctl32.dll", "comdlg32.dll",
-               "shell32.dll", "msvcrt.dll"}
+               "shell32.dll", "advapi32.dll", "msvcrt.dll"}
 
 
 def read(path):

@@ -26,8 +26,13 @@ from kit_examples import comment_of, kit_commands
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support",
                                 "python"))
 import live_gauges  # noqa: E402
-import window_harness as live  # noqa: E402
+from checks import Failure  # noqa: E402
 from gif_timing import panel_delays, read_gif  # noqa: E402
+from picture_compare import count_colour, count_differences  # noqa: E402
+from readout_checks import check_last_readout_line, check_sliders_shown  # noqa: E402
+from window_harness import ALERT_TEXT, Window, copy_build  # noqa: E402
+from wine_prefix import Wine  # noqa: E402
+from x_server import XServer  # noqa: E402
 
 REPO, DIST, SCRATCH = sys.argv[1:4]
 del sys.argv[1:4]
@@ -90,7 +95,7 @@ def listing(folder):
     return sorted(found)
 
 
-class KitWine(live.Wine):
+class KitWine(Wine):
     """gaugeview.exe of the kit, run by `wine` by its Windows path."""
 
     def command(self, *args):
@@ -115,7 +120,7 @@ class Kit(unittest.TestCase):
         os.makedirs(PREFIX)
         # An X server of our own (the windows of a start as Explorer makes
         # one need it); the Wine session begins on it.
-        cls.x = live.XServer(*SCREEN)
+        cls.x = XServer(*SCREEN)
         ENV["DISPLAY"] = cls.x.display
         cls.windows = []
         cls.wine = KitWine(PREFIX, EXE)
@@ -172,11 +177,11 @@ class Kit(unittest.TestCase):
         in the user's folder; its log in the scratch folder."""
         logs = os.path.join(SCRATCH, "windows")
         os.makedirs(logs, exist_ok=True)
-        w = live.Window(self.x, self.wine, logs, name, args, cwd=WORK)
+        w = Window(self.x, self.wine, logs, name, args, cwd=WORK)
         self.windows.append(w)
         try:
             w.wait_open(title)
-        except live.Failure as failure:
+        except Failure as failure:
             self.fail("%s\n%s%s" % (failure, w.text()[-2000:], w.errors()[-2000:]))
         return w
 
@@ -331,7 +336,7 @@ class Kit(unittest.TestCase):
                         shot = subprocess.run(["import", "-window", window, "png:-"], env=ENV,
                                               capture_output=True, timeout=60).stdout
                         with Image.open(io.BytesIO(shot)) as picture:
-                            red = live.count_colour(picture.convert("RGB"), live.ALERT_TEXT)
+                            red = count_colour(picture.convert("RGB"), ALERT_TEXT)
                         if red:
                             break
                         time.sleep(0.25)
@@ -371,10 +376,10 @@ class Kit(unittest.TestCase):
         self.assertTrue(self.wine.temp_copies(vexlo), "no copy of the library in the temp folder")
         live_gauges.raise_altitude(w, 300)
         w.wait_needle(live_gauges.HEIGHT_NEEDLE, 91)
-        live.copy_build(flaps, library)
+        copy_build(flaps, library)
         w.wait_log(r'window: reloaded "%s"' % live_gauges.FLAPS)
         rebuilt = relinked(vexlo, os.getpid() + 1)
-        live.copy_build(rebuilt, library)
+        copy_build(rebuilt, library)
         w.wait_log(r'window: reloaded "%s"' % VEXLO)
         w.wait_needle(live_gauges.HEIGHT_NEEDLE, 91)  # the altitude flown is kept
         self.assertTrue(self.wine.temp_copies(rebuilt))
@@ -401,11 +406,11 @@ class Kit(unittest.TestCase):
                                 ["--panel-cfg", "C:\\FS98\\Aircraft\\Eight\\panel\\panel.cfg",
                                  "--zoom", str(zoom)], "Eight Gauges")
                 w.check_on_screen()
-                live.check_sliders_shown(w)
+                check_sliders_shown(w)
                 since = w.mark()
                 w.wheel(w.readout_point(100, 200), 5, 60)
                 w.laid_out(since, lambda: w.readout_scroll[0] == w.readout_scroll[1])
-                live.check_last_readout_line(w)
+                check_last_readout_line(w)
                 if zoom == 1:
                     # Zoomed in from the View menu by its keys, laid out
                     # again within the screen.
@@ -443,7 +448,7 @@ class Kit(unittest.TestCase):
         w = self.window("panel-reload", ["--panel-cfg", folder + "panel.cfg"], "Main Panel")
         live_gauges.raise_altitude(w, 300)
         w.wait_needle(live_gauges.HEIGHT_NEEDLE, 91, "gauge00 Vexlo: ")
-        live.copy_build(moved.encode("ascii"), cfg)
+        copy_build(moved.encode("ascii"), cfg)
         w.wait_log(r'window: reloaded "Main Panel": frame 800 by 600, 3 of 3 gauges drawn')
         w.wait_gauge_area(want)  # the lights at their new place, the needle at 300 ft
         w.close(0)
@@ -472,7 +477,7 @@ class Kit(unittest.TestCase):
             want = want.convert("RGB")
         for name in ("frame-001.png", "frame-002.png"):
             with Image.open(os.path.join(pictures, name)) as got:
-                self.assertEqual(live.count_differences(got.convert("RGB"), want), 0, name)
+                self.assertEqual(count_differences(got.convert("RGB"), want), 0, name)
         w.close(0)
         self.assertEqual(listing(WORK), work_before, "written into the current folder")
 
@@ -512,8 +517,8 @@ class Kit(unittest.TestCase):
         info, frames, _ = read_gif(os.path.join(pictures, "recording-002.gif"))
         self.assertEqual(info.get("loop"), 0)
         self.assertEqual(len(frames), int(recorded.group(2)))
-        self.assertEqual(live.count_differences(frames[0], want[0]), 0)
-        self.assertEqual(live.count_differences(frames[-1], want[1]), 0)
+        self.assertEqual(count_differences(frames[0], want[0]), 0)
+        self.assertEqual(count_differences(frames[-1], want[1]), 0)
 
     def test_pictures_goes_where_it_is_told(self):
         w = self.window("told", ["C:\\FS98\\Gauges\\VEXLO.GAU", "--pictures",

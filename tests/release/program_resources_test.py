@@ -9,7 +9,6 @@ resource (the release's version, the copyright of LICENSE) and the manifest
 import io
 import os
 import re
-import struct
 import sys
 import unittest
 import xml.etree.ElementTree as ET
@@ -18,11 +17,15 @@ import zipfile
 import pefile
 from PIL import Image
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support",
+                                "python"))
+from pe_resources import icon_file, resource  # noqa: E402
+
 REPO, DIST = sys.argv[1:3]
 del sys.argv[1:3]
 
 PROGRAMS = ["gaugeview.exe", "gaugeview.com", "gaugehost.exe", "gauinfo.exe"]
-RT_ICON, RT_GROUP_ICON, RT_MANIFEST = 3, 14, 24
+RT_MANIFEST = 24
 WINDOWS_10 = "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"
 WINDOWS_7 = "{35138b9a-5d96-4fbd-8e2d-a2440225f93a}"
 ASM_V1 = "{urn:schemas-microsoft-com:asm.v1}"
@@ -43,34 +46,6 @@ def kit_programs():
     path = os.path.join(DIST, "gaugeview-%s-windows.zip" % release())
     with zipfile.ZipFile(path) as z:
         return {name: pefile.PE(data=z.read(name)) for name in PROGRAMS}
-
-
-def resource(pe, type_id, name_id):
-    for t in pe.DIRECTORY_ENTRY_RESOURCE.entries:
-        if t.id == type_id:
-            for n in t.directory.entries:
-                if n.id == name_id:
-                    data = n.directory.entries[0].data.struct
-                    return pe.get_data(data.OffsetToData, data.Size)
-    return None
-
-
-def icon_file(pe):
-    """The icon group 1 put together as an .ico file."""
-    group = resource(pe, RT_GROUP_ICON, 1)
-    _, kind, count = struct.unpack_from("<HHH", group)
-    entries, images = [], []
-    for i in range(count):
-        w, h, colours, _, planes, bits, size, icon_id = struct.unpack_from(
-            "<BBBBHHIH", group, 6 + 14 * i)
-        entries.append((w, h, colours, planes, bits))
-        images.append(resource(pe, RT_ICON, icon_id))
-    out = struct.pack("<HHH", 0, kind, count)
-    offset = 6 + 16 * count
-    for (w, h, colours, planes, bits), image in zip(entries, images):
-        out += struct.pack("<BBBBHHII", w, h, colours, 0, planes, bits, len(image), offset)
-        offset += len(image)
-    return kind, entries, out + b"".join(images)
 
 
 class Programs(unittest.TestCase):

@@ -3,21 +3,20 @@
 its prefix says so: the readout column, its margins and sliders scaled by
 1.5 from their 96-DPI measures, its text in a font half as tall again, and
 the window fitted to them; the frame's view is the gauge's pixels as ever.
-
-    dpi_window_test.py --exe <gaugeview.exe> --dist <dist> --work <folder>
+The case opens the window at 96 DPI, then sets its prefix to 144 and opens
+it again.
 """
-import argparse
 import os
-import shutil
 import subprocess
 import sys
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
-sys.path.insert(0, os.path.join(ROOT, "tests", "support", "python"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support",
+                                "python"))
+from checks import check  # noqa: E402
 from live_gauges import VEXLO  # noqa: E402
-from window_harness import (RUN_WINE, Failure, Wine, Window, XServer, check,  # noqa: E402
-                            check_sliders_shown, own_prefix, prepare_shared_prefix)
+from readout_checks import check_sliders_shown  # noqa: E402
+from window_case import run_cases  # noqa: E402
+from wine_prefix import RUN_WINE  # noqa: E402
 
 DPI = 144
 # The readout's measures at 96 DPI (engine/live/readout_text.h) and at 144.
@@ -41,65 +40,34 @@ def line_step(w):
     return tops[1] - tops[0]
 
 
-def run(args, work):
-    shared = prepare_shared_prefix(os.path.abspath(args.work), args.exe)
-    x = XServer()
-    windows = []
-    try:
-        steps = {}
-        for dpi in (96, DPI):
-            prefix = os.path.join(work, f"prefix-{dpi}")
-            wine = Wine(own_prefix(shared, prefix), args.exe)
-            if dpi != 96:
-                set_dpi(prefix, dpi)
-            w = Window(x, wine, work, f"at-{dpi}", [os.path.join(args.dist, "Vexlo.gau")])
-            windows.append(w)
-            w.wait_open(VEXLO)
-            check_sliders_shown(w)
-            width, margin, slider = ((WIDTH, MARGIN, SLIDER) if dpi == 96 else
-                                     (SCALED_WIDTH, SCALED_MARGIN, SCALED_SLIDER))
-            rx, ry, rw, rh = w.readout_view
-            check(rw == width, f"at {dpi} DPI the readout is {rw} wide, expected {width}")
-            ox, oy = w.origin
-            for name, (sx, sy, sw, sh) in w.sliders.items():
-                check((sx - ox - rx, sw, sh) == (margin, width - 2 * margin, slider),
-                      f"at {dpi} DPI the {name} slider is at {sx - ox - rx} in the readout, "
-                      f"{sw} by {sh}, expected {margin}, {width - 2 * margin} by {slider}")
-            # The frame's view shows the gauge's own pixels at every DPI.
-            check(w.area == (302, 302), f"at {dpi} DPI the gauge area is {w.area}")
-            steps[dpi] = line_step(w)
-            w.close(0)
-            wine.stop_server()
-        # Text half as tall again (a font's heights round): the line grows
-        # by about half, the slider and the gap by exactly half.
-        text_96 = steps[96] - SLIDER - 4
-        text_144 = steps[DPI] - SCALED_SLIDER - 6
-        check(abs(text_144 - 1.5 * text_96) <= 2,
-              f"a line of the readout is {text_144} high at {DPI} DPI, {text_96} at 96")
-    finally:
-        for w in windows:
-            w.kill()
-        x.stop()
-
-
-def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--exe", required=True)
-    parser.add_argument("--dist", required=True)
-    parser.add_argument("--work", required=True)
-    args = parser.parse_args()
-    work = os.path.abspath(os.path.join(args.work, "dpi"))
-    shutil.rmtree(work, ignore_errors=True)
-    os.makedirs(work)
-    try:
-        run(args, work)
-    except Failure as failure:
-        print(f"FAIL: {failure}\n  the logs are in {work}")
-        return 1
-    shutil.rmtree(work, ignore_errors=True)
-    print("ok: the window at 96 and at 144 DPI")
-    return 0
+def case_dpi(c):
+    steps = {}
+    for dpi in (96, DPI):
+        if dpi != 96:
+            set_dpi(c.wine.prefix, dpi)
+        w = c.window(f"at-{dpi}", [c.dist("Vexlo.gau")], VEXLO)
+        check_sliders_shown(w)
+        width, margin, slider = ((WIDTH, MARGIN, SLIDER) if dpi == 96 else
+                                 (SCALED_WIDTH, SCALED_MARGIN, SCALED_SLIDER))
+        rx, ry, rw, rh = w.readout_view
+        check(rw == width, f"at {dpi} DPI the readout is {rw} wide, expected {width}")
+        ox, oy = w.origin
+        for name, (sx, sy, sw, sh) in w.sliders.items():
+            check((sx - ox - rx, sw, sh) == (margin, width - 2 * margin, slider),
+                  f"at {dpi} DPI the {name} slider is at {sx - ox - rx} in the readout, "
+                  f"{sw} by {sh}, expected {margin}, {width - 2 * margin} by {slider}")
+        # The frame's view shows the gauge's own pixels at every DPI.
+        check(w.area == (302, 302), f"at {dpi} DPI the gauge area is {w.area}")
+        steps[dpi] = line_step(w)
+        w.close(0)
+        c.wine.stop_server()
+    # Text half as tall again (a font's heights round): the line grows by
+    # about half, the slider and the gap by exactly half.
+    text_96 = steps[96] - SLIDER - 4
+    text_144 = steps[DPI] - SCALED_SLIDER - 6
+    check(abs(text_144 - 1.5 * text_96) <= 2,
+          f"a line of the readout is {text_144} high at {DPI} DPI, {text_96} at 96")
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run_cases(globals()))

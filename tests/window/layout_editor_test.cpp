@@ -17,7 +17,7 @@
 #include "engine/live/layout_editor.h"
 #include "engine/live/live_panel.h"
 #include "live_session_fixture.h"
-#include "vexlo_folder.h"
+#include "live_panel_fixture.h"
 
 namespace gaugeview {
 namespace {

@@ -20,7 +20,9 @@ sys.path.insert(0, HERE)
 import window_host_down_test as host_down  # noqa: E402
 from live_gauges import RIGHT_KNOB  # noqa: E402
 from window_case import demo_background_cfg, panel_reference, run_cases  # noqa: E402
-from window_harness import PLACE, WINDOW_TIMEOUT, Failure, Window, XServer, check  # noqa: E402
+from checks import Failure, check  # noqa: E402
+from window_harness import PLACE, WINDOW_TIMEOUT, Window  # noqa: E402
+from x_server import XServer  # noqa: E402
 
 # The example window without its pedestal overlay, which lies over the
 # whole window and so would be the gauge every click selects.

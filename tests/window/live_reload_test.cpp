@@ -15,56 +15,18 @@
 #include "engine/live/live_panel.h"
 #include "engine/scenario/scenario.h"
 #include "lib/formats/dib_format.h"
-#include "live_session_fixture.h"
+#include "live_panel_fixture.h"
 #include "own_temp_path.h"
-#include "vexlo_folder.h"
 
 namespace gaugeview {
 namespace {
 
-using testing::LiveSessionTest;
+using testing::LiveReloadTest;
 using testing::open_vexlo;
+using testing::PANEL_HEAD;
 using testing::RATE;
 using testing::TestFiles;
-using testing::VexloFolder;
 using testing::ZOOM;
-
-constexpr const char* PANEL_HEAD = "[Window Titles]\nWindow00=Test Panel\n[Window00]\n";
-
-class LiveReloadTest : public LiveSessionTest {
-  protected:
-    void start_panel(const std::string& window) {
-        files_.write("panel.cfg", PANEL_HEAD + window);
-        files_.write("Vexlo.gau", "the first build");
-        LivePanelOptions options;
-        options.window = load_panel_window(files_.path("panel.cfg"), "Window00");
-        options.open_libraries = [this]() -> std::unique_ptr<GaugeLibraries> {
-            return std::make_unique<VexloFolder>(files_, broken_);
-        };
-        options.zoom = ZOOM;
-        session_ = std::make_unique<LiveSession>(
-            std::make_unique<LivePanel>(std::move(options), LiveLog(log_file_)), LiveLog(log_file_),
-            time_, ZOOM, RATE);
-        session_->load();
-        session_->opened(WindowPlace{});
-    }
-    // Enough ticks for a rewrite to settle and be taken (two looks).
-    void settle() { ticks(int(3 * FileWatch::LOOK_EVERY_S * RATE) + 1); }
-    double value(const char* variable) const {
-        return session_->view().variable(sim_variable(variable)->token);
-    }
-    std::string refused_line() {
-        for (const std::string& line : log()) {
-            if (line.starts_with("window: reload")) {
-                return line;
-            }
-        }
-        return "";
-    }
-
-    TestFiles files_;
-    bool broken_ = false;
-};
 
 // The panel.cfg edited (the gauge moved): the panel is read afresh and
 // runs with the flown variables, the gauge at its new place.

@@ -32,6 +32,7 @@ class Recorder final : public CommandTarget {
     }
     void reload() override { calls.push_back("reload"); }
     void save_frame() override { calls.push_back("save frame"); }
+    void copy_frame() override { calls.push_back("copy frame"); }
     void toggle_recording() override { calls.push_back("record"); }
     bool recording() const override { return on; }
     void close() override { calls.push_back("close"); }
@@ -94,6 +95,10 @@ INSTANTIATE_TEST_SUITE_P(Keys, KeyRuns, ::testing::Values(
     KeyCase{KEY_F5,        false, true,  ""},
     KeyCase{KEY_ESCAPE,    false, false, "close"},
     KeyCase{KEY_ESCAPE,    false, true,  ""},
+    KeyCase{KEY_Q,         false, true,  "close"},
+    KeyCase{KEY_Q,         false, false, ""},
+    KeyCase{KEY_C,         false, true,  "copy frame"},
+    KeyCase{KEY_C,         false, false, ""},
     KeyCase{KEY_PLUS,      true,  false, "zoom 1"},
     KeyCase{KEY_PAD_PLUS,  false, false, "zoom 1"},
     KeyCase{KEY_MINUS,     false, false, "zoom -1"},
@@ -154,8 +159,11 @@ TEST(WindowCommands, ADisabledCommandDoesNothing) {
 // unchecked. The window tests choose items by their letters (Alt+F, S).
 TEST(WindowCommands, TheMenusReadAsTheyAlwaysDid) {
     const std::vector<std::vector<std::string>> want = {
-        {"&Open gauge...\tCtrl+O", "Open &panel.cfg...\tCtrl+P", "Open sce&nario...\tCtrl+L", "-",
-         "&Reload\tF5", "&Save frame as PNG\tCtrl+S", "Record &GIF\tCtrl+G", "-", "E&xit\tEsc"},
+        {"&Open gauge...\tCtrl+O", "Open &panel.cfg...\tCtrl+P", "Open sce&nario...\tCtrl+L",
+         "Recent &files", "-", "&Reload\tF5", "&Save frame as PNG\tCtrl+S", "Record &GIF\tCtrl+G",
+         "-", "&Add \"Open with gaugeview\" for .gau files", "Re&move \"Open with gaugeview\"", "-",
+         "E&xit\tEsc"},
+        {"&Copy frame\tCtrl+C"},
         {"Zoom &in\t+", "Zoom &out\t-", "&Fit to window\tCtrl+F", "-", "&Mouse-area outlines\tO",
          "&Readout\tF2", "-", "&Layout mode\tF3"},
         {"Window &1\tShift+1", "Window &2\tShift+2", "Window &3\tShift+3", "Window &4\tShift+4",
@@ -175,9 +183,11 @@ TEST(WindowCommands, TheMenusReadAsTheyAlwaysDid) {
         }
     }
     EXPECT_EQ(got, want);
-    EXPECT_EQ(std::string(menu_label(Menu::file)) + menu_label(Menu::view) +
-                  menu_label(Menu::window) + menu_label(Menu::help),
-              "&File&View&Window&Help");
+    std::string labels;
+    for (Menu menu : MENUS) {
+        labels += menu_label(menu);
+    }
+    EXPECT_EQ(labels, "&File&Edit&View&Window&Help");
 }
 
 TEST(WindowCommands, RecordingRelabelsItsItemAndTheOthersAreCheckedInstead) {

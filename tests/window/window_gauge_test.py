@@ -16,13 +16,15 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support",
                                 "python"))
+from checks import Failure, check  # noqa: E402
 from live_gauges import (ARM, DISARM, FLAPS, FLAP_LAMP, GREEN_LAMP, HEIGHT_NEEDLE,  # noqa: E402
                          LEFT_KNOB, MARKER, ORANGE_BODY, ORANGE_LAMP, PEDESTAL, RIGHT_KNOB, VEXLO,
                          altitude_ack, click_line, flaps_ack, raise_altitude,
                          raise_flaps_past_8190, wait_vexlo_outlines)
+from picture_compare import count_colour, count_differences  # noqa: E402
 from window_case import ROOT, run_cases  # noqa: E402
-from window_harness import (ALERT_TEXT, Failure, STEP_TIMEOUT, XServer, check,  # noqa: E402
-                            count_colour, count_differences)
+from window_harness import ALERT_TEXT, STEP_TIMEOUT  # noqa: E402
+from x_server import XServer  # noqa: E402
 
 
 def case_title_and_pixels(c):

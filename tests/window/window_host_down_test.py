@@ -17,11 +17,13 @@ from PIL import Image
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support",
                                 "python"))
+from checks import Failure, check  # noqa: E402
 from live_gauges import MARKER, RIGHT_KNOB, raise_flaps_past_8190  # noqa: E402
+from picture_compare import count_colour, count_differences  # noqa: E402
 from window_case import DEMO_VEXLO, demo_background_cfg, run_cases  # noqa: E402
-from window_harness import (ALERT_TEXT, Failure, OUTLINE, STEP_TIMEOUT,  # noqa: E402
-                            WINDOW_TIMEOUT, Window, XServer, check, copy_build, count_colour,
-                            count_differences)
+from window_harness import (ALERT_TEXT, OUTLINE, STEP_TIMEOUT, WINDOW_TIMEOUT, Window,  # noqa: E402
+                            copy_build)
+from x_server import XServer  # noqa: E402
 
 
 HOSTILE = "hostile_exit_update"

@@ -14,10 +14,11 @@ import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support",
                                 "python"))
+from checks import check  # noqa: E402
 from live_gauges import (FLAPS, FLAP_LAMP, HEIGHT_NEEDLE, VEXLO, altitude_ack,  # noqa: E402
                          flaps_ack, raise_altitude)
 from window_case import DEMO_TITLE, ROOT, run_cases  # noqa: E402
-from window_harness import WINDOW_TIMEOUT, check  # noqa: E402
+from window_harness import WINDOW_TIMEOUT  # noqa: E402
 
 XDND_DROP = os.path.join(os.path.dirname(os.path.abspath(__file__)), "xdnd_drop.py")
 

@@ -13,12 +13,14 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support",
                                 "python"))
+from checks import Failure, check  # noqa: E402
 from live_gauges import (FLAP_LAMP, LEFT_KNOB, MARKER, RIGHT_KNOB, VEXLO_AREAS,  # noqa: E402
                          flaps_ack, raise_flaps_past_8190, wait_vexlo_outlines)
+from picture_compare import count_differences, difference_mask  # noqa: E402
 from window_case import (DEMO_CFG, DEMO_FLAPS, DEMO_TITLE, DEMO_VEXLO,  # noqa: E402
                          demo_background_cfg, panel_reference, run_cases)
-from window_harness import (Failure, STEP_TIMEOUT, XServer, check, count_differences,  # noqa: E402
-                            difference_mask)
+from window_harness import STEP_TIMEOUT  # noqa: E402
+from x_server import XServer  # noqa: E402
 
 
 def case_panel_window_pixels(c):

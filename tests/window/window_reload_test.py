@@ -16,10 +16,11 @@ from PIL import Image
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support",
                                 "python"))
+from checks import check  # noqa: E402
 from live_gauges import (FLAPS, FLAP_LAMP, HEIGHT_NEEDLE, MARKER, VEXLO, flaps_ack,  # noqa: E402
                          raise_altitude)
 from window_case import DEMO_CFG, DEMO_TITLE, ROOT, run_cases  # noqa: E402
-from window_harness import check, copy_build  # noqa: E402
+from window_harness import copy_build  # noqa: E402
 
 
 def case_live_reload(c):

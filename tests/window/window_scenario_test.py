@@ -13,9 +13,9 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support",
                                 "python"))
+from checks import check  # noqa: E402
 from live_gauges import VEXLO  # noqa: E402
 from window_case import run_cases  # noqa: E402
-from window_harness import check  # noqa: E402
 
 
 def case_scenario_pace(c):

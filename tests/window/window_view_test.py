@@ -14,12 +14,14 @@ from PIL import Image
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support",
                                 "python"))
+from checks import check  # noqa: E402
 from gif_timing import read_gif  # noqa: E402
 from live_gauges import (EIGHT_GAUGES, FLAPS, HEIGHT_NEEDLE, MARKER, RIGHT_KNOB,  # noqa: E402
                          VEXLO, flaps_ack, raise_altitude)
+from picture_compare import count_differences  # noqa: E402
+from readout_checks import check_last_readout_line, check_sliders_shown  # noqa: E402
 from window_case import DEMO_VEXLO, demo_background_cfg, panel_reference, run_cases  # noqa: E402
-from window_harness import (XServer, check, check_last_readout_line,  # noqa: E402
-                            check_sliders_shown, count_differences)
+from x_server import XServer  # noqa: E402
 
 
 def case_menu_keys(c):

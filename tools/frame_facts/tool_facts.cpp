@@ -1,6 +1,6 @@
 // tool_facts.cpp - the facts of gaugeview and gauinfo that the packing
 // scripts and the benchmark print or use: the limits the kit's readme lists,
-// the versions of the release and its modules, the pictures of the three
+// the versions of the release and of every gauge, the pictures of the
 // libraries, and the exit statuses. Each comes from the header that sets it,
 // so that no script reads C++ text for it.
 #include <cstddef>
@@ -8,6 +8,7 @@
 #include "engine/base/exit_status.h"
 #include "engine/live/gif_recording.h"
 #include "engine/panel/panel_cfg.h"
+#include "engine/panel/panel_window.h"
 #include "engine/pictures/colour_table.h"
 #include "engine/pictures/picture.h"
 #include "engine/pictures/png_io.h"
@@ -32,6 +33,7 @@ void limits(Json& json) {
     json.number("MAX_PICTURE_SIDE", gv::MAX_PICTURE_SIDE);
     json.number("MOST_ZOOM", gv::MOST_ZOOM);
     json.number("MAX_WINDOW_GAUGES", gv::MAX_WINDOW_GAUGES);
+    json.number("MAX_WINDOW_GAUGE_PIXELS", gv::MAX_WINDOW_GAUGE_PIXELS);
     json.number("MAX_SCENARIO_BYTES", gv::MAX_SCENARIO_BYTES);
     json.number("MAX_CFG_BYTES", gv::MAX_CFG_BYTES);
     json.number("MAX_PNG_BYTES", gv::MAX_PNG_BYTES);
@@ -52,12 +54,22 @@ void limits(Json& json) {
     json.end('}');
 }
 
+// Every gauge of scripts/gauge-libraries.txt (a gauge written by
+// scripts/new-gauge too), by the prefix of its version macro.
+struct GaugeVersion {
+    const char* name;
+    const char* text;
+};
+constexpr GaugeVersion GAUGE_VERSIONS[] = {
+#include "gauge_versions.inc"
+};
+
 void versions(Json& json) {
     json.begin("versions", '{');
     json.text("RELEASE", GAUGE_RELEASE_VERSION_TEXT);
-    json.text("VEXLO", VEXLO_VERSION_TEXT);
-    json.text("FLAP_LIGHTS", FLAP_LIGHTS_VERSION_TEXT);
-    json.text("PEDESTAL_LIGHTS", PEDESTAL_LIGHTS_VERSION_TEXT);
+    for (const GaugeVersion& gauge : GAUGE_VERSIONS) {
+        json.text(gauge.name, gauge.text);
+    }
     json.end('}');
 }
 

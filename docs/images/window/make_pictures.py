@@ -18,7 +18,10 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.normpath(os.path.join(HERE, "..", "..", ".."))
 sys.path.insert(0, os.path.join(ROOT, "tests", "support", "python"))
 import live_gauges  # noqa: E402
-import window_harness as live  # noqa: E402
+from checks import Failure  # noqa: E402
+from window_harness import Window  # noqa: E402
+from wine_prefix import Wine  # noqa: E402
+from x_server import XServer  # noqa: E402
 
 
 def capture(w, path):
@@ -41,7 +44,7 @@ def capture_menu_open(w, keys, path):
         if shot.tobytes() != before.tobytes() and shot.tobytes() == last.tobytes():
             break
         if time.time() > deadline:
-            raise live.Failure(f"{keys} opened no menu that stayed")
+            raise Failure(f"{keys} opened no menu that stayed")
         last = shot
     shot.save(path)
     print("wrote", os.path.relpath(path, ROOT))
@@ -52,9 +55,9 @@ def capture_menu_open(w, keys, path):
 
 def panel_menu(x, wine, work, dist):
     """The example panel window, its File menu open."""
-    w = live.Window(x, wine, work, "panel_menu",
-                  ["--panel-cfg", os.path.join("examples", "demo_panel", "panel.cfg"),
-                   "--gauges", dist])
+    w = Window(x, wine, work, "panel_menu",
+               ["--panel-cfg", os.path.join("examples", "demo_panel", "panel.cfg"),
+                "--gauges", dist])
     try:
         w.wait_open("Main Panel")  # the pointer on the readout, which has the keys
         w.run_passes(2)
@@ -71,15 +74,15 @@ def main():
     os.chdir(ROOT)
     dist = os.environ.get("DIST_DIR", "dist")
     work = tempfile.mkdtemp(prefix="window-pictures-")
-    x = live.XServer()
-    wine = live.Wine(os.path.join(work, "prefix"), exe)
+    x = XServer()
+    wine = Wine(os.path.join(work, "prefix"), exe)
     w = None
     try:
-        w = live.Window(x, wine, work, "approach",
-                      [os.path.join(dist, "Vexlo.gau"),
-                       os.path.join("examples", "approach.txt"), "--zoom", "2",
-                       # the scenario's own frames, kept out of the tree
-                       "--out-dir", os.path.join(work, "frames")])
+        w = Window(x, wine, work, "approach",
+                   [os.path.join(dist, "Vexlo.gau"),
+                    os.path.join("examples", "approach.txt"), "--zoom", "2",
+                    # the scenario's own frames, kept out of the tree
+                    "--out-dir", os.path.join(work, "frames")])
         w.wait_open(live_gauges.VEXLO)
         w.xdotool("mousemove", "0", "0")  # no pointer over the picture
         w.wait_log(r"needle element 1 \(bitmap 0x2000\) value 458,", timeout=120)

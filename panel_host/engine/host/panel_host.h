@@ -162,10 +162,13 @@ class PanelHost {
     // The same part as rectangles apart from each other (none when the last
     // draw changed nothing). A draw redraws, from the panel up and every
     // element in its order, the elements that changed, each where it lay
-    // and where it lies (a turned needle: the bands of rows it can reach);
-    // these are the pixels of that redraw that came out other than they
-    // were, a band's rows at a time. No pixel outside them changed.
+    // and where it lies (a turned needle: the columns it writes, row by
+    // row); these are the pixels of that redraw that came out other than
+    // they were, as runs of each row joined over bands of CHANGE_BAND rows.
+    // No pixel outside them changed.
     const std::vector<Clip>& last_changes() const { return changed_.rects(); }
+    // The rows of a band of those rectangles: none is higher.
+    static constexpr int CHANGE_BAND = 2;
     // Draws that drew anything, and the pixels they drew again, since the
     // host was made: what the tests count, not time.
     std::uint64_t redraws() const { return redraws_; }
@@ -219,6 +222,11 @@ class PanelHost {
         const Picture* picture = nullptr;
         NeedleReading reading;
         ExtentRecord extent;
+        // A needle's rows as the picture shows it, and room for the rows of
+        // its next move (the shown ones are still wanted to cover where it
+        // lay): the two take turns, so a long run allocates nothing.
+        TurnedRows rows[2];
+        int shown_rows = 0;
     };
     struct MouseList {
         MouseRect* rects = nullptr;
@@ -268,8 +276,8 @@ class PanelHost {
         double turn = 0.0;
         bool turned = false;
         bool transparent = false;
-        Clip bounds;                    // the pixels it can reach, within the gauge's area
-        std::optional<TurnedRows> rows; // turned: its rows, worked out once
+        Clip bounds;                      // the pixels it can reach, within the gauge's area
+        const TurnedRows* rows = nullptr; // turned: its rows, worked out once, its element's
         bool operator==(const DrawnPicture& other) const;
     };
     void list_element(ElementHeader* element, int depth, std::vector<DrawnPicture>& list);

@@ -177,6 +177,8 @@ const char* menu_label(Menu menu) {
     switch (menu) {
     case Menu::file:
         return "&File";
+    case Menu::edit:
+        return "&Edit";
     case Menu::view:
         return "&View";
     case Menu::window:

@@ -250,6 +250,20 @@ void LiveGauge::log_changes() {
     }
 }
 
+std::vector<Problem> LiveGauge::problems() const {
+    std::vector<Problem> problems;
+    if (options_.scenario) {
+        for (const std::string& failed : (player_ ? player_->result() : result_).failed) {
+            problems.push_back(problem_of(failed));
+        }
+    }
+    return problems;
+}
+
+Problem LiveGauge::problem_of(const std::string& message) const {
+    return {.text = message, .line = options_.scenario ? message_line(message, scenario_.file) : 0};
+}
+
 void LiveGauge::closing() const {
     if (player_ && options_.scenario && !scenario_done_ && !stopped()) {
         const RunResult& r = player_->result();

@@ -66,6 +66,9 @@ class LiveGauge final : public LiveView {
     std::vector<std::string> about_lines() const override;
     std::vector<std::vector<ReadoutLine>> gauge_blocks() const override;
     void log_changes() override;
+    // The scenario's failed expectations, each naming its line.
+    std::vector<Problem> problems() const override;
+    Problem problem_of(const std::string& message) const override;
 
     void closing() const override;
     int exit_status() const override;

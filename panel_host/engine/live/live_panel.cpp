@@ -64,6 +64,9 @@ void LivePanel::start(Opened opened) {
     libraries_ = std::move(opened.libraries);
     running_ = std::move(opened.running);
     problems_reported_ = 0;
+    for (const std::string& warning : running_->warnings()) {
+        log_.problem(warning); // a gauge wholly outside the window
+    }
     running_->start();
     running_->pass();
     report_problems();
@@ -202,7 +205,7 @@ std::string LivePanel::title() const {
     // Unsaved changes of the layout show as a star.
     const char* star = layout_ && layout_->modified() ? " *" : "";
     if (window_->title) {
-        return formats::escaped(*window_->title) + star;
+        return formats::escaped_controls(*window_->title) + star;
     }
     std::string file = window_->cfg_file;
     const auto slash = file.find_last_of("/\\");
@@ -344,7 +347,7 @@ std::string LivePanel::size_line(int zoom) const {
 
 std::vector<std::string> LivePanel::about_lines() const {
     return {"panel window: flown by hand, one simulation for all",
-            problems_ ? "not all drawn: the console lists why" : ""};
+            problems_ ? "not all drawn: the problems below say why" : ""};
 }
 
 std::vector<std::vector<ReadoutLine>> LivePanel::gauge_blocks() const {
@@ -376,6 +379,56 @@ std::vector<ReadoutLine> LivePanel::not_drawn_lines() const {
         }
     }
     return lines;
+}
+
+// The panel.cfg's warnings, then what the window found, in the order of
+// their lines.
+std::vector<Problem> LivePanel::problems() const {
+    std::vector<Problem> problems;
+    for (const std::string& warning : window_->warnings) {
+        problems.push_back(problem_of(warning));
+    }
+    if (running_) {
+        for (const auto* list : {&running_->problems(), &running_->warnings()}) {
+            for (const std::string& text : *list) {
+                problems.push_back(problem_of(text));
+            }
+        }
+    }
+    std::stable_sort(problems.begin(), problems.end(),
+                     [](const Problem& a, const Problem& b) { return a.line < b.line; });
+    return problems;
+}
+
+Problem LivePanel::problem_of(const std::string& message) const {
+    Problem problem{.text = message, .line = message_line(message, window_->cfg_file)};
+    if (problem.line > 0) {
+        problem.background = problem.line == window_->background_line;
+        for (const PanelGaugeLine& g : window_->gauges) {
+            if (g.line == problem.line) {
+                problem.gauge = g.number;
+            }
+        }
+    }
+    return problem;
+}
+
+std::optional<Outline> LivePanel::place_of(const Problem& problem) const {
+    if (!running_) {
+        return std::nullopt;
+    }
+    if (problem.gauge) {
+        for (const WindowGauge& g : running_->gauges()) {
+            if (g.line->number == *problem.gauge) {
+                const Clip c = g.place();
+                return Outline{c.x0, c.y0, c.x1, c.y1, name_of(g)};
+            }
+        }
+    }
+    if (problem.background) {
+        return Outline{0, 0, running_->frame().width(), running_->frame().height(), "background"};
+    }
+    return std::nullopt;
 }
 
 void LivePanel::log_changes() {

@@ -69,6 +69,9 @@ class LivePanel final : public LiveView, private LayoutSurface {
     std::vector<std::string> about_lines() const override;
     std::vector<std::vector<ReadoutLine>> gauge_blocks() const override;
     std::vector<ReadoutLine> not_drawn_lines() const override;
+    std::vector<Problem> problems() const override;
+    Problem problem_of(const std::string& message) const override;
+    std::optional<Outline> place_of(const Problem& problem) const override;
     void log_changes() override;
 
     int exit_status() const override;

@@ -36,6 +36,7 @@ void LiveSession::opened(const WindowPlace& place) {
              place.client_height, frame_w_ * zoom_, frame_h_ * zoom_, frame_w_, frame_h_, zoom_,
              view_->place_x(), view_->place_y(), place.readout_x, place.readout_y, clock_.rate());
     view_->log_places();
+    follow_problems();
     log_places(place);
     view_->log_changes();
     watch_.emplace(time_, view_->watched_files());
@@ -73,6 +74,7 @@ void LiveSession::log_places(const WindowPlace& place) const {
         log_.say("slider %s at (%ld, %ld) on the screen, %ld by %ld, positions 0 to %ld", s.name,
                  s.screen_x, s.screen_y, s.width, s.height, s.positions);
     }
+    log_problem_rows(place);
 }
 
 void LiveSession::tick() {
@@ -143,6 +145,7 @@ void LiveSession::show(bool redraw) {
     if (!changed.empty()) {
         clock_.count_frame();
     }
+    follow_problems();
     if (repaint_) {
         repaint_();
     }
@@ -579,6 +582,7 @@ Readout LiveSession::readout() const {
     r.gauges = view_->gauge_blocks();
     r.not_drawn = view_->not_drawn_lines();
     r.mouse = mouse_line();
+    r.problems = problem_lines();
     return r;
 }
 

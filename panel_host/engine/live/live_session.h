@@ -17,6 +17,7 @@
 #include "engine/live/gif_recording.h"
 #include "engine/live/live_view.h"
 #include "engine/live/pace_clock.h"
+#include "engine/live/problem_list.h"
 #include "engine/live/window_files.h"
 
 namespace gaugeview {
@@ -29,6 +30,9 @@ struct Readout {
     std::vector<std::vector<ReadoutLine>> gauges;
     std::vector<ReadoutLine> not_drawn;
     std::string mouse;
+    // The problems of what is open: a heading with their count, then a
+    // row each (problem_list.h); none when there are none.
+    std::vector<ReadoutLine> problems;
 
     static constexpr int HEAD_LINES = 6;
 };
@@ -52,6 +56,9 @@ struct WindowPlace {
         bool shown = true; // false: scrolled out of the readout's view
     };
     std::vector<Slider> sliders;
+    // The rows of each problem listed in the readout, on the screen (shown
+    // false: not all of them in view).
+    std::vector<Slider> problem_rows;
 };
 
 // Makes the view of a gauge library or a panel.cfg that the window opens
@@ -155,6 +162,15 @@ class LiveSession {
     bool outlines_shown() const { return outlines_; }
     std::vector<Outline> outlines() const;
     Readout readout() const;
+    // The problems of what is open (the view's, an open or a reload refused,
+    // a stop), taken afresh after every change and logged when they change
+    // (live_session_problems.cpp).
+    const ProblemList& problems() const { return problems_; }
+    // A click on problem `index` (from 0) of the readout's list: selected,
+    // logged with what it names, and that part of the frame outlined.
+    void select_problem(std::size_t index);
+    // The outline of what the selected problem names, in frame pixels.
+    std::optional<Outline> selection() const;
     // The parts of the frame changed since the last call (frame pixels).
     std::vector<Clip> take_frame_changes() { return std::exchange(frame_changes_, {}); }
     // How long until the next tick has something to do (a pass due, a look
@@ -162,6 +178,9 @@ class LiveSession {
     double next_tick_in() const;
 
   private:
+    void follow_problems();
+    std::vector<ReadoutLine> problem_lines() const;
+    void log_problem_rows(const WindowPlace& place) const;
     bool frame_point(int cx, int cy, int& fx, int& fy) const;
     void log_places(const WindowPlace& place) const;
     void click(int cx, int cy, std::uint32_t action, const char* name);
@@ -190,6 +209,8 @@ class LiveSession {
     int frame_w_ = 0, frame_h_ = 0; // the frame, unzoomed
     std::function<void()> repaint_;
     bool outlines_ = false;
+    ProblemList problems_;
+    std::vector<Problem> logged_problems_; // the view's, as last logged
 
     bool left_down_ = false;
     int mouse_x_ = 0, mouse_y_ = 0; // client pixels

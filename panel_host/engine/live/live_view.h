@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/host/panel_host.h"
+#include "engine/live/problem_list.h"
 #include "engine/pictures/picture.h"
 #include "lib/tool_base/error.h"
 
@@ -135,6 +136,16 @@ class LiveView {
     virtual std::vector<std::string> about_lines() const = 0;
     virtual std::vector<std::vector<ReadoutLine>> gauge_blocks() const = 0;
     virtual std::vector<ReadoutLine> not_drawn_lines() const { return {}; }
+    // What is wrong with what the view runs, as the console lists it: a
+    // panel.cfg's warnings and what is not drawn, a scenario's failed
+    // expectations.
+    virtual std::vector<Problem> problems() const { return {}; }
+    // A message of the view's files ("<file>:<line>: ...", a reload
+    // refused) as a problem: the line and the gauge it names.
+    virtual Problem problem_of(const std::string& message) const { return {.text = message}; }
+    // The part of the frame a problem names (a gauge's place, the window of
+    // a background), in frame pixels; nothing when it names none.
+    virtual std::optional<Outline> place_of(const Problem&) const { return std::nullopt; }
     // What changed since the last call, on the log.
     virtual void log_changes() = 0;
 

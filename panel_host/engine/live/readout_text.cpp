@@ -83,6 +83,15 @@ bool ReadoutText::follow_head(const std::vector<PlacedLine>& lines) {
     return true;
 }
 
+int ReadoutText::problem_at(const std::vector<PlacedLine>& lines, int y) const {
+    for (const PlacedLine& line : lines) {
+        if (line.problem >= 0 && y >= line.y && y < line.y + line_height_) {
+            return line.problem;
+        }
+    }
+    return -1;
+}
+
 int ReadoutText::height(const std::vector<PlacedLine>& lines) const {
     return std::max(gauge_lines_y_, lines.empty() ? 0 : lines.back().y + line_height_) +
            measures_.margin;
@@ -96,14 +105,17 @@ std::vector<PlacedLine> ReadoutText::lay_out(const Readout& readout) const {
         fit_.measures()
             ? TextFit([this](const std::string& text, int width) { return fit_.fit(text, width); })
             : TextFit();
-    auto put = [&](const std::string& line, bool alert = false) {
+    auto put = [&](const std::string& line, bool alert = false, int problem = -1) {
         for (std::string& row : wrapped(line, measures_.width - 2 * measures_.margin, fit)) {
-            lines.push_back({y, std::move(row), alert, head});
+            lines.push_back({y, std::move(row), alert, head, problem});
             y += line_height_;
         }
     };
     for (const ReadoutLine& line : readout.head) {
         put(line.text, line.alert);
+    }
+    for (std::size_t i = 0; i < readout.problems.size(); ++i) {
+        put(readout.problems[i].text, readout.problems[i].alert, int(i) - 1);
     }
     head = false;
     if (readout.controls) {

@@ -31,6 +31,9 @@ struct ReadoutMeasures {
 };
 ReadoutMeasures readout_measures(int dpi);
 
+// The problems' list lies in the head, below its lines, where it cannot be
+// missed: its heading, then a row (or more, wrapped) for each problem.
+
 // A row of the readout where it is painted: y from the readout's top,
 // unscrolled.
 struct PlacedLine {
@@ -38,6 +41,7 @@ struct PlacedLine {
     std::string text;
     bool alert;
     bool head = false; // one of the head's rows, above the sliders
+    int problem = -1;  // the row of problem n of the list (from 0); -1 for none
     bool operator==(const PlacedLine&) const = default;
 };
 
@@ -72,6 +76,9 @@ class ReadoutText {
     // The top of slider `i`'s label line; the slider lies below it.
     int slider_y(std::size_t i) const { return slider_y_.at(i); }
     int line_height() const { return line_height_; }
+    // The problem whose row lies at `y` (from the readout's top, unscrolled)
+    // among `lines`; -1 for none.
+    int problem_at(const std::vector<PlacedLine>& lines, int y) const;
 
   private:
     void place_slider_rows();

@@ -70,6 +70,8 @@ constexpr WindowCommand COMMANDS[] = {
     {.menu = Menu::file, .label = "Open sce&nario...", .keys = {ctrl(KEY_L)},
      .hint = "open scenario", .about = "it plays on the gauge open",
      .run = open<FileKind::scenario>},
+    {.menu = Menu::file, .label = "Recent &files", .about = "the last eight of each kind",
+     .lists_recent = true},
     {.menu = Menu::file, .separated = true, .label = "&Reload", .keys = {plain(KEY_F5)},
      .hint = "reload", .run = call<&T::reload>},
     {.menu = Menu::file, .label = "&Save frame as PNG", .keys = {ctrl(KEY_S)}, .hint = "PNG",
@@ -78,8 +80,18 @@ constexpr WindowCommand COMMANDS[] = {
      .about = "to recording-NNN.gif", .run = call<&T::toggle_recording>,
      .checked = &T::recording, .checked_label = "Stop recording &GIF",
      .checked_while = "it records"},
-    {.menu = Menu::file, .separated = true, .label = "E&xit", .keys = {plain(KEY_ESCAPE)},
-     .hint = "close", .run = call<&T::close>},
+    {.menu = Menu::file, .separated = true, .label = "&Add \"Open with gaugeview\" for .gau files",
+     .about = "for this user only", .run = call<&T::register_open_with>},
+    {.menu = Menu::file, .label = "Re&move \"Open with gaugeview\"",
+     .run = call<&T::unregister_open_with>},
+    // Esc closes the window only when the window itself takes it: the Esc
+    // that closes a menu or a dialog is theirs (win/window/message_loop).
+    {.menu = Menu::file, .separated = true, .label = "E&xit",
+     .keys = {{plain(KEY_ESCAPE), ctrl(KEY_Q)}}, .hint = "close",
+     .about = "Esc only in the window, not in a menu or a dialog", .run = call<&T::close>},
+
+    {.menu = Menu::edit, .label = "&Copy frame", .keys = {ctrl(KEY_C)}, .hint = "copy",
+     .about = "as shown, to the clipboard as a bitmap", .run = call<&T::copy_frame>},
 
     {.menu = Menu::view, .label = "Zoom &in", .keys = {{plain(KEY_PLUS), plain(KEY_PAD_PLUS)}},
      .hint = "zoom in", .run = zoom<+1>},
@@ -153,7 +165,7 @@ const WindowCommand* command_for_id(unsigned id) {
 }
 
 void run_command(const WindowCommand& command, CommandTarget& target, Modifiers held) {
-    if (command.enabled == nullptr || (target.*command.enabled)()) {
+    if (command.run != nullptr && (command.enabled == nullptr || (target.*command.enabled)())) {
         command.run(target, command, held);
     }
 }

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "engine/host/sim_variables.h"
 #include "engine/live/window_files.h"
@@ -25,6 +26,7 @@ class CommandTarget {
     virtual void open_by_dialog(FileKind kind) = 0;
     virtual void reload() = 0;
     virtual void save_frame() = 0;
+    virtual void copy_frame() = 0;
     virtual void toggle_recording() = 0;
     virtual bool recording() const = 0;
     virtual void close() = 0;
@@ -52,11 +54,20 @@ class CommandTarget {
     virtual std::string window_title(int) const { return {}; }
     template <int number> bool window_open_numbered() const { return window_open(number); }
     template <int number> bool window_there_numbered() const { return window_there(number); }
+    // File > Recent files: the files it lists, and one of them opened.
+    virtual std::vector<std::string> recent_files() const { return {}; }
+    virtual void open_recent(std::size_t) {}
+    // "Open with gaugeview" for .gau files, for the user alone: added, removed.
+    virtual void register_open_with() {}
+    virtual void unregister_open_with() {}
 };
 
-enum class Menu : unsigned char { none, file, view, window, help };
+// The numbers of File > Recent files' items, the first file's first.
+inline constexpr unsigned RECENT_FIRST_ID = 1000;
+
+enum class Menu : unsigned char { none, file, edit, view, window, help };
 // The menu bar's menus, left to right.
-inline constexpr Menu MENUS[] = {Menu::file, Menu::view, Menu::window, Menu::help};
+inline constexpr Menu MENUS[] = {Menu::file, Menu::edit, Menu::view, Menu::window, Menu::help};
 
 // The keys held with the command's key (none for a menu item chosen).
 struct Modifiers {
@@ -85,6 +96,8 @@ struct WindowCommand {
     State enabled = nullptr;             // none: always
     std::uint32_t variable = 0;          // the token its keys step, for a variable's keys
     int window = -1; // the window it opens and closes (0: Window00), for a window's row
+    // Its item is the submenu of the files opened last (recent_files()).
+    bool lists_recent = false;
 };
 
 // Every command: by menu in the order of its items, then the keys without

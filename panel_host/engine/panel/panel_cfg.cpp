@@ -6,6 +6,7 @@
 #include <charconv>
 
 #include "engine/base/file_names.h"
+#include "lib/formats/text_escape.h"
 #include "lib/tool_base/file_io.h"
 
 namespace gaugeview {
@@ -17,23 +18,11 @@ constexpr int MAX_COORDINATE = 100000;
 constexpr std::size_t NUMBER_DIGITS = 2;
 constexpr std::size_t MAX_NUMBER_DIGITS = 4;
 
-// A text of the panel.cfg as a message shows it: control characters (a NUL,
-// an escape) written \xHH, so that the message is whole and the terminal
-// shows text; other bytes, UTF-8 names among them, as they are.
+// A text of the panel.cfg as a message shows it: in its letters, only
+// control characters (a NUL, an escape) written \xHH, so that the message
+// is whole and the terminal shows text.
 std::string shown_text(std::string_view text) {
-    static const char digits[] = "0123456789ABCDEF";
-    std::string out;
-    for (const char c : text) {
-        const auto b = static_cast<unsigned char>(c);
-        if (b < 0x20 || b == 0x7F) {
-            out += "\\x";
-            out += digits[b >> 4];
-            out += digits[b & 0xF];
-        } else {
-            out += c;
-        }
-    }
-    return out;
+    return formats::escaped_controls(text);
 }
 
 std::string two_digit_key(int number) {
@@ -380,18 +369,31 @@ InputFile panel_cfg_file(const std::string& path) {
     }
 }
 
-std::string read_panel_cfg_text(const InputFile& cfg) {
+DecodedText read_panel_cfg_decoded(const InputFile& cfg) {
     std::vector<std::uint8_t> bytes;
     try {
         bytes = cfg.read();
     } catch (const FileError& error) {
         throw PanelCfgError(error.what());
     }
-    return std::string(bytes.begin(), bytes.end());
+    DecodedText decoded =
+        decoded_text(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    if (decoded.refused) {
+        throw PanelCfgError(cfg.path() + ": " + *decoded.refused);
+    }
+    return decoded;
+}
+
+std::string read_panel_cfg_text(const InputFile& cfg) {
+    return read_panel_cfg_decoded(cfg).text;
 }
 
 PanelWindow load_panel_window(const InputFile& cfg, const std::string& section) {
-    return parse_panel_window(read_panel_cfg_text(cfg), cfg.path(), section);
+    const DecodedText decoded = read_panel_cfg_decoded(cfg);
+    PanelWindow window = parse_panel_window(decoded.text, cfg.path(), section);
+    window.text_form = decoded.form;
+    window.code_page = decoded.code_page;
+    return window;
 }
 
 PanelWindow load_panel_window(const std::string& cfg_path, const std::string& section) {

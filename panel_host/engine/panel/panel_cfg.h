@@ -2,7 +2,9 @@
 // the background bitmap (`file=`) and the gauges (`gaugeNN=`) of its
 // [WindowNN] section.
 //
-// The text is read as the simulator reads it: section names and keys
+// The file's bytes are read as Windows programs read them (text_decoding.h:
+// UTF-8 when valid, UTF-16 after its mark, else the ANSI code page); the
+// text is read as the simulator reads it: section names and keys
 // without regard to case, everything from `//` or `;` to the end of a line
 // a comment, keys it does not know ignored, a UTF-8 byte-order mark at the
 // start skipped, lines ending in CR LF, LF or CR. A gauge line is
@@ -17,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/base/text_decoding.h"
 #include "engine/panel/window_keys.h"
 #include "lib/tool_base/error.h"
 #include "lib/tool_base/input_file.h"
@@ -55,6 +58,10 @@ struct PanelWindow {
     // Lines the simulator would likely read otherwise than meant (a gap in
     // the numbers, a number not of two digits), "<file>:<line>: warning: ...".
     std::vector<std::string> warnings;
+    // How the file's bytes were read (its texts above are UTF-8): what a
+    // line written back is encoded in (encoded_text).
+    TextForm text_form = TextForm::utf8;
+    unsigned code_page = 0;
 };
 
 // The most gauges gaugeview draws in one window; a line past it stops the run.
@@ -78,7 +85,10 @@ PanelWindow load_panel_window(const InputFile& cfg, const std::string& section);
 // The same for a name not checked yet (UTF-8 path).
 PanelWindow load_panel_window(const std::string& cfg_path, const std::string& section);
 
-// The text of a panel.cfg file, read whole (at most MAX_CFG_BYTES).
+// The text of a panel.cfg file, read whole (at most MAX_CFG_BYTES) and
+// decoded as Windows reads it (text_decoding.h): as UTF-8, with the form
+// it was read in; a UTF-16 text that cannot be read is a PanelCfgError.
+DecodedText read_panel_cfg_decoded(const InputFile& cfg);
 std::string read_panel_cfg_text(const InputFile& cfg);
 
 // The [name] lines of a panel.cfg and the keys of its [Window Titles], each

@@ -19,11 +19,6 @@ namespace gaugeview {
 
 namespace {
 
-// What one window's gauges may hold together, in pixels of their own
-// pictures: each gauge keeps its picture and its bitmaps, some 8 to 12
-// bytes a pixel, so the bound keeps a window well inside a 32-bit program.
-constexpr std::int64_t MAX_WINDOW_GAUGE_PIXELS = 33'554'432;
-
 std::string gauge_where(const PanelWindow& window, const PanelGaugeLine& line) {
     return window.cfg_file + ":" + std::to_string(line.line) + ": " + line.key + "=" + line.text;
 }
@@ -53,37 +48,6 @@ std::string background_label(const PanelWindow& window) {
                              : std::string("NO BACKGROUND");
 }
 
-Clip WindowGauge::place() const {
-    const auto end = [](int from, int size) {
-        return int(std::min<std::int64_t>(std::int64_t(from) + size, INT32_MAX));
-    };
-    return Clip{x, y, end(x, width), end(y, height)};
-}
-
-bool WindowGauge::gauge_point(int wx, int wy, int& gx, int& gy) const {
-    const std::int64_t dx = std::int64_t(wx) - x;
-    const std::int64_t dy = std::int64_t(wy) - y;
-    if (dx < 0 || dy < 0 || dx >= width || dy >= height || native_width <= 0 ||
-        native_height <= 0) {
-        return false;
-    }
-    // As draw_scaled picks the pixel it shows.
-    gx = int(dx * native_width / width);
-    gy = int(dy * native_height / height);
-    return true;
-}
-
-std::pair<int, int> WindowGauge::window_span(int from, int to, bool horizontal) const {
-    const std::int64_t drawn = horizontal ? width : height;
-    const std::int64_t native = horizontal ? native_width : native_height;
-    if (native <= 0) {
-        return {from, to};
-    }
-    // The first window pixel whose gauge pixel is at or past `g`.
-    const auto first = [&](std::int64_t g) { return int((g * drawn + native - 1) / native); };
-    return {first(from), first(to)};
-}
-
 RunningWindow::RunningWindow(const PanelWindow& window, GaugeLibraries& libraries, std::FILE* trace)
     : window_(window), trace_(trace) {
     std::string background_problem;
@@ -107,7 +71,7 @@ RunningWindow::RunningWindow(const PanelWindow& window, GaugeLibraries& librarie
         background_ = grid_background();
     }
     frame_ = background_;
-    changed_ = Region(frame_.height(), 64);
+    changed_ = Region(frame_.height(), 64, PanelHost::CHANGE_BAND);
 }
 
 void RunningWindow::open_gauges(GaugeLibraries& libraries) {
@@ -331,10 +295,28 @@ void RunningWindow::pass() {
 
 void RunningWindow::compose() {
     changed_.clear();
-    for (WindowGauge& g : gauges_) {
+    std::vector<bool>& drew = drew_;
+    drew.assign(gauges_.size(), false); // kept: a long run allocates nothing
+    for (std::size_t i = 0; i < gauges_.size(); ++i) {
+        WindowGauge& g = gauges_[i];
         if (g.running() && g.host->installed() && guarded(g, [&] { g.host->draw(); })) {
+            drew[i] = true;
+            // The first composition is of the whole window: nothing to
+            // leave out yet (and a window composed once needs no parts).
+            if (composed_) {
+                g.drawn_part.follow(g.host->panel_picture(), g.host->last_changes());
+            }
+        }
+    }
+    for (std::size_t i = 0; i < gauges_.size(); ++i) {
+        if (drew[i]) {
+            const WindowGauge& g = gauges_[i];
             for (const Clip& area : g.host->last_changes()) {
-                mark(area_of(g, area));
+                const Clip at =
+                    intersection(area_of(g, area), Clip{0, 0, frame_.width(), frame_.height()});
+                if (!empty(at) && !hidden(i, at)) {
+                    mark(at);
+                }
             }
         }
     }
@@ -360,6 +342,28 @@ void RunningWindow::place(std::size_t index, int x, int y, int width, int height
     band_gauges_.clear();
     mark(g.place());
     show_changes();
+}
+
+bool RunningWindow::hidden(std::size_t index, Clip area) const {
+    if (band_gauges_.empty()) {
+        return false;
+    }
+    // Only a gauge across the band of the area's first row can hold it.
+    const std::vector<int>& across = band_gauges_[std::size_t(area.y0 / changed_.band())];
+    for (auto it = across.rbegin(); it != across.rend() && std::size_t(*it) > index; ++it) {
+        const WindowGauge& g = gauges_[std::size_t(*it)];
+        // Its picture as the frame shows it, unscaled, and drawn this pass:
+        // a gauge about to be shown otherwise is composed whole anyway.
+        if (!g.running() || g.scaled() || g.shown != &g.host->panel_picture()) {
+            continue;
+        }
+        const Clip part = g.drawn_part.area();
+        if (area.x0 >= g.x + part.x0 && area.x1 <= g.x + part.x1 && area.y0 >= g.y + part.y0 &&
+            area.y1 <= g.y + part.y1) {
+            return true;
+        }
+    }
+    return false;
 }
 
 Clip RunningWindow::area_of(const WindowGauge& g, Clip c) const {
@@ -408,10 +412,11 @@ void RunningWindow::show_changes() {
     if (band_gauges_.empty()) {
         // Which gauges lie across each band of rows: a changed area is
         // composed from those alone, not from every gauge of the window.
-        band_gauges_.resize(std::size_t((frame_.height() + Region::BAND - 1) / Region::BAND));
+        const int band = changed_.band();
+        band_gauges_.resize(std::size_t((frame_.height() + band - 1) / band));
         for (std::size_t i = 0; i < gauges_.size(); ++i) {
             const Clip part = intersection(gauges_[i].place(), window);
-            for (int b = part.y0 / Region::BAND; !empty(part) && b * Region::BAND < part.y1; ++b) {
+            for (int b = part.y0 / band; !empty(part) && b * band < part.y1; ++b) {
                 band_gauges_[std::size_t(b)].push_back(int(i));
             }
         }
@@ -420,7 +425,7 @@ void RunningWindow::show_changes() {
     // what lies beneath it wherever it draws, so a row is done once full,
     // and only what no gauge drew shows the background.
     for (const Clip& area : changed_.rects()) {
-        const std::vector<int>& across = band_gauges_[std::size_t(area.y0 / Region::BAND)];
+        const std::vector<int>& across = band_gauges_[std::size_t(area.y0 / changed_.band())];
         const int width = area.x1 - area.x0;
         for (int y = area.y0; y < area.y1; ++y) {
             Pixel* row = frame_.row(y) + area.x0;

@@ -31,9 +31,15 @@
 #include "engine/host/panel_host.h"
 #include "engine/panel/panel_cfg.h"
 #include "engine/pictures/dirty_region.h"
+#include "engine/pictures/drawn_part.h"
 #include "engine/pictures/picture.h"
 
 namespace gaugeview {
+
+// What one window's gauges may hold together, in pixels of their own
+// pictures: each gauge keeps its picture and its bitmaps, some 8 to 12
+// bytes a pixel, so the bound keeps a window well inside a 32-bit program.
+inline constexpr std::int64_t MAX_WINDOW_GAUGE_PIXELS = 33'554'432;
 
 // A library that is not where the line says.
 class GaugeMissing : public HostError {
@@ -73,6 +79,7 @@ struct WindowGauge {
     Picture outline;
     int outline_x = 0, outline_y = 0;
     const Picture* shown = nullptr; // what the frame shows of it: its picture or its outline
+    DrawnPart drawn_part;           // of its picture: what it hides beneath it
 
     bool running() const { return host != nullptr && !faulted; }
     Clip place() const; // where it is drawn on the window
@@ -92,7 +99,9 @@ struct WindowGauge {
 // drawn in turn over what the gauges before it left, by its own routines).
 // Each gauge draws alone into a picture of its own size, and the window is
 // composed anew only where a gauge's drawing changed: the rectangles of
-// changed() (dirty rectangles), which a live view repaints.
+// changed() (dirty rectangles), which a live view repaints. A change that a
+// gauge drawn later hides wholly, its picture drawn there in every pixel,
+// changes nothing of the window and is left out.
 // A library holding several gauges of the window is started once and
 // stopped once. A gauge that faults is listed and shown as its outline from
 // then on; the others go on. The gauges share one simulation: a variable set
@@ -177,7 +186,9 @@ class RunningWindow {
     template <typename Body> bool guarded(WindowGauge& gauge, Body body);
     void fault(WindowGauge& gauge, const std::string& message);
     void mark(Clip area); // adds a window area to changed()
-    void show_changes();  // outlines where due, then the changed areas composed
+    // Whether a gauge drawn after gauges()[index] hides `area` wholly.
+    bool hidden(std::size_t index, Clip area) const;
+    void show_changes(); // outlines where due, then the changed areas composed
     Clip area_of(const WindowGauge& gauge, Clip gauge_area) const;
 
     const PanelWindow& window_;
@@ -193,6 +204,7 @@ class RunningWindow {
     std::vector<const LoadedModule*> started_;
     Region changed_;
     std::vector<std::vector<int>> band_gauges_; // by band of rows, the gauges across it
+    std::vector<bool> drew_;                    // the gauges drawn this pass
     bool composed_ = false;
     std::unordered_map<std::uint32_t, double> variables_;
 };

@@ -7,9 +7,9 @@
 
 namespace gaugeview {
 
-Region::Region(int height, int runs)
-    : height_(std::max(height, 0)), runs_(std::max(runs, 1)),
-      bands_(std::size_t((height_ + BAND - 1) / BAND)) {
+Region::Region(int height, int runs, int band)
+    : height_(std::max(height, 0)), runs_(std::max(runs, 1)), band_(std::max(band, 1)),
+      bands_(std::size_t((height_ + band_ - 1) / band_)) {
     store_.resize(bands_.size() * std::size_t(runs_));
     for (std::size_t b = 0; b < bands_.size(); ++b) {
         bands_[b].runs = store_.data() + b * std::size_t(runs_);
@@ -18,11 +18,11 @@ Region::Region(int height, int runs)
     rects_.reserve(store_.size());
 }
 
-Region::Region(const Region& other) : Region(other.height_, other.runs_) {}
+Region::Region(const Region& other) : Region(other.height_, other.runs_, other.band_) {}
 
 Region& Region::operator=(const Region& other) {
     if (this != &other) {
-        Region copy(other.height_, other.runs_);
+        Region copy(other.height_, other.runs_, other.band_);
         swap(copy);
     }
     return *this;
@@ -31,6 +31,7 @@ Region& Region::operator=(const Region& other) {
 void Region::swap(Region& other) noexcept {
     std::swap(height_, other.height_);
     std::swap(runs_, other.runs_);
+    std::swap(band_, other.band_);
     store_.swap(other.store_);
     bands_.swap(other.bands_);
     used_.swap(other.used_);
@@ -56,10 +57,10 @@ void Region::add(Clip area) {
         return;
     }
     rects_known_ = false;
-    for (int b = area.y0 / BAND; b * BAND < area.y1; ++b) {
+    for (int b = area.y0 / band_; b * band_ < area.y1; ++b) {
         Band& band = bands_[std::size_t(b)];
-        const int y0 = std::max(area.y0, b * BAND);
-        const int y1 = std::min(area.y1, (b + 1) * BAND);
+        const int y0 = std::max(area.y0, b * band_);
+        const int y1 = std::min(area.y1, (b + 1) * band_);
         if (band.count == 0) {
             used_.push_back(b);
             band.y0 = y0;

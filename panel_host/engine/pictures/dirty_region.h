@@ -12,14 +12,16 @@ namespace gaugeview {
 
 class Region {
   public:
-    // Rows are kept in bands of this many, from row 0, each band at most
-    // `runs` runs: a run more joins the nearest (nothing is allocated once
-    // the region is made, so a long run of passes holds its memory flat).
+    // Rows are kept in bands of `band` rows (this many unless asked
+    // otherwise), from row 0, each band at most `runs` runs: a run more
+    // joins the nearest (nothing is allocated once the region is made, so a
+    // long run of passes holds its memory flat).
     static constexpr int BAND = 8;
 
     // For a picture `height` rows high; what lies outside it is left out.
-    // A window of many gauges side by side wants more runs than a gauge.
-    explicit Region(int height = 0, int runs = 4);
+    // A window of many gauges side by side wants more runs than a gauge;
+    // lower bands follow a slant more closely, in more rectangles.
+    explicit Region(int height = 0, int runs = 4, int band = BAND);
 
     // A copy is empty, of the same height and runs; moves keep what it holds.
     Region(const Region& other);
@@ -34,6 +36,7 @@ class Region {
     void clear();
     void add(Clip area);
     bool empty() const { return used_.empty(); }
+    int band() const { return band_; }
 
     // The region as rectangles apart from each other, band by band: each
     // band's runs, as high as what was added to the band reaches.
@@ -52,6 +55,7 @@ class Region {
     };
     int height_ = 0;
     int runs_ = 4;
+    int band_ = BAND;
     std::vector<Run> store_;
     std::vector<Band> bands_;
     mutable std::vector<int> used_; // the bands holding something

@@ -70,6 +70,21 @@ int lay_under_scaled(Pixel* dst, const Pixel* src, int first, int count, std::in
     return filled;
 }
 
+int same_pixels(const Pixel* a, const Pixel* b, int count) {
+    int i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
+        const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(x, y)) != 0xFFFF) {
+            break;
+        }
+    }
+    while (i < count && a[i] == b[i]) {
+        ++i;
+    }
+    return i;
+}
+
 void fill_undrawn(Pixel* dst, const Pixel* under, int count) {
     const __m128i undrawn = _mm_set1_epi32(int(UNDRAWN));
     int i = 0;

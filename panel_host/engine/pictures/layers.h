@@ -16,6 +16,10 @@ int lay_under(Pixel* dst, const Pixel* src, int count, bool black_through);
 int lay_under_scaled(Pixel* dst, const Pixel* src, int first, int count, std::int64_t src_width,
                      std::int64_t width, bool black_through);
 
+// How many pixels of `a` and `b`, from the first, are the same (`count`
+// when all are): what a redraw changed, found four pixels at a time.
+int same_pixels(const Pixel* a, const Pixel* b, int count);
+
 // What no layer drew shows the background: dst[i] = under[i] where dst[i]
 // is still UNDRAWN.
 void fill_undrawn(Pixel* dst, const Pixel* under, int count);

@@ -80,33 +80,6 @@ void Picture::index_runs() {
     if (visible_pixels_ == 0) {
         visible_box_ = Clip{};
     }
-    visible_tiles_.clear();
-    tiles_known_ = false;
-}
-
-const std::vector<Clip>& Picture::visible_tiles() const {
-    if (tiles_known_) {
-        return visible_tiles_;
-    }
-    tiles_known_ = true;
-    visible_tiles_.clear();
-    for (int ty = 0; ty < height_; ty += TILE) {
-        for (int tx = 0; tx < width_; tx += TILE) {
-            Clip box{tx + TILE, ty + TILE, tx, ty};
-            for (int y = ty; y < std::min(height_, ty + TILE); ++y) {
-                for (int x = tx; x < std::min(width_, tx + TILE); ++x) {
-                    if (at(x, y) != TRANSPARENT_COLOUR) {
-                        box = Clip{std::min(box.x0, x), std::min(box.y0, y),
-                                   std::max(box.x1, x + 1), std::max(box.y1, y + 1)};
-                    }
-                }
-            }
-            if (box.x0 < box.x1) {
-                visible_tiles_.push_back(box);
-            }
-        }
-    }
-    return visible_tiles_;
 }
 
 namespace {

@@ -93,10 +93,6 @@ class Picture {
     // The smallest rectangle of the picture holding every pixel that is
     // not the transparent colour, as index_runs() found (empty for none).
     Clip visible_box() const { return visible_box_; }
-    // The same for each tile of TILE by TILE pixels that holds any, made
-    // on first asking (only turned pictures are asked).
-    static constexpr int TILE = 16;
-    const std::vector<Clip>& visible_tiles() const;
 
     struct Run {
         std::int32_t start;
@@ -114,8 +110,6 @@ class Picture {
     std::vector<std::uint32_t> row_runs_;
     std::size_t visible_pixels_ = 0;
     Clip visible_box_;
-    mutable std::vector<Clip> visible_tiles_;
-    mutable bool tiles_known_ = false;
 };
 
 // Copies `src` with its top-left pixel at (x, y) of `dst`, within `clip`.

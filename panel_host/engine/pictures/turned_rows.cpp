@@ -109,9 +109,23 @@ Clip turned_box(const Picture& src, int place_x, int place_y, int pivot_x, int p
 }
 
 TurnedRows::TurnedRows(const Picture& src, int place_x, int place_y, int pivot_x, int pivot_y,
-                       double turn_degrees, bool transparent)
-    : place_x_(place_x), place_y_(place_y), pivot_u_(pivot_x + 0.5), pivot_v_(pivot_y + 0.5),
-      width_(src.width()), height_(src.height()) {
+                       double turn_degrees, bool transparent) {
+    reset(src, place_x, place_y, pivot_x, pivot_y, turn_degrees, transparent);
+}
+
+void TurnedRows::reset(const Picture& src, int place_x, int place_y, int pivot_x, int pivot_y,
+                       double turn_degrees, bool transparent) {
+    place_x_ = place_x;
+    place_y_ = place_y;
+    pivot_u_ = pivot_x + 0.5;
+    pivot_v_ = pivot_y + 0.5;
+    width_ = src.width();
+    height_ = src.height();
+    src_ = &src;
+    transparent_ = transparent;
+    visible_only_ = false;
+    visible_ = Clip{};
+    rows_.clear();
     const double turn = turn_degrees * (3.14159265358979323846 / 180.0);
     c_ = std::cos(turn);
     s_ = std::sin(turn);
@@ -143,6 +157,53 @@ bool TurnedRows::row(int y, int x0, int x1, Span& span) const {
     if (y < box_.y0 || y >= box_.y1) {
         return false;
     }
+    const Kept& r = kept(y);
+    // Cutting to [x0, x1) only narrows the columns; the position at the new
+    // first column is the one stepping from the row's first column reaches.
+    const int x_begin = std::max(x0, int(r.x_begin));
+    const int x_end = std::min(x1, int(r.x_end));
+    if (x_begin >= x_end) {
+        return false;
+    }
+    const std::int64_t skip = x_begin - r.x_begin;
+    span.x_begin = x_begin;
+    span.x_end = x_end;
+    span.fu = std::int32_t(r.fu + skip * du_);
+    span.fv = std::int32_t(r.fv + skip * dv_);
+    return true;
+}
+
+bool TurnedRows::drawn(int y, int& x0, int& x1) const {
+    if (y < box_.y0 || y >= box_.y1) {
+        return false;
+    }
+    const Kept& r = kept(y);
+    if (r.drawn_begin >= r.drawn_end) {
+        return false;
+    }
+    x0 = r.drawn_begin;
+    x1 = r.drawn_end;
+    return true;
+}
+
+const TurnedRows::Kept& TurnedRows::kept(int y) const {
+    if (rows_.empty()) {
+        // Room for the rows of any turn at once (a turned picture is at
+        // most its width and height high, and a few rows of margin), so
+        // the rows turned again reuse it.
+        const std::size_t rows = std::size_t(box_.y1 - box_.y0);
+        rows_.reserve(std::max(rows, std::size_t(std::ceil(std::hypot(width_, height_))) + 4));
+        rows_.resize(rows);
+    }
+    Kept& r = rows_[std::size_t(y - box_.y0)];
+    if (r.x_begin == UNKNOWN) {
+        work_out(y, r);
+    }
+    return r;
+}
+
+void TurnedRows::work_out(int y, Kept& r) const {
+    r = Kept{0, 0, 0, 0, 0, 0}; // none, until found otherwise
     // A destination pixel (X, Y) shows the source pixel under its centre,
     // turned back: (u, v) = R(-turn) (X - place_x, Y - place_y), offset by
     // the pivot pixel's centre. Along a row u and v change linearly; they
@@ -157,49 +218,83 @@ bool TurnedRows::row(int y, int x0, int x1, Span& span) const {
     narrow(su0, c_, box_x0, width_, lo, hi);
     narrow(sv0, -s_, box_x0, height_, lo, hi);
     const int row_begin = std::max(box_x0, floor_int(lo));
-    int x_begin = std::max({x0, box_.x0, row_begin});
-    int x_end = std::min({x1, box_.x1, whole_.x1, ceil_int(hi)});
+    int x_begin = std::max(box_.x0, row_begin);
+    int x_end = std::min({box_.x1, whole_.x1, ceil_int(hi)});
     if (x_begin >= x_end) {
-        return false;
+        return;
     }
     if (visible_only_) {
         cut(su0, c_, box_x0, visible_.x0, visible_.x1, x_begin, x_end);
         cut(sv0, -s_, box_x0, visible_.y0, visible_.y1, x_begin, x_end);
         if (x_begin >= x_end) {
-            return false;
+            return;
         }
     }
     const double start = row_begin - box_x0;
     const std::int64_t skip = x_begin - row_begin;
-    span.x_begin = x_begin;
-    span.x_end = x_end;
-    span.fu = std::int32_t(floor_int((su0 + c_ * start) * ONE) + skip * du_);
-    span.fv = std::int32_t(floor_int((sv0 - s_ * start) * ONE) + skip * dv_);
-    return true;
+    r.x_begin = x_begin;
+    r.x_end = x_end;
+    r.fu = std::int32_t(floor_int((su0 + c_ * start) * ONE) + skip * du_);
+    r.fv = std::int32_t(floor_int((sv0 - s_ * start) * ONE) + skip * dv_);
+    // The first and the last pixel the drawing writes, stepped as the
+    // drawing steps from the row's start (forward from the first column,
+    // back from the last).
+    const unsigned w = unsigned(src_->width());
+    const unsigned h = unsigned(src_->height());
+    const Pixel* const source = src_->pixels().data();
+    const bool see_through = transparent_;
+    const auto writes = [&](std::int32_t fu, std::int32_t fv) {
+        const unsigned sx = unsigned(fu >> 16);
+        const unsigned sy = unsigned(fv >> 16);
+        return sx < w && sy < h && (!see_through || source[sy * w + sx] != TRANSPARENT_COLOUR);
+    };
+    std::int32_t fu = r.fu;
+    std::int32_t fv = r.fv;
+    int first = x_begin;
+    while (first < x_end && !writes(fu, fv)) {
+        ++first;
+        fu += du_;
+        fv += dv_;
+    }
+    int last = x_end;
+    if (first < x_end) {
+        fu = std::int32_t(r.fu + std::int64_t(x_end - 1 - x_begin) * du_);
+        fv = std::int32_t(r.fv + std::int64_t(x_end - 1 - x_begin) * dv_);
+        while (last > first + 1 && !writes(fu, fv)) {
+            --last;
+            fu -= du_;
+            fv -= dv_;
+        }
+    }
+    r.drawn_begin = first;
+    r.drawn_end = last;
 }
 
 void add_turned_cover(Region& region, const Picture& src, int place_x, int place_y, int pivot_x,
                       int pivot_y, double turn_degrees, bool transparent, Clip clip) {
     const TurnedRows rows(src, place_x, place_y, pivot_x, pivot_y, turn_degrees, transparent);
-    add_turned_cover(region, src, rows, pivot_x, pivot_y, transparent, clip);
+    add_turned_cover(region, rows, clip);
 }
 
-void add_turned_cover(Region& region, const Picture& src, const TurnedRows& rows, int pivot_x,
-                      int pivot_y, bool transparent, Clip clip) {
+void add_turned_cover(Region& region, const TurnedRows& rows, Clip clip) {
     const Clip box = intersection(rows.box(), clip);
-    if (empty(box)) {
-        return;
-    }
-    if (!transparent || !rows.finite()) {
-        region.add(box);
-        return;
-    }
-    // The turned box of each tile of the picture that holds visible pixels,
-    // grown by a pixel for the stray of the stepping: a slanting needle is
-    // covered by a staircase of small boxes, not by one large one.
-    for (const Clip& tile : src.visible_tiles()) {
-        const Clip reach = rows.reach(tile, pivot_x, pivot_y);
-        region.add(intersection(Clip{reach.x0 - 1, reach.y0 - 1, reach.x1 + 1, reach.y1 + 1}, box));
+    // Row by row, the columns the drawing writes, joined over each band of
+    // the region's rows (a band keeps one run about them anyway): a
+    // slanting needle is covered by a staircase as narrow as the needle,
+    // not by its box.
+    const int band = region.band();
+    for (int y0 = box.y0; y0 < box.y1;) {
+        const int y1 = std::min(box.y1, (y0 / band + 1) * band);
+        Clip part{box.x1, y1, box.x0, y0};
+        for (int y = y0; y < y1; ++y) {
+            int x0 = 0, x1 = 0;
+            if (rows.drawn(y, x0, x1)) {
+                part = Clip{std::min(part.x0, x0), std::min(part.y0, y), std::max(part.x1, x1),
+                            std::max(part.y1, y + 1)};
+            }
+        }
+        region.add(intersection(part, box));
+        y0 = y1;
     }
 }
 

@@ -11,16 +11,25 @@
 // every pixel drawn as it was: only see-through ones are skipped.
 #pragma once
 
+#include <climits>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include "engine/pictures/picture.h"
 
 namespace gaugeview {
 
+// Each row is worked out once, when it is first asked for, and kept: a
+// needle that has not moved is drawn and redrawn from the rows it had. The
+// rows refer to `src`, which must outlive them.
 class TurnedRows {
   public:
+    TurnedRows() = default; // reaches nothing
     TurnedRows(const Picture& src, int place_x, int place_y, int pivot_x, int pivot_y,
+               double turn_degrees, bool transparent);
+    // The rows of another turn (or picture), in the memory of these.
+    void reset(const Picture& src, int place_x, int place_y, int pivot_x, int pivot_y,
                double turn_degrees, bool transparent);
 
     // The pixels the picture can reach (empty when it draws nothing).
@@ -37,6 +46,10 @@ class TurnedRows {
     bool row(int y, Span& span) const;
     // The same, with the columns cut to [x0, x1).
     bool row(int y, int x0, int x1, Span& span) const;
+    // The columns [x0, x1) of row y that the drawing writes: from the first
+    // to the last pixel landing on a source pixel it draws (a visible one,
+    // for a see-through draw); false when it writes none in that row.
+    bool drawn(int y, int& x0, int& x1) const;
 
     // The pixels the source rectangle `part` can reach (without the stray
     // of the stepping); whether the turn is a number at all.
@@ -48,34 +61,46 @@ class TurnedRows {
     std::int32_t dv() const { return dv_; }
 
   private:
-    // Row y's columns [lo, hi) before cutting, and the column stepping
-    // starts from (the source position at `start` is taken from the exact
-    // value there, so that it rounds as it always has).
-    bool columns(int y, int& start, int& lo, int& hi) const;
+    // Row y worked out: its columns before any cut to a clip and the 16.16
+    // position at the first (the source position at the row's start is
+    // taken from the exact value, so that it rounds as it always has, and
+    // stepped from there), the columns drawn. Not yet worked out while
+    // x_begin is UNKNOWN; none while x_begin >= x_end.
+    static constexpr std::int32_t UNKNOWN = INT32_MIN;
+    struct Kept {
+        std::int32_t x_begin = UNKNOWN, x_end = 0;
+        std::int32_t fu = 0, fv = 0;
+        std::int32_t drawn_begin = 0, drawn_end = 0;
+    };
+    const Kept& kept(int y) const;
+    void work_out(int y, Kept& row) const;
 
     Clip whole_; // what the whole bitmap reaches: the rows' frame of reference
-    int place_x_, place_y_;
-    double pivot_u_, pivot_v_; // the pivot pixel's centre
+    int place_x_ = 0, place_y_ = 0;
+    double pivot_u_ = 0.0, pivot_v_ = 0.0; // the pivot pixel's centre
     double c_ = 1.0, s_ = 0.0;
     Clip box_;
-    double width_, height_;
+    double width_ = 0.0, height_ = 0.0;
     bool visible_only_ = false;
     Clip visible_; // the source's visible pixels, for a see-through draw
     std::int32_t du_ = 0, dv_ = 0;
+    const Picture* src_ = nullptr;
+    bool transparent_ = false;
+    mutable std::vector<Kept> rows_; // by row of box_, made on the first asking
 };
 
 // The pixels the whole of `src` can reach, turned by (c, s) = (cos, sin).
 Clip turned_box(const Picture& src, int place_x, int place_y, int pivot_x, int pivot_y, double c,
                 double s);
 
-// Adds to `region` every pixel, within `clip`, that draw_turned can touch
-// for this picture, place, pivot, turn and see-through flag.
+// Adds to `region` every pixel, within `clip`, that draw_turned writes for
+// this picture, place, pivot, turn and see-through flag: in each row, from
+// the first pixel it writes to the last.
 class Region;
 void add_turned_cover(Region& region, const Picture& src, int place_x, int place_y, int pivot_x,
                       int pivot_y, double turn_degrees, bool transparent, Clip clip);
-// The same, for rows already worked out (with the same pivot and flag).
-void add_turned_cover(Region& region, const Picture& src, const TurnedRows& rows, int pivot_x,
-                      int pivot_y, bool transparent, Clip clip);
+// The same, for rows already worked out.
+void add_turned_cover(Region& region, const TurnedRows& rows, Clip clip);
 // Draws src through rows worked out for it (see draw_turned).
 void draw_turned_rows(Picture& dst, const Picture& src, const TurnedRows& rows, bool transparent,
                       Clip clip);

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "engine/base/file_names.h"
+#include "engine/base/text_decoding.h"
 #include "frame/panel_codes.h"
 #include "lib/formats/text_escape.h"
 #include "lib/tool_base/file_io.h"
@@ -454,7 +455,12 @@ Scenario load_scenario(const InputFile& file) {
     } catch (const FileError& error) {
         throw ScenarioError(error.what());
     }
-    return parse_scenario(std::string(bytes.begin(), bytes.end()), file.path());
+    const DecodedText decoded =
+        decoded_text(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    if (decoded.refused) {
+        throw ScenarioError(file.path() + ": " + *decoded.refused);
+    }
+    return parse_scenario(decoded.text, file.path());
 }
 
 Scenario load_scenario(const std::string& path) {
@@ -462,40 +468,13 @@ Scenario load_scenario(const std::string& path) {
 }
 
 bool is_text(std::string_view line) {
-    std::size_t i = 0;
-    while (i < line.size()) {
-        const auto c = static_cast<unsigned char>(line[i]);
-        if (c < 0x80) {
-            if ((c < 0x20 && c != '\t') || c == 0x7F) {
-                return false;
-            }
-            ++i;
-            continue;
-        }
-        // A UTF-8 sequence: its lead byte, then continuation bytes, shortest
-        // form only, no UTF-16 halves, nothing beyond U+10FFFF.
-        const int more = c >= 0xC2 && c <= 0xDF   ? 1
-                         : c >= 0xE0 && c <= 0xEF ? 2
-                         : c >= 0xF0 && c <= 0xF4 ? 3
-                                                  : -1;
-        if (more < 0 || line.size() - i <= std::size_t(more)) {
+    for (const char c : line) {
+        const auto b = static_cast<unsigned char>(c);
+        if ((b < 0x20 && c != '\t') || b == 0x7F) {
             return false;
         }
-        std::uint32_t code = c & (0x3F >> more);
-        for (int k = 1; k <= more; ++k) {
-            const auto next = static_cast<unsigned char>(line[i + k]);
-            if ((next & 0xC0) != 0x80) {
-                return false;
-            }
-            code = (code << 6) | (next & 0x3F);
-        }
-        const std::uint32_t least[] = {0, 0x80, 0x800, 0x10000};
-        if (code < least[more] || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF) {
-            return false;
-        }
-        i += std::size_t(more) + 1;
     }
-    return true;
+    return valid_utf8(line);
 }
 
 std::string escaped(std::string_view bytes, std::size_t max_bytes) {

@@ -32,8 +32,12 @@ void Runner::check(bool ok, const std::string& what) {
     ++result_.expectations;
     if (!ok) {
         ++result_.failures;
+        const std::string failed = where() + ": expected " + what;
         if (options_.errors != nullptr) {
-            std::fprintf(options_.errors, "%s: expected %s\n", where().c_str(), what.c_str());
+            std::fprintf(options_.errors, "%s\n", failed.c_str());
+        }
+        if (result_.failed.size() < MOST_FAILURES_KEPT) {
+            result_.failed.push_back(failed);
         }
     }
 }

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/host/panel_host.h"
 #include "engine/panel/panel_screen.h"
@@ -38,7 +39,12 @@ struct RunResult {
     int expectations = 0;
     int failures = 0;
     int frames = 0;
+    // The failed expectations as reported ("file:line: expected ..."), the
+    // first MOST_FAILURES_KEPT of them.
+    std::vector<std::string> failed;
 };
+
+inline constexpr std::size_t MOST_FAILURES_KEPT = 1000;
 
 // A scenario carried out a step at a time, for a live view that runs it at
 // the panel's pace: start, advance until it returns false, finish. Each

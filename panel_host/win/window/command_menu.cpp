@@ -3,6 +3,7 @@
 #include "command_menu.h"
 
 #include "../../engine/live/command_texts.h"
+#include "lib/tool_base/file_io.h"
 
 namespace gaugeview {
 
@@ -56,6 +57,12 @@ HMENU CommandMenu::make(const CommandTarget& target) {
                 AppendMenuA(popup, MF_SEPARATOR, 0, nullptr);
             }
             first = false;
+            if (c.lists_recent) {
+                recent_ = CreatePopupMenu();
+                fill_recent(target);
+                AppendMenuA(popup, MF_POPUP, UINT_PTR(recent_), c.label);
+                continue;
+            }
             const Item item{&c, state(target, c.checked, false), state(target, c.enabled, true),
                             item_text(target, c, state(target, c.checked, false))};
             AppendMenuA(popup, flags(c, item.checked, item.enabled), command_id(c),
@@ -67,7 +74,33 @@ HMENU CommandMenu::make(const CommandTarget& target) {
     return bar;
 }
 
+// "&1 <file>" each, a letter's & doubled; a grey line while there is none.
+void CommandMenu::fill_recent(const CommandTarget& target) {
+    recent_shown_ = target.recent_files();
+    while (GetMenuItemCount(recent_) > 0) {
+        DeleteMenu(recent_, 0, MF_BYPOSITION);
+    }
+    if (recent_shown_.empty()) {
+        AppendMenuA(recent_, MF_STRING | MF_GRAYED, 0, "(none yet)");
+    }
+    for (std::size_t n = 0; n < recent_shown_.size(); ++n) {
+        std::string text = n < 9 ? "&" : "";
+        text += std::to_string(n + 1);
+        text += ' ';
+        for (const char c : recent_shown_[n]) {
+            text += c;
+            if (c == '&') {
+                text += '&';
+            }
+        }
+        AppendMenuW(recent_, MF_STRING, RECENT_FIRST_ID + n, widen(text).c_str());
+    }
+}
+
 void CommandMenu::follow(HWND window, const CommandTarget& target) {
+    if (recent_ != nullptr && target.recent_files() != recent_shown_) {
+        fill_recent(target);
+    }
     HMENU bar = GetMenu(window);
     for (Item& item : items_) {
         const WindowCommand& c = *item.command;
@@ -86,7 +119,9 @@ void CommandMenu::follow(HWND window, const CommandTarget& target) {
 }
 
 void CommandMenu::on_command(UINT id, CommandTarget& target) {
-    if (const WindowCommand* command = command_for_id(id)) {
+    if (id >= RECENT_FIRST_ID) {
+        target.open_recent(id - RECENT_FIRST_ID);
+    } else if (const WindowCommand* command = command_for_id(id)) {
         run_command(*command, target);
     }
 }

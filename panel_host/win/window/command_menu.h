@@ -31,7 +31,11 @@ class CommandMenu {
         bool enabled;
         std::string text; // as the menu shows it
     };
+    void fill_recent(const CommandTarget& target);
+
     std::vector<Item> items_;
+    HMENU recent_ = nullptr;                // File > Recent files
+    std::vector<std::string> recent_shown_; // as it lists them
 };
 
 } // namespace gaugeview

@@ -29,9 +29,10 @@ constexpr OpenDialog OPEN_DIALOGS[] = {
     {FileKind::scenario, L"Open scenario", L"Scenarios (*.txt)\0*.txt\0All files (*.*)\0*.*\0"},
 };
 
-void open_file(HWND window, LiveSession& session, const OpenDialog& dialog) {
+std::optional<std::string> open_file(HWND window, LiveSession& session, const OpenDialog& dialog,
+                                     const std::string& start) {
     std::vector<wchar_t> name(32768, L'\0');
-    const std::wstring folder = widen(session.open_folder());
+    const std::wstring folder = widen(start);
     OPENFILENAMEW ofn{};
     ofn.lStructSize = sizeof ofn;
     ofn.hwndOwner = window;
@@ -43,22 +44,26 @@ void open_file(HWND window, LiveSession& session, const OpenDialog& dialog) {
     ofn.lpstrTitle = dialog.title;
     ofn.Flags =
         OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
+    std::optional<std::string> chosen;
     if (GetOpenFileNameW(&ofn)) {
-        session.open(narrow(name.data()));
+        chosen = narrow(name.data());
     } else if (const DWORD error = CommDlgExtendedError(); error != 0) {
         session.log().say("open dialog failed: error 0x%lx", error);
     }
     SetFocus(window);
+    return chosen;
 }
 
 } // namespace
 
-void open_by_dialog(HWND window, LiveSession& session, FileKind kind) {
+std::optional<std::string> choose_file(HWND window, LiveSession& session, FileKind kind,
+                                       const std::string& folder) {
     for (const OpenDialog& dialog : OPEN_DIALOGS) {
         if (dialog.kind == kind) {
-            open_file(window, session, dialog);
+            return open_file(window, session, dialog, folder);
         }
     }
+    return std::nullopt;
 }
 
 void show_keys(HWND window, const std::string& pictures) {
@@ -66,13 +71,22 @@ void show_keys(HWND window, const std::string& pictures) {
 }
 
 // RELEASE_GAUGES_TEXT: the gauges of the release and their versions, which
-// CMake defines from scripts/gauge-libraries.txt.
+// CMake defines from scripts/gauge-libraries.txt; PROGRAM_COPYRIGHT_TEXT the
+// copyright line of the licence, as the version resource carries it. The
+// box shows the program's own icon (its resource 1), as the title bar does.
 void show_about(HWND window) {
-    MessageBoxA(window,
-                "gaugeview " GAUGE_RELEASE_VERSION_TEXT
-                ", the stand-in panel system of the gauge release " GAUGE_RELEASE_VERSION_TEXT
-                "\n\nGauges of the release:" RELEASE_GAUGES_TEXT,
-                "About gaugeview", MB_OK);
+    MSGBOXPARAMSA box{};
+    box.cbSize = sizeof box;
+    box.hwndOwner = window;
+    box.hInstance = GetModuleHandleA(nullptr);
+    box.lpszText = "gaugeview " GAUGE_RELEASE_VERSION_TEXT
+                   ", the stand-in panel system of the gauge release " GAUGE_RELEASE_VERSION_TEXT
+                   "\n\nGauges of the release:" RELEASE_GAUGES_TEXT "\n\n" PROGRAM_COPYRIGHT_TEXT
+                   "\nMIT licence: license.txt beside gaugeview.exe";
+    box.lpszCaption = "About gaugeview";
+    box.dwStyle = MB_OK | MB_USERICON;
+    box.lpszIcon = MAKEINTRESOURCEA(1);
+    MessageBoxIndirectA(&box);
 }
 
 } // namespace gaugeview

@@ -4,13 +4,19 @@
 
 #include <windows.h>
 
+#include <optional>
+#include <string>
+
 #include "../../engine/live/live_session.h"
 
 namespace gaugeview {
 
 // The open dialog for files of `kind`, in the folder of the file open; a
 // file chosen is opened as the window opens any (LiveSession::open).
-void open_by_dialog(HWND window, LiveSession& session, FileKind kind);
+// The file chosen in the open dialog of `kind`, started in `folder`;
+// nothing when none was.
+std::optional<std::string> choose_file(HWND window, LiveSession& session, FileKind kind,
+                                       const std::string& folder);
 
 // Every key and what it does, and where the pictures go.
 void show_keys(HWND window, const std::string& pictures);

@@ -15,7 +15,7 @@ void accept_drops(HWND window) {
 }
 
 // Of several files, the first.
-void open_dropped(HDROP drop, LiveSession& session) {
+std::optional<std::string> dropped_file(HDROP drop, LiveSession& session) {
     const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
     std::wstring name;
     if (count > 0) {
@@ -26,9 +26,10 @@ void open_dropped(HDROP drop, LiveSession& session) {
     if (count > 1) {
         session.log().say("%u files dropped: the first is opened", count);
     }
-    if (!name.empty()) {
-        session.open(narrow(name));
+    if (name.empty()) {
+        return std::nullopt;
     }
+    return narrow(name);
 }
 
 } // namespace gaugeview

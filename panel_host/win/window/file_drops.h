@@ -4,12 +4,16 @@
 
 #include <windows.h>
 
+#include <optional>
+#include <string>
+
 #include "../../engine/live/live_session.h"
 
 namespace gaugeview {
 
 void accept_drops(HWND window);
-// WM_DROPFILES.
-void open_dropped(HDROP drop, LiveSession& session);
+// WM_DROPFILES: the file to open (of several, the first; the others are
+// logged), the drop let go.
+std::optional<std::string> dropped_file(HDROP drop, LiveSession& session);
 
 } // namespace gaugeview

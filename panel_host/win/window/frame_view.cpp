@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "offscreen_paint.h"
+#include "problem_rows.h"
 #include "scroll_bar.h"
 
 namespace gaugeview {
@@ -184,10 +185,11 @@ void FrameView::paint(HDC dc, RECT box, HFONT font) const {
     info.bmiHeader.biCompression = BI_RGB;
 
     const std::vector<Outline> outlines = session_.outlines();
+    const auto selected = session_.selection();
     const int left = view_.x + x0 - scroll_x_, top = view_.y + y0 - scroll_y_;
     const int saved = SaveDC(dc);
     IntersectClipRect(dc, part.left, part.top, part.right, part.bottom);
-    if (outlines.empty()) {
+    if (outlines.empty() && !selected) {
         // One layer: straight onto the window, nothing to flicker.
         SetStretchBltMode(dc, COLORONCOLOR);
         StretchDIBits(dc, left, top, width, height, fx0, 0, fx1 - fx0, fy1 - fy0, frame->row(fy0),
@@ -214,6 +216,9 @@ void FrameView::paint(HDC dc, RECT box, HFONT font) const {
         }
         SelectObject(memory, old_font);
         DeleteObject(brush);
+        if (selected) {
+            paint_selection(memory, *selected, z, x0, y0);
+        }
         if (overlay_) {
             overlay_(memory, x0, y0, z);
         }

@@ -8,7 +8,9 @@
 #include <initializer_list>
 
 #include "../../engine/host/module_check.h"
+#include "clipboard.h"
 #include "file_drops.h"
+#include "lib/tool_base/file_io.h"
 #include "screen_dpi.h"
 #include "window_placement.h"
 
@@ -20,9 +22,9 @@ constexpr COLORREF BACKGROUND_COLOUR = RGB(128, 128, 128); // beside a frame sma
 
 } // namespace
 
-GaugeWindow::GaugeWindow(LiveSession& session)
-    : session_(session), frame_(session), layout_mode_(session, frame_, [this] { repaint(); }),
-      readout_(session) {}
+GaugeWindow::GaugeWindow(LiveSession& session, bool as_left)
+    : session_(session), habits_(session, as_left), frame_(session),
+      layout_mode_(session, frame_, [this] { repaint(); }), readout_(session) {}
 
 GaugeWindow::~GaugeWindow() {
     session_.on_change({});
@@ -34,14 +36,15 @@ void GaugeWindow::create() {
     instance_ = GetModuleHandleA(nullptr);
     dpi_ = window_dpi(nullptr);
     register_class();
+    readout_on_ = habits_.take_zoom_and_readout(readout_on_);
     readout_.text().follow_head(readout_.lines()); // the sliders below the head as it reads
     readout_.take_height(readout_.lines());
 
     const Size size = fitted_window_size(nullptr, needs());
     title_ = session_.view().title();
-    hwnd_ =
-        CreateWindowExA(0, CLASS_NAME, title_.c_str(), WINDOW_STYLE, CW_USEDEFAULT, CW_USEDEFAULT,
-                        size.width, size.height, nullptr, menu_.make(*this), instance_, this);
+    hwnd_ = CreateWindowExW(0, CLASS_NAME, widen(title_).c_str(), WINDOW_STYLE, CW_USEDEFAULT,
+                            CW_USEDEFAULT, size.width, size.height, nullptr, menu_.make(*this),
+                            instance_, this);
     if (hwnd_ == nullptr) {
         throw HostError("cannot open a window (is there a display?)");
     }
@@ -54,6 +57,7 @@ void GaugeWindow::create() {
     if (const int dpi = window_dpi(hwnd_); dpi != dpi_) {
         on_dpi_changed(dpi, nullptr);
     }
+    habits_.take_place(hwnd_);
     keep_in_work_area(hwnd_);
     relayout();
     accept_drops(hwnd_);
@@ -64,6 +68,9 @@ void GaugeWindow::create() {
     SetFocus(hwnd_);
     session_.opened(place());
     opened_ = true;
+    if (const auto files = session_.view().watched_files(); !files.empty()) {
+        habits_.opened(files.front()); // the file it was started on
+    }
     place_changed_ = false;
     frame_.take_scrolled();
     readout_.take_scrolled();
@@ -71,7 +78,8 @@ void GaugeWindow::create() {
 }
 
 void GaugeWindow::register_class() {
-    WNDCLASSEXA wc{};
+    // A window of UTF-16 texts: its title in every letter the files give.
+    WNDCLASSEXW wc{};
     wc.cbSize = sizeof wc;
     wc.style = CS_HREDRAW | CS_VREDRAW;
     wc.lpfnWndProc = window_proc;
@@ -85,7 +93,7 @@ void GaugeWindow::register_class() {
     wc.hCursor = nullptr; // set on each WM_SETCURSOR
     wc.hbrBackground = nullptr;
     wc.lpszClassName = CLASS_NAME;
-    RegisterClassExA(&wc);
+    RegisterClassExW(&wc);
 }
 
 WindowPlace GaugeWindow::place() const {
@@ -113,6 +121,7 @@ WindowPlace GaugeWindow::place() const {
     place.readout_scroll = readout_.scroll();
     place.readout_range = layout_.readout_range;
     place.sliders = readout_.sliders().places();
+    place.problem_rows = readout_.problem_places();
     return place;
 }
 
@@ -181,7 +190,7 @@ void GaugeWindow::follow_view(const std::vector<PlacedLine>& lines) {
     const std::string title = session_.view().title();
     if (title != title_) {
         title_ = title;
-        SetWindowTextA(hwnd_, title_.c_str());
+        SetWindowTextW(hwnd_, widen(title_).c_str());
     }
     const int z = session_.zoom();
     if (session_.frame_width() != laid_out_w_ || session_.frame_height() != laid_out_h_ ||
@@ -269,6 +278,37 @@ void GaugeWindow::fit_zoom() {
     keep_size_ = true;
     session_.set_zoom(zoom);
     keep_size_ = false;
+}
+
+void GaugeWindow::open_by_dialog(FileKind kind) {
+    if (!layout_mode_.may_leave("opening another file")) {
+        return;
+    }
+    const auto chosen = choose_file(hwnd_, session_, kind, habits_.dialog_folder(kind));
+    take_escape();
+    if (chosen) {
+        habits_.chose(kind, *chosen);
+        habits_.open(*chosen);
+    }
+}
+
+void GaugeWindow::copy_frame() {
+    const Picture* frame = session_.view().frame();
+    if (!session_.view().loaded() || frame == nullptr) {
+        session_.log().say("frame not copied: nothing is loaded");
+        return;
+    }
+    const int z = session_.zoom();
+    if (const auto problem = copy_to_clipboard(hwnd_, *frame, z)) {
+        session_.log().say("frame not copied: %s", problem->c_str());
+    } else {
+        session_.log().say("copied the frame to the clipboard, %d by %d", frame->width() * z,
+                           frame->height() * z);
+    }
+}
+
+void GaugeWindow::take_escape() {
+    escape_taken_ = GetKeyState(VK_ESCAPE) < 0;
 }
 
 void GaugeWindow::toggle_outlines() {

@@ -21,12 +21,15 @@
 #include "frame_view.h"
 #include "layout_mode.h"
 #include "readout_pane.h"
+#include "window_habits.h"
 
 namespace gaugeview {
 
 class GaugeWindow final : public CommandTarget {
   public:
-    explicit GaugeWindow(LiveSession& session);
+    // `as_left`: it opens with the place, size, zoom and readout it was
+    // last closed with (started from the program's icon).
+    explicit GaugeWindow(LiveSession& session, bool as_left = false);
     ~GaugeWindow() override;
     GaugeWindow(const GaugeWindow&) = delete;
     GaugeWindow& operator=(const GaugeWindow&) = delete;
@@ -36,17 +39,24 @@ class GaugeWindow final : public CommandTarget {
     void run_messages();
 
     // The commands (engine/window_commands.h).
-    void open_by_dialog(FileKind kind) override {
+    void open_by_dialog(FileKind kind) override;
+    // Opens a file as a drop does, remembered as recent when it opens.
+    void open(const std::string& path) { habits_.open(path); }
+    std::vector<std::string> recent_files() const override { return habits_.recent_files(); }
+    void open_recent(std::size_t index) override {
         if (layout_mode_.may_leave("opening another file")) {
-            gaugeview::open_by_dialog(hwnd_, session_, kind);
+            habits_.open_recent(index);
         }
     }
+    void register_open_with() override { habits_.register_open_with(); }
+    void unregister_open_with() override { habits_.unregister_open_with(); }
     void reload() override {
         if (layout_mode_.may_leave("reloading")) {
             session_.reload();
         }
     }
     void save_frame() override { session_.save_frame(); }
+    void copy_frame() override;
     void toggle_recording() override { session_.toggle_recording(); }
     bool recording() const override { return session_.recording(); }
     void close() override { PostMessageA(hwnd_, WM_CLOSE, 0, 0); }
@@ -56,8 +66,14 @@ class GaugeWindow final : public CommandTarget {
     bool outlines_shown() const override { return session_.outlines_shown(); }
     void toggle_readout() override;
     bool readout_shown() const override { return readout_on_; }
-    void show_keys() override { gaugeview::show_keys(hwnd_, session_.pictures_folder()); }
-    void show_about() override { gaugeview::show_about(hwnd_); }
+    void show_keys() override {
+        gaugeview::show_keys(hwnd_, session_.pictures_folder());
+        take_escape();
+    }
+    void show_about() override {
+        gaugeview::show_about(hwnd_);
+        take_escape();
+    }
     void toggle_pause() override { session_.toggle_pause(); }
     void step() override { session_.step(); }
     void restart() override { session_.restart(); }
@@ -74,7 +90,7 @@ class GaugeWindow final : public CommandTarget {
     }
 
   private:
-    static constexpr const char* CLASS_NAME = "gaugeview_live";
+    static constexpr const wchar_t* CLASS_NAME = L"gaugeview_live";
     static constexpr UINT_PTR TICK_TIMER = 1;
 
     // The messages (message_loop.cpp).
@@ -106,6 +122,7 @@ class GaugeWindow final : public CommandTarget {
     void paint_rest(HDC dc, RECT box) const;
 
     LiveSession& session_;
+    WindowHabits habits_;
     FrameView frame_;
     LayoutMode layout_mode_;
     ReadoutPane readout_;
@@ -128,6 +145,10 @@ class GaugeWindow final : public CommandTarget {
     bool ticking_ = false;       // in a tick, which sets the timer once done
     static constexpr DWORD DISPLAY_LOOK_MS = 250;
     DWORD display_looked_at_ = 0; // GetTickCount at the last look for the display's window
+    // The Esc key is down since a menu or a dialog closed: its key-down is
+    // theirs, not the window's Exit.
+    bool escape_taken_ = false;
+    void take_escape(); // after a menu or a dialog
 };
 
 } // namespace gaugeview

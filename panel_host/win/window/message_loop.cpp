@@ -15,20 +15,20 @@ namespace gaugeview {
 
 void GaugeWindow::run_messages() {
     MSG msg;
-    while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
         TranslateMessage(&msg);
-        DispatchMessageA(&msg);
+        DispatchMessageW(&msg);
     }
 }
 
 LRESULT CALLBACK GaugeWindow::window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == WM_NCCREATE) {
-        auto* create = reinterpret_cast<CREATESTRUCTA*>(lp);
+        auto* create = reinterpret_cast<CREATESTRUCTW*>(lp);
         SetWindowLongPtrA(hwnd, GWLP_USERDATA, LONG_PTR(create->lpCreateParams));
     }
     auto* self = reinterpret_cast<GaugeWindow*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
     if (self == nullptr) {
-        return DefWindowProcA(hwnd, msg, wp, lp);
+        return DefWindowProcW(hwnd, msg, wp, lp);
     }
     if (self->hwnd_ == nullptr) {
         self->hwnd_ = hwnd;
@@ -76,9 +76,22 @@ LRESULT GaugeWindow::handle(UINT msg, WPARAM wp, LPARAM lp) {
         if (layout_mode_.on_key(wp)) {
             return 0;
         }
+        // Esc closes the window only as a fresh press in it: not the Esc
+        // that closed a menu or a dialog, still down, nor its repeats.
+        if (wp == VK_ESCAPE && (escape_taken_ || (lp & (1 << 30)) != 0)) {
+            return 0;
+        }
         CommandMenu::on_key(wp, *this);
         menu_.follow(hwnd_, *this);
         return 0;
+    case WM_KEYUP:
+        if (wp == VK_ESCAPE) {
+            escape_taken_ = false;
+        }
+        break;
+    case WM_EXITMENULOOP:
+        take_escape();
+        break;
     case WM_COMMAND:
         if (lp == 0) {
             CommandMenu::on_command(LOWORD(wp), *this);
@@ -87,6 +100,11 @@ LRESULT GaugeWindow::handle(UINT msg, WPARAM wp, LPARAM lp) {
         }
         break;
     case WM_LBUTTONDOWN:
+        if (readout_on_ && readout_.on_click({short(LOWORD(lp)), short(HIWORD(lp))})) {
+            return 0; // a problem's row selects it
+        }
+        frame_.on_mouse(msg, lp);
+        return 0;
     case WM_LBUTTONUP:
     case WM_RBUTTONDOWN:
     case WM_MOUSEMOVE:
@@ -106,10 +124,10 @@ LRESULT GaugeWindow::handle(UINT msg, WPARAM wp, LPARAM lp) {
         }
         break;
     case WM_DROPFILES:
-        if (layout_mode_.may_leave("opening another file")) {
-            open_dropped(reinterpret_cast<HDROP>(wp), session_);
-        } else {
-            DragFinish(reinterpret_cast<HDROP>(wp));
+        if (const auto file = dropped_file(reinterpret_cast<HDROP>(wp), session_)) {
+            if (layout_mode_.may_leave("opening another file")) {
+                habits_.open(*file);
+            }
         }
         return 0;
     case WM_CLOSE:
@@ -124,7 +142,7 @@ LRESULT GaugeWindow::handle(UINT msg, WPARAM wp, LPARAM lp) {
     default:
         break;
     }
-    return DefWindowProcA(hwnd_, msg, wp, lp);
+    return DefWindowProcW(hwnd_, msg, wp, lp);
 }
 
 void GaugeWindow::on_tick() {
@@ -174,6 +192,7 @@ void GaugeWindow::on_wheel(WPARAM wp, LPARAM lp) {
 // while on some displays.
 void GaugeWindow::on_close() {
     KillTimer(hwnd_, TICK_TIMER);
+    habits_.keep(hwnd_, readout_on_);
     session_.close();
     DestroyWindow(hwnd_);
 }

@@ -6,7 +6,9 @@
 #include <utility>
 
 #include "../../engine/live/screen_scale.h"
+#include "lib/tool_base/file_io.h"
 #include "offscreen_paint.h"
+#include "problem_rows.h"
 #include "screen_dpi.h"
 #include "scroll_bar.h"
 
@@ -107,15 +109,18 @@ void ReadoutPane::create(HWND window, HINSTANCE instance) {
     sliders_.create(window, instance);
 }
 
+// The text is UTF-8 and drawn as UTF-16: the letters that fit, counted
+// back in bytes of the UTF-8.
 std::size_t ReadoutPane::fit(const std::string& text, int width) const {
     int fit = 0;
     SIZE size;
+    const std::wstring wide = widen(text);
     if (measure_dc_ == nullptr ||
-        !GetTextExtentExPointA(measure_dc_, text.c_str(), int(text.size()), width, &fit, nullptr,
+        !GetTextExtentExPointW(measure_dc_, wide.c_str(), int(wide.size()), width, &fit, nullptr,
                                &size)) {
         return text.size();
     }
-    return std::size_t(fit);
+    return narrow(std::wstring_view(wide).substr(0, std::size_t(fit))).size();
 }
 
 void ReadoutPane::place(const WindowLayout& layout, bool shown) {
@@ -154,6 +159,23 @@ void ReadoutPane::scroll_to(int position) {
     InvalidateRect(window_, &r, FALSE);
     UpdateWindow(window_);
     scrolled_ = true;
+}
+
+bool ReadoutPane::on_click(POINT p) {
+    const int problem = shown_ ? problem_at_point(text_, painted_, {view_, top()}, p) : -1;
+    if (problem < 0) {
+        return false;
+    }
+    SetFocus(window_);
+    session_.select_problem(std::size_t(problem));
+    InvalidateRect(window_, nullptr, FALSE); // the selection's outline in the frame
+    UpdateWindow(window_);
+    return true;
+}
+
+std::vector<WindowPlace::Slider> ReadoutPane::problem_places() const {
+    return shown_ ? problem_row_places(window_, text_, lines(), {view_, top()})
+                  : std::vector<WindowPlace::Slider>{};
 }
 
 bool ReadoutPane::take_scrolled() {
@@ -221,8 +243,9 @@ void ReadoutPane::paint(HDC dc, RECT box, const std::vector<PlacedLine>& lines) 
             continue;
         }
         SetTextColor(memory, line.alert ? ALERT_COLOUR : TEXT_COLOUR);
-        TextOutA(memory, view_.x + text_.measures().margin - x0, y - y0, line.text.c_str(),
-                 int(line.text.size()));
+        const std::wstring text = widen(line.text);
+        TextOutW(memory, view_.x + text_.measures().margin - x0, y - y0, text.c_str(),
+                 int(text.size()));
     }
     SelectObject(memory, old_font);
 }

@@ -47,6 +47,11 @@ class ReadoutPane {
     // A scroll bar's message: false when the bar is not the readout's.
     bool on_scroll(HWND bar, WPARAM wp);
     void on_wheel(int delta); // WHEEL_DELTA a notch
+    // A left press at client point `p`: true when it selects a problem of
+    // the list (problem_rows.h), the window then painted afresh.
+    bool on_click(POINT p);
+    // The problems' rows on the screen, for the log.
+    std::vector<WindowPlace::Slider> problem_places() const;
     // The rows of `lines` whose text changed marked for painting, where the
     // view shows them.
     void invalidate_changes(std::vector<PlacedLine> lines);

@@ -5,7 +5,9 @@ panel window of eight of them."""
 import os
 import time
 
-from window_harness import OUTLINE, STEP_TIMEOUT, Failure, count_colour
+from checks import Failure
+from picture_compare import count_colour
+from window_harness import OUTLINE, STEP_TIMEOUT
 
 VEXLO = "Pemry Brannic Vexlo Radar Altimeter"
 FLAPS = "Ferrow_LE_flap_lights"

@@ -29,8 +29,10 @@ import traceback
 
 from PIL import Image
 
-from window_harness import (RUN_WINE, Failure, Wine, Window, XServer, check, own_prefix,
-                            prepare_shared_prefix)
+from checks import Failure, check
+from window_harness import Window
+from wine_prefix import RUN_WINE, Wine, own_prefix, prepare_shared_prefix
+from x_server import XServer
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
                                      ".."))

@@ -1,31 +1,22 @@
-"""gaugeview's live window as the tests see it: the real gaugeview.exe
-under Wine, in an X server of its own (Xvfb), driven with xdotool and
-captured with ImageMagick's import.
+"""gaugeview's live window as the tests see it: one gaugeview --window run
+under Wine (wine_prefix.Wine) on an X server of the tests' own
+(x_server.XServer), driven with xdotool.
 
 A Window reads what the window prints on its console ("window: ...": every
 change it shows, a line for every input it handles) and waits for a line or
 a state there, or polls screenshots until the gauge area equals a headless
 frame; never for a number of passes to go by in some time, as a busy
-machine runs fewer of them. Runs at once each take an X display number of
-their own and each a Wine prefix of its own over one prepared shared one
-(prepare_shared_prefix, made once under a lock).
+machine runs fewer of them.
 """
-import fcntl
-import io
 import os
 import re
-import shutil
 import signal
 import subprocess
 import time
 
-from PIL import Image, ImageChops
-
+from checks import Failure, check
+from picture_compare import count_differences, difference_mask
 from wine_run import TAG, left_running, tagged_processes
-
-ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
-                                     ".."))
-RUN_WINE = os.path.join(ROOT, "scripts", "run-wine.sh")
 
 # The places the window logs at its opening and after each new layout (a
 # resize, a zoom, a scroll, the readout shown or hidden).
@@ -49,221 +40,6 @@ MARGIN = 8  # around the readout's lines
 
 WINDOW_TIMEOUT = 120  # the first window of a Wine server can take a while
 STEP_TIMEOUT = 30
-
-
-class Failure(Exception):
-    pass
-
-
-def check(ok, message):
-    if not ok:
-        raise Failure(message)
-
-
-# ---------------------------------------------------------------- Wine prefixes
-#
-# A Wine prefix is about 600 MB, nearly all of it Wine's own libraries under
-# drive_c, which a run only reads; what a run writes is the registry, in the
-# prefix's top folder. The cases share one prepared prefix's drive_c, and
-# each has a small prefix of its own with a copy of the registry: so each has
-# a Wine server of its own (a server is a prefix's), which it needs, as the
-# programs of one server share one desktop whose foreground window takes the
-# keys, and cases run at once.
-
-REGISTRY = ("system.reg", "user.reg", "userdef.reg", ".update-timestamp")
-
-
-def wine_version():
-    return subprocess.run(["wine", "--version"], capture_output=True, text=True,
-                          timeout=60).stdout.strip()
-
-
-def prepare_shared_prefix(work, exe):
-    """The prepared prefix under `work`, made once: the first case (or the
-    suite's set-up) makes it under a lock, the others wait for it and find it
-    made. One made by another Wine version is made afresh."""
-    os.makedirs(work, exist_ok=True)
-    prefix = os.path.join(work, "wine-prefix")
-    made_by = os.path.join(prefix, "made-by")
-    version = wine_version()
-    with open(os.path.join(work, "wine-prefix.lock"), "w") as lock:
-        fcntl.flock(lock, fcntl.LOCK_EX)
-        try:
-            with open(made_by) as f:
-                if f.read() == version:
-                    return prefix
-        except OSError:
-            pass
-        subprocess.run([RUN_WINE, "--stop", prefix], timeout=120)
-        shutil.rmtree(prefix, ignore_errors=True)
-        env = dict(os.environ, RUN_WINE_LINGER="0")
-        made = subprocess.run([RUN_WINE, prefix, exe, "--help"], env=env, capture_output=True,
-                              text=True, timeout=600)
-        check(made.returncode == 0, f"making the Wine prefix {prefix} failed "
-                                    f"({made.returncode}):\n{made.stdout}{made.stderr}")
-        # The registry is written out when the prefix's server ends.
-        subprocess.run(["wineserver", "-w"], env=dict(env, WINEPREFIX=prefix), timeout=300)
-        for name in REGISTRY:
-            check(os.path.isfile(os.path.join(prefix, name)), f"the new prefix has no {name}")
-        with open(made_by, "w") as f:
-            f.write(version)
-    return prefix
-
-
-def own_prefix(shared, path):
-    """A prefix at `path` of its own registry over the shared drive_c (under
-    2 MB)."""
-    subprocess.run([RUN_WINE, "--stop", path], timeout=120)
-    shutil.rmtree(path, ignore_errors=True)
-    os.makedirs(os.path.join(path, "dosdevices"))
-    for name in REGISTRY:
-        shutil.copy2(os.path.join(shared, name), os.path.join(path, name))
-    os.symlink(os.path.join(shared, "drive_c"), os.path.join(path, "drive_c"))
-    os.symlink("../drive_c", os.path.join(path, "dosdevices", "c:"))
-    os.symlink("/", os.path.join(path, "dosdevices", "z:"))
-    return path
-
-
-# ---------------------------------------------------------------- pictures
-
-def difference_mask(a, b):
-    """An L picture, 255 where `a` and `b` differ in any channel, else 0."""
-    r, g, b_ = ImageChops.difference(a, b).split()
-    return ImageChops.lighter(ImageChops.lighter(r, g), b_).point(lambda v: 255 if v else 0)
-
-
-def count_differences(a, b):
-    if a.size != b.size:
-        return a.size[0] * a.size[1]
-    return difference_mask(a, b).histogram()[255]
-
-
-def count_colour(picture, colour):
-    counts = picture.getcolors(picture.width * picture.height) or []
-    return next((n for n, c in counts if c == colour), 0)
-
-
-# ---------------------------------------------------------------- X and Wine
-
-DEFAULT_DISPLAYS = "71-99"
-
-
-def display_range():
-    text = os.environ.get("GAUGEVIEW_TEST_DISPLAYS", DEFAULT_DISPLAYS)
-    first, _, last = text.partition("-")
-    return range(int(first), int(last or first) + 1)
-
-
-class XServer:
-    """An Xvfb of our own on the first free display number of `displays`
-    (default: the range GAUGEVIEW_TEST_DISPLAYS gives)."""
-
-    def __init__(self, width=1280, height=1024, displays=None):
-        self.process = None
-        self.size = (width, height)
-        self.displays = display_range() if displays is None else displays
-        # More cases may run at once than the range has numbers: wait for one
-        # to come free rather than fail.
-        deadline = time.time() + 240
-        while not self.start(width, height):
-            if time.time() > deadline:
-                raise Failure("no free X display number in "
-                              f"{self.displays[0]}-{self.displays[-1]}")
-            time.sleep(0.5)
-
-    def start(self, width, height):
-        for n in self.displays:
-            if os.path.exists(f"/tmp/.X11-unix/X{n}") or os.path.exists(f"/tmp/.X{n}-lock"):
-                continue
-            # A key held down longer than the autorepeat delay repeats; on
-            # a busy machine xdotool's press and release can lie that far
-            # apart, so the delay is made longer than any test.
-            process = subprocess.Popen(
-                ["Xvfb", f":{n}", "-screen", "0", f"{width}x{height}x24", "-nolisten", "tcp",
-                 "-ardelay", "100000", "-arinterval", "100000"],
-                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            # Another test may have started a server on the same number at
-            # the same moment: ours is the one whose pid the lock file holds.
-            deadline = time.time() + 20
-            owned = False
-            while time.time() < deadline and process.poll() is None:
-                try:
-                    with open(f"/tmp/.X{n}-lock") as lock:
-                        holder = int(lock.read().strip() or 0)
-                except (OSError, ValueError):
-                    holder = 0
-                if holder == process.pid and os.path.exists(f"/tmp/.X11-unix/X{n}"):
-                    owned = True
-                    break
-                if holder not in (0, process.pid):
-                    break
-                time.sleep(0.05)
-            if owned:
-                self.process = process
-                self.display = f":{n}"
-                return True
-            if process.poll() is None:
-                process.kill()
-            process.wait()
-        return False
-
-    def env(self):
-        env = dict(os.environ)
-        env["DISPLAY"] = self.display
-        return env
-
-    def screenshot(self):
-        """The whole screen, as RGB."""
-        data = subprocess.run(["import", "-window", "root", "png:-"], env=self.env(),
-                              capture_output=True, check=True, timeout=60).stdout
-        return Image.open(io.BytesIO(data)).convert("RGB")
-
-    def stop(self):
-        if self.process and self.process.poll() is None:
-            self.process.terminate()
-            try:
-                self.process.wait(10)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
-
-
-class Wine:
-    def __init__(self, prefix, exe):
-        self.prefix = prefix
-        self.exe = exe
-
-    def headless(self, *args, expect=0):
-        """Runs gaugeview without a display; returns its output."""
-        result = subprocess.run([RUN_WINE, self.prefix, self.exe, *args],
-                                capture_output=True, text=True, timeout=300)
-        check(result.returncode == expect,
-              f"headless gaugeview {' '.join(args)} exited with {result.returncode}, "
-              f"expected {expect}:\n{result.stdout}\n{result.stderr}")
-        return result.stdout
-
-    def command(self, *args):
-        """The command line that runs gaugeview with `args`."""
-        return [RUN_WINE, self.prefix, self.exe, *args]
-
-    def stop_server(self):
-        subprocess.run([RUN_WINE, "--stop", self.prefix], timeout=120)
-
-    def temp_copies(self, data):
-        """The files of the prefix's temp folders that hold `data` (a
-        library the window runs from a copy)."""
-        found = []
-        for root, _, files in os.walk(os.path.join(self.prefix, "drive_c", "users")):
-            for name in files:
-                if name.startswith("gaugeview-") and name.endswith(".gau"):
-                    path = os.path.join(root, name)
-                    try:
-                        with open(path, "rb") as f:
-                            if f.read() == data:
-                                found.append(path)
-                    except OSError:
-                        pass  # another case's copy, gone as we looked
-        return found
 
 
 class Window:
@@ -564,44 +340,6 @@ class Window:
             self.process.wait()
         self.out.close()
         self.err.close()
-
-
-# ---------------------------------------------------------------- the readout
-
-
-def check_sliders_shown(w):
-    """Every slider lies in the readout's view, on the screen."""
-    rx, ry, rw, rh = w.readout_view
-    ox, oy = w.origin
-    for name, box in w.sliders.items():
-        check(box is not None, f"the {name} slider is out of view")
-        x, y, width, height = box
-        check(x >= ox + rx and y >= oy + ry and x + width <= ox + rx + rw and
-              y + height <= oy + ry + rh, f"the {name} slider at {box} is not in the readout's "
-                                          f"view {w.readout_view} at {w.origin}")
-
-
-def check_last_readout_line(w):
-    """The readout scrolled to its end shows its last line above the margin
-    at the bottom of its view: the lowest text pixels lie just above it, and
-    below them is only the readout's background."""
-    rx, ry, rw, rh = w.readout_view
-    ox, oy = w.origin
-    deadline = time.time() + STEP_TIMEOUT
-    while True:
-        column = w.screenshot().crop((ox + rx, oy + ry, ox + rx + rw, oy + ry + rh))
-        rows = [y for y in range(rh - 40, rh)
-                if count_colour(column.crop((0, y, rw, y + 1)), TEXT) > 0]
-        margin = column.crop((0, rh - MARGIN, rw, rh))
-        if rows and rh - 20 - MARGIN <= rows[-1] < rh - MARGIN and \
-                count_colour(margin, READOUT_BACKGROUND) == rw * MARGIN:
-            return
-        if time.time() > deadline:
-            column.save(os.path.join(w.work, "readout-end.png"))
-            raise Failure(f"the readout's end: text rows {rows[-3:]} of its {rh} in view, the "
-                          f"last line expected just above the {MARGIN}-pixel margin "
-                          f"(readout-end.png)")
-        time.sleep(0.2)
 
 
 # ---------------------------------------------------------------- files the window follows

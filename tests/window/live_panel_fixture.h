@@ -1,6 +1,7 @@
-// vexlo_folder.h - the files of a live panel's test in a folder of its
-// own: its panel.cfg and background, and the radar altimeter linked in as
-// the one library of that folder.
+// live_panel_fixture.h - the fixture of the live window's panel tests: a
+// panel.cfg and its files written into a temp folder of the test's own,
+// the radar altimeter as the one library of that folder, and a session
+// running the panel window.
 #pragma once
 
 #include <algorithm>
@@ -11,7 +12,7 @@
 #include <vector>
 
 #include "engine/base/file_names.h"
-#include "engine/panel/panel_window.h"
+#include "engine/live/live_panel.h"
 #include "lib/formats/dib_format.h"
 #include "live_session_fixture.h"
 #include "own_temp_path.h"
@@ -71,6 +72,43 @@ class VexloFolder final : public GaugeLibraries {
     const bool& broken_;
     std::shared_ptr<const LoadedModule> module_;
     std::vector<std::string> opened_;
+};
+
+inline constexpr const char* PANEL_HEAD = "[Window Titles]\nWindow00=Test Panel\n[Window00]\n";
+
+class LiveReloadTest : public LiveSessionTest {
+  protected:
+    void start_panel(const std::string& window) {
+        files_.write("panel.cfg", PANEL_HEAD + window);
+        files_.write("Vexlo.gau", "the first build");
+        LivePanelOptions options;
+        options.window = load_panel_window(files_.path("panel.cfg"), "Window00");
+        options.open_libraries = [this]() -> std::unique_ptr<GaugeLibraries> {
+            return std::make_unique<VexloFolder>(files_, broken_);
+        };
+        options.zoom = ZOOM;
+        session_ = std::make_unique<LiveSession>(
+            std::make_unique<LivePanel>(std::move(options), LiveLog(log_file_)), LiveLog(log_file_),
+            time_, ZOOM, RATE);
+        session_->load();
+        session_->opened(WindowPlace{});
+    }
+    // Enough ticks for a rewrite to settle and be taken (two looks).
+    void settle() { ticks(int(3 * FileWatch::LOOK_EVERY_S * RATE) + 1); }
+    double value(const char* variable) const {
+        return session_->view().variable(sim_variable(variable)->token);
+    }
+    std::string refused_line() {
+        for (const std::string& line : log()) {
+            if (line.starts_with("window: reload")) {
+                return line;
+            }
+        }
+        return "";
+    }
+
+    TestFiles files_;
+    bool broken_ = false;
 };
 
 } // namespace gaugeview::testing

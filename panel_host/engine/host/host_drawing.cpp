@@ -1,0 +1,239 @@
+// host_drawing.cpp - the panel host's drawing: the pictures a draw puts on
+// the panel listed from the element tree, compared with the last draw's,
+// and only what differs drawn again; the default panel.
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/host/host_text.h"
+#include "engine/host/needle_dial.h"
+#include "engine/host/panel_host.h"
+#include "engine/pictures/layers.h"
+#include "engine/pictures/turned_rows.h"
+#include "lib/formats/record_limits.h"
+
+namespace gaugeview {
+
+using host_text::address;
+using host_text::hex;
+using host_text::word;
+
+void PanelHost::draw_elements(ElementHeader* root) {
+    record("draw_elements", false, {word(root)});
+    if (!take_root("draw_elements", root)) {
+        return;
+    }
+    if (!installed_) {
+        fault("draw_elements was called before install_elements");
+        return;
+    }
+    // Listed into a buffer kept from pass to pass and swapped with the last
+    // list, room for one picture an element: a long run allocates nothing.
+    std::vector<DrawnPicture>& list = listing_;
+    list.clear();
+    list.reserve(states_.size());
+    list_element(root_, 0, list);
+    // What differs from the last draw: the pictures from the first one that
+    // is not the same (a changed list) or each one that is not (the same
+    // length), where they lay and where they lie. Outside that region every
+    // pixel is drawn by the same pictures in the same order as before.
+    region_.clear();
+    changed_.clear();
+    if (!drawn_known_ || !fault_.empty()) {
+        region_.add(gauge_area());
+    } else if (list.size() == drawn_.size()) {
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            if (!(list[i] == drawn_[i])) {
+                cover(list[i]);
+                cover(drawn_[i]);
+            }
+        }
+    } else {
+        std::size_t first = 0;
+        while (first < list.size() && first < drawn_.size() && list[first] == drawn_[first]) {
+            ++first;
+        }
+        for (std::size_t i = first; i < list.size(); ++i) {
+            cover(list[i]);
+        }
+        for (std::size_t i = first; i < drawn_.size(); ++i) {
+            cover(drawn_[i]);
+        }
+    }
+    drawn_known_ = fault_.empty();
+    drawn_.swap(list);
+    if (region_.empty()) {
+        last_change_.reset();
+        return;
+    }
+    ++redraws_;
+    last_change_.reset();
+    for (const Clip& area : region_.rects()) {
+        pixels_redrawn_ += std::uint64_t(area.x1 - area.x0) * std::uint64_t(area.y1 - area.y0);
+        // A band's rows as they were, to find what the redraw changed.
+        const std::size_t width = std::size_t(area.x1 - area.x0);
+        for (int y = area.y0; y < area.y1; ++y) {
+            std::memcpy(&before_[std::size_t(y - area.y0) * width], panel_picture_.row(y) + area.x0,
+                        width * sizeof(Pixel));
+        }
+        if (alone_) {
+            fill_area(panel_picture_, area, UNDRAWN);
+        } else {
+            copy_area(panel_picture_, background_, area);
+        }
+        for (const DrawnPicture& d : drawn_) {
+            if (empty(intersection(d.bounds, area))) {
+                continue;
+            }
+            if (d.turned) {
+                draw_turned_rows(panel_picture_, *d.picture, *d.rows, d.transparent, area);
+            } else {
+                draw_straight(panel_picture_, *d.picture, d.x, d.y, d.transparent, area);
+            }
+        }
+        note_changed(area);
+    }
+}
+
+void PanelHost::note_changed(Clip area) {
+    // Runs of changed pixels, row by row; a run ends at a gap this wide, so
+    // the two edges of a turned needle's hub are told apart from its middle.
+    constexpr int GAP = 12;
+    const int width = area.x1 - area.x0;
+    for (int y = area.y0; y < area.y1; ++y) {
+        const Pixel* now = panel_picture_.row(y) + area.x0;
+        const Pixel* was = &before_[std::size_t(y - area.y0) * std::size_t(width)];
+        int x = 0;
+        while (x < width) {
+            x += same_pixels(now + x, was + x, width - x);
+            if (x == width) {
+                break;
+            }
+            const int begin = x;
+            int end = x + 1;
+            for (++x; x < width && x - end < GAP; ++x) {
+                if (now[x] != was[x]) {
+                    end = x + 1;
+                }
+            }
+            x = end;
+            const Clip changed{area.x0 + begin, y, area.x0 + end, y + 1};
+            changed_.add(changed);
+            last_change_ = last_change_ ? bounding(*last_change_, changed) : changed;
+            changes_ = bounding(changes_, changed);
+        }
+    }
+}
+
+void PanelHost::cover(const DrawnPicture& d) {
+    if (d.turned) {
+        add_turned_cover(region_, *d.rows, d.bounds);
+    } else {
+        region_.add(d.bounds);
+    }
+}
+
+bool PanelHost::DrawnPicture::operator==(const DrawnPicture& other) const {
+    // The turn bit for bit: a NaN is the same turn as itself.
+    return picture == other.picture && x == other.x && y == other.y && pivot_x == other.pivot_x &&
+           pivot_y == other.pivot_y && std::memcmp(&turn, &other.turn, sizeof turn) == 0 &&
+           turned == other.turned && transparent == other.transparent;
+}
+
+void PanelHost::list_element(ElementHeader* element, int depth, std::vector<DrawnPicture>& list) {
+    ElementState* state = state_of(element);
+    if (state == nullptr) {
+        fault("the element tree changed: " + address(element) + " was not in it at load");
+        return;
+    }
+    if ((element->image_flags & NOT_DRAWN) != 0) {
+        return;
+    }
+    const Picture* picture = picture_for(element->bitmap_id);
+    if (picture == nullptr) {
+        fault("an element now names bitmap " + hex(element->bitmap_id) +
+              ", which was not loaded with the gauge");
+        return;
+    }
+    const bool transparent = (element->image_flags & TRANSPARENT_BIT) != 0;
+    const Clip clip = gauge_area();
+    // Places and pivots are whatever the library holds, anywhere in 32 bits:
+    // work the position out in 64 bits and leave out what cannot reach the
+    // gauge, so the drawing routines only ever see coordinates near the picture.
+    const bool needle = element->kind == ELEMENT_NEEDLE;
+    const std::int64_t x =
+        std::int64_t(gauge_x_) + element->place_x - (needle ? 0 : element->pivot_x);
+    const std::int64_t y =
+        std::int64_t(gauge_y_) + element->place_y - (needle ? 0 : element->pivot_y);
+    // A needle turns about its place; its pivot lies in its bitmap (checked at
+    // load), so no pixel of it lies further out than the bitmap's two sides.
+    const std::int64_t reach = needle ? std::int64_t(picture->width()) + picture->height() : 0;
+    const bool reaches_gauge = x - reach < clip.x1 && x + picture->width() + reach > clip.x0 &&
+                               y - reach < clip.y1 && y + picture->height() + reach > clip.y0;
+    if (needle && !pivot_in_bitmap(*element, *picture)) {
+        fault("a needle's pivot now lies outside its bitmap " + hex(element->bitmap_id));
+        return;
+    }
+    if (reaches_gauge) {
+        DrawnPicture d;
+        d.picture = picture;
+        d.x = int(x);
+        d.y = int(y);
+        d.transparent = transparent;
+        if (needle) {
+            d.turned = true;
+            d.pivot_x = element->pivot_x;
+            d.pivot_y = element->pivot_y;
+            d.turn = turn_for_direction(state->reading.direction);
+            // The same needle as the last draw listed here reaches what it
+            // reached then: its rows are worked out only when it has moved.
+            const std::size_t at = list.size();
+            ElementState& kept = *state;
+            if (at < drawn_.size() && drawn_[at] == d &&
+                drawn_[at].rows == &kept.rows[kept.shown_rows]) {
+                d.rows = drawn_[at].rows;
+            } else {
+                kept.shown_rows ^= 1;
+                kept.rows[kept.shown_rows].reset(*picture, d.x, d.y, d.pivot_x, d.pivot_y, d.turn,
+                                                 transparent);
+                d.rows = &kept.rows[kept.shown_rows];
+            }
+            d.bounds = intersection(d.rows->box(), clip);
+        } else {
+            d.bounds = intersection(
+                Clip{d.x, d.y, int(std::min<std::int64_t>(x + picture->width(), clip.x1)),
+                     int(std::min<std::int64_t>(y + picture->height(), clip.y1))},
+                clip);
+        }
+        list.push_back(d);
+    }
+    if (element->children != nullptr && depth < record_limits::TREE_DEPTH) {
+        for (ElementHeader** child = element->children; *child != nullptr; ++child) {
+            list_element(*child, depth + 1, list);
+            if (!fault_.empty()) {
+                return;
+            }
+        }
+    }
+}
+
+// ------------------------------------------------------------ the default panel
+
+Picture default_panel(int width, int height) {
+    constexpr Pixel BASE = rgb(128, 128, 128);
+    constexpr Pixel LINE = rgb(120, 120, 120);
+    constexpr Pixel MAJOR = rgb(110, 110, 110);
+    Picture panel(width, height, BASE);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            if (x % 50 == 0 || y % 50 == 0) {
+                panel.at(x, y) = MAJOR;
+            } else if (x % 10 == 0 || y % 10 == 0) {
+                panel.at(x, y) = LINE;
+            }
+        }
+    }
+    return panel;
+}
+
+} // namespace gaugeview
