@@ -103,8 +103,7 @@ LRESULT GaugeWindow::handle(UINT msg, WPARAM wp, LPARAM lp) {
         if (readout_on_ && readout_.on_click({short(LOWORD(lp)), short(HIWORD(lp))})) {
             return 0; // a problem's row selects it
         }
-        frame_.on_mouse(msg, lp);
-        return 0;
+        [[fallthrough]];
     case WM_LBUTTONUP:
     case WM_RBUTTONDOWN:
     case WM_MOUSEMOVE:
