@@ -37,6 +37,7 @@
 #include "win/host_report.h"
 #include "win/live_opener.h"
 #include "win/live_window.h"
+#include "win/panel_edit_cli.h"
 #include "win/panel_window_cli.h"
 
 namespace {
@@ -453,6 +454,11 @@ int host_main(std::vector<std::string> words) {
                 return run_empty_window(words[0]);
             }
             words = window_words(words);
+        }
+        if (wants_panel_edit(words)) {
+            const int status = run_panel_edit(words, stdout, stderr);
+            std::fflush(nullptr);
+            return status;
         }
         if (wants_panel_window(words)) {
             const int status = run_panel_window(words);

@@ -41,14 +41,6 @@ std::string_view last_part(std::string_view path) {
     return part;
 }
 
-void remove_file(const std::string& path) {
-#ifdef _WIN32
-    _wremove(widen(path).c_str());
-#else
-    std::remove(path.c_str());
-#endif
-}
-
 bool make_one_folder(const std::string& path, std::string& why) {
 #ifdef _WIN32
     if (CreateDirectoryW(widen(path).c_str(), nullptr) != 0) {
@@ -74,6 +66,14 @@ bool make_one_folder(const std::string& path, std::string& why) {
 }
 
 } // namespace
+
+void remove_file(const std::string& path) {
+#ifdef _WIN32
+    _wremove(widen(path).c_str());
+#else
+    std::remove(path.c_str());
+#endif
+}
 
 std::string errno_reason(int error) {
     const char* text = std::strerror(error);

@@ -83,6 +83,9 @@ class FileWriter {
     std::FILE* file_ = nullptr;
 };
 
+// Removes a file, whatever became of it.
+void remove_file(const std::string& path);
+
 // Creates the folder and any missing folders above it; throws FileError with
 // the system's reason when it cannot, or when the path names a file.
 void make_folders(const std::string& path);

@@ -15,6 +15,7 @@
 #include "../engine/base/exit_status.h"
 #include "../engine/base/file_names.h"
 #include "../engine/base/panel_pace.h"
+#include "../engine/live/gauge_catalogue.h"
 #include "../engine/live/panel_shows.h"
 #include "../engine/options/shared_options.h"
 #include "../engine/panel/gauge_places.h"
@@ -377,6 +378,7 @@ std::unique_ptr<LiveView> live_panel_view(const LivePanelFiles& files, const Pan
     source->open_libraries = [folder, folder_shown]() -> std::unique_ptr<GaugeLibraries> {
         return std::make_unique<FolderLibraries>(folder, folder_shown, true);
     };
+    source->list_libraries = [folder] { return gauge_library_names(folder); };
     if (files.view) {
         refuse_unusable_name(*files.view, "the outside view");
         source->view = read_bmp(*files.view);

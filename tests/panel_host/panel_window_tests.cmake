@@ -23,3 +23,9 @@ wine_test(gaugeview_panel_screen
             ${PROJECT_SOURCE_DIR} ${prefix} ${GAUGEVIEW_EXE} ${DIST_DIR}
             ${CMAKE_CURRENT_BINARY_DIR}/panel_screen)
 set_tests_properties(gaugeview_panel_screen PROPERTIES TIMEOUT 600)
+
+wine_test(gaugeview_panel_edit
+    COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/panel_edit_test.py
+            ${PROJECT_SOURCE_DIR} ${prefix} ${GAUGEVIEW_EXE} ${DIST_DIR}
+            ${CMAKE_CURRENT_BINARY_DIR}/panel_edit)
+set_tests_properties(gaugeview_panel_edit PROPERTIES TIMEOUT 600)

@@ -47,6 +47,8 @@ class Recorder final : public CommandTarget {
     void toggle_pause() override { calls.push_back("pause"); }
     void step() override { calls.push_back("step"); }
     void restart() override { calls.push_back("restart"); }
+    void toggle_layout() override { calls.push_back("layout"); }
+    bool layout_on() const override { return on; }
     void nudge(const SimVariable& variable, double step) override {
         char text[64];
         std::snprintf(text, sizeof text, "%s %+g", variable.name, step);
@@ -102,6 +104,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, KeyRuns, ::testing::Values(
     KeyCase{KEY_MINUS,     false, false, "zoom -1"},
     KeyCase{KEY_PAD_MINUS, false, false, "zoom -1"},
     KeyCase{KEY_F2,        false, false, "readout"},
+    KeyCase{KEY_F3,        false, false, "layout"},
     KeyCase{KEY_F1,        false, false, "keys"},
     KeyCase{KEY_SPACE,     false, true,  "pause"},
     KeyCase{KEY_N,         false, true,  "step"},
@@ -163,7 +166,7 @@ TEST(WindowCommands, TheMenusReadAsTheyAlwaysDid) {
         {"&Copy frame\tCtrl+C"},
         {"Zoom &in\t+", "Zoom &out\t-", "&Fit to window\tCtrl+F", "-", "&Mouse-area outlines\tO",
          "&Readout\tF2", "-", "Screen &640 x 480", "Screen &800 x 600", "Screen &1024 x 768",
-         "Screen 1280 x 10&24"},
+         "Screen 1280 x 10&24", "-", "&Layout mode\tF3"},
         {"Window &1\tShift+1", "Window &2\tShift+2", "Window &3\tShift+3", "Window &4\tShift+4",
          "Window &5\tShift+5", "Window &6\tShift+6", "Window &7\tShift+7", "Window &8\tShift+8",
          "Window &9\tShift+9", "-", "This window &alone"},

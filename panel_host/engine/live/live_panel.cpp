@@ -56,6 +56,7 @@ void LivePanel::load() {
     Opened opened = open(window_);
     check_zoom(*opened.running);
     start(std::move(opened));
+    take_up_layout();
 }
 
 void LivePanel::start(Opened opened) {
@@ -85,11 +86,17 @@ void LivePanel::start(Opened opened) {
 // What it lacks from the start (a library never found) does not hold it
 // back: it is drawn as its outline, as at the first load.
 std::optional<std::string> LivePanel::reload() {
+    if (layout_) {
+        return reload_laid_out();
+    }
+    return replace_with([&] { return load_panel_window(window_->cfg_file, window_->section); });
+}
+
+std::optional<std::string> LivePanel::replace_with(const std::function<PanelWindow()>& read) {
     refused_files_.clear();
     Opened fresh;
     try {
-        fresh = open(std::make_shared<const PanelWindow>(
-            load_panel_window(window_->cfg_file, window_->section)));
+        fresh = open(std::make_shared<const PanelWindow>(read()));
         check_zoom(*fresh.running);
     } catch (const std::exception& error) {
         if (fresh.running) {
@@ -195,15 +202,17 @@ const Picture* LivePanel::frame() const {
 
 // Its name in the panel.cfg, or its section and the panel.cfg's file name.
 std::string LivePanel::title() const {
+    // Unsaved changes of the layout show as a star.
+    const char* star = layout_ && layout_->modified() ? " *" : "";
     if (window_->title) {
-        return formats::escaped_controls(*window_->title);
+        return formats::escaped_controls(*window_->title) + star;
     }
     std::string file = window_->cfg_file;
     const auto slash = file.find_last_of("/\\");
     if (slash != std::string::npos) {
         file = file.substr(slash + 1);
     }
-    return "[" + window_->section + "] of " + file;
+    return "[" + window_->section + "] of " + file + star;
 }
 
 void LivePanel::log_places() const {
@@ -323,6 +332,12 @@ std::vector<std::string> LivePanel::about_lines() const {
 
 std::vector<std::vector<ReadoutLine>> LivePanel::gauge_blocks() const {
     std::vector<std::vector<ReadoutLine>> blocks;
+    if (layout_) {
+        blocks.emplace_back();
+        for (const std::string& line : layout_->readout()) {
+            blocks.back().push_back({line, line == layout_->problem()});
+        }
+    }
     const auto& gauges = running_->gauges();
     blocks_.resize(gauges.size());
     for (std::size_t i = 0; i < gauges.size(); ++i) {

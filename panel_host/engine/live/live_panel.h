@@ -9,6 +9,8 @@
 #include <memory>
 
 #include "engine/live/block_memo.h"
+#include "engine/live/layout_editor.h"
+#include "engine/live/layout_surface.h"
 #include "engine/live/live_view.h"
 #include "engine/live/panel_shows.h"
 #include "engine/panel/panel_window.h"
@@ -23,7 +25,7 @@ struct LivePanelOptions {
     ScreenSize screen = DEFAULT_LIVE_SCREEN;   // the whole screen it goes back to
 };
 
-class LivePanel final : public LiveView {
+class LivePanel final : public LiveView, private LayoutSurface {
   public:
     LivePanel(LivePanelOptions options, LiveLog log);
     ~LivePanel() override;
@@ -51,6 +53,11 @@ class LivePanel final : public LiveView {
 
     double variable(std::uint32_t token) const override;
     void set_variable(std::uint32_t token, double value) override;
+
+    // The layout mode (live_panel_layout.cpp): its editor on the panel.cfg
+    // the window runs, the window's gauges its surface.
+    LayoutEditor* layout() override { return layout_.get(); }
+    std::optional<std::string> set_layout(bool on) override;
 
     std::vector<Outline> outlines() const override;
     std::string size_line(int zoom) const override;
@@ -87,6 +94,28 @@ class LivePanel final : public LiveView {
     void report_problems();
     static std::string name_of(const WindowGauge& gauge);
 
+    // The surface the layout mode lays out.
+    const std::string& cfg_file() const override { return window_->cfg_file; }
+    const std::string& section() const override { return window_->section; }
+    int window_width() const override;
+    int window_height() const override;
+    int pixel_of(int unit) const override;
+    int unit_of(int pixel) const override;
+    std::vector<GaugeBox> boxes() const override;
+    void place(std::size_t index, int x, int y, int width, int height, bool sized) override;
+    std::optional<std::string> rebuild(const std::string& text) override;
+    std::vector<CatalogueEntry> catalogue(int side) const override;
+    // Runs the panel read from its file (or text) in place of the running
+    // one when it has lost nothing; the message when it has, or cannot run.
+    std::optional<std::string> replace_with(const std::function<PanelWindow()>& read);
+    // A reload while the layout mode is on: none for the layout's own save,
+    // refused over unsaved changes (the window asks the user), else the file
+    // read afresh into the window and the layout alike.
+    std::optional<std::string> reload_laid_out();
+    // A layout's journal left by a host that went down: the layout mode on
+    // again with its changes.
+    void take_up_layout();
+
     LivePanelOptions options_;
     std::shared_ptr<const PanelWindow> window_;
     std::unique_ptr<GaugeLibraries> libraries_;
@@ -96,6 +125,7 @@ class LivePanel final : public LiveView {
     bool problems_ = false; // a gauge was not drawn or faulted, since the panel was loaded
     std::vector<GaugeLogState> logged_;
     mutable std::vector<BlockMemo> blocks_; // each gauge's readout block
+    std::unique_ptr<LayoutEditor> layout_;  // while the layout mode is on
 };
 
 } // namespace gaugeview

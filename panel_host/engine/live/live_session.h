@@ -160,6 +160,7 @@ class LiveSession {
     int finish();
 
     const LiveView& view() const { return *view_; }
+    LiveView& view() { return *view_; }
     // The files a rewrite of which reloads the view (none before the window opens).
     std::vector<std::string> watched_files() const {
         return watch_ ? watch_->files() : std::vector<std::string>{};

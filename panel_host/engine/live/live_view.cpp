@@ -161,4 +161,12 @@ std::vector<Clip> LiveView::take_changes() {
     return changes;
 }
 
+std::optional<std::string> LiveView::set_layout(bool on) {
+    if (!on) {
+        return std::nullopt;
+    }
+    return std::string("the layout mode lays out one panel window: open a panel.cfg (Ctrl+P), and "
+                       "on its whole screen choose Window, This window alone");
+}
+
 } // namespace gaugeview

@@ -24,6 +24,7 @@
 namespace gaugeview {
 
 struct Scenario;
+class LayoutEditor;
 
 // The "window: ..." lines on the console, and problems on the error output
 // after what the console holds.
@@ -121,6 +122,11 @@ class LiveView {
 
     virtual double variable(std::uint32_t token) const = 0;
     virtual void set_variable(std::uint32_t token, double value) = 0;
+
+    // The layout mode, a panel window's: its editor while it is on.
+    virtual LayoutEditor* layout() { return nullptr; }
+    // Turns it on or off; the message when it cannot be turned on.
+    virtual std::optional<std::string> set_layout(bool on);
 
     virtual std::vector<Outline> outlines() const = 0;
     // The readout: the frame's size line, the word for a running view, two

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/panel/panel_window.h"
 #include "engine/panel/screen_layout.h"
@@ -46,6 +47,9 @@ struct PanelSource {
     // The panel's gauge libraries, opened afresh for each start, each from
     // a copy of its own so that a build can overwrite the file.
     std::function<std::unique_ptr<GaugeLibraries>()> open_libraries;
+    // The names of the libraries the Gauges folder holds, for the layout's
+    // gauge list (none when not given).
+    std::function<std::vector<std::string>()> list_libraries;
     std::optional<Picture> view; // behind the whole screen; none: a plain sky and ground
     std::FILE* trace = nullptr;
     int zoom = 1; // the zoom the first frame is checked against

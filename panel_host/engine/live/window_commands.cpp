@@ -123,6 +123,9 @@ constexpr WindowCommand COMMANDS[] = {
      .run = call<&T::toggle_readout>, .checked = &T::readout_shown, .checked_while = "shown"},
     screen_row<0>("Screen &640 x 480"), screen_row<1>("Screen &800 x 600"),
     screen_row<2>("Screen &1024 x 768"), screen_row<3>("Screen 1280 x 10&24"),
+    {.menu = Menu::view, .separated = true, .label = "&Layout mode", .keys = {plain(KEY_F3)},
+     .hint = "layout", .about = "move and size a panel window's gauges, saved to its panel.cfg",
+     .run = call<&T::toggle_layout>, .checked = &T::layout_on, .checked_while = "on"},
 
     window_row<0>("Window &1", KEY_1), window_row<1>("Window &2", KEY_2),
     window_row<2>("Window &3", KEY_3), window_row<3>("Window &4", KEY_4),

@@ -41,6 +41,9 @@ class CommandTarget {
     virtual void toggle_pause() = 0;
     virtual void step() = 0;
     virtual void restart() = 0;
+    // The layout mode of a panel window (its own keys are its own).
+    virtual void toggle_layout() = 0;
+    virtual bool layout_on() const = 0;
     // A variable moved by `step` (feet for a length, units otherwise).
     virtual void nudge(const SimVariable& variable, double step) = 0;
     // The windows of a whole panel, by number (0 for Window00): opened or

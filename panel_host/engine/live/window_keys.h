@@ -45,6 +45,7 @@ inline constexpr Key KEY_PAD_PLUS  {0x6B, "keypad +"};
 inline constexpr Key KEY_PAD_MINUS {0x6D, "keypad -"};
 inline constexpr Key KEY_F1        {0x70, "F1"};
 inline constexpr Key KEY_F2        {0x71, "F2"};
+inline constexpr Key KEY_F3        {0x72, "F3"};
 inline constexpr Key KEY_F5        {0x74, "F5"};
 inline constexpr Key KEY_PLUS      {0xBB, "+"};
 inline constexpr Key KEY_MINUS     {0xBD, "-"};

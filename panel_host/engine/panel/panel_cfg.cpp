@@ -345,6 +345,22 @@ PanelWindow parse_panel_window(std::string_view text, const std::string& cfg_fil
     return std::move(r.window);
 }
 
+std::string_view panel_cfg_without_byte_order_mark(std::string_view text) {
+    return without_byte_order_mark(text);
+}
+
+std::string_view take_panel_cfg_line(std::string_view& text) {
+    return take_line(text);
+}
+
+std::string_view panel_cfg_line_content(std::string_view raw) {
+    return without_comment(raw);
+}
+
+std::optional<std::string_view> panel_gauge_key_digits(std::string_view key) {
+    return gauge_digits(key);
+}
+
 InputFile panel_cfg_file(const std::string& path) {
     try {
         return InputFile::check(path, "the panel.cfg", MAX_CFG_BYTES);

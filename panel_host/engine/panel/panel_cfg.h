@@ -103,4 +103,16 @@ struct PanelCfgNames {
 };
 PanelCfgNames read_panel_cfg_names(std::string_view text);
 
+// The reader's own steps, for what edits a panel.cfg in place and must find
+// the bytes of a line just where the reader found them.
+//
+// The text without a UTF-8 byte-order mark at its start.
+std::string_view panel_cfg_without_byte_order_mark(std::string_view text);
+// Takes the next line off the text, without its end (CR LF, LF or CR).
+std::string_view take_panel_cfg_line(std::string_view& text);
+// A line as read: its comment and outer spaces removed (a view into it).
+std::string_view panel_cfg_line_content(std::string_view raw);
+// The digits of a gaugeNN key ("gauge" in any case, then digits).
+std::optional<std::string_view> panel_gauge_key_digits(std::string_view key);
+
 } // namespace gaugeview

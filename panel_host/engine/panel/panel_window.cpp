@@ -48,37 +48,6 @@ std::string background_label(const PanelWindow& window) {
                              : std::string("NO BACKGROUND");
 }
 
-Clip WindowGauge::place() const {
-    const auto end = [](int from, int size) {
-        return int(std::min<std::int64_t>(std::int64_t(from) + size, INT32_MAX));
-    };
-    return Clip{x, y, end(x, width), end(y, height)};
-}
-
-bool WindowGauge::gauge_point(int wx, int wy, int& gx, int& gy) const {
-    const std::int64_t dx = std::int64_t(wx) - x;
-    const std::int64_t dy = std::int64_t(wy) - y;
-    if (dx < 0 || dy < 0 || dx >= width || dy >= height || native_width <= 0 ||
-        native_height <= 0) {
-        return false;
-    }
-    // As draw_scaled picks the pixel it shows.
-    gx = int(dx * native_width / width);
-    gy = int(dy * native_height / height);
-    return true;
-}
-
-std::pair<int, int> WindowGauge::window_span(int from, int to, bool horizontal) const {
-    const std::int64_t drawn = horizontal ? width : height;
-    const std::int64_t native = horizontal ? native_width : native_height;
-    if (native <= 0) {
-        return {from, to};
-    }
-    // The first window pixel whose gauge pixel is at or past `g`.
-    const auto first = [&](std::int64_t g) { return int((g * drawn + native - 1) / native); };
-    return {first(from), first(to)};
-}
-
 RunningWindow::RunningWindow(const PanelWindow& window, GaugeLibraries& libraries, std::FILE* trace)
     : window_(window), trace_(trace) {
     std::string background_problem;
@@ -351,6 +320,27 @@ void RunningWindow::compose() {
             }
         }
     }
+    show_changes();
+}
+
+void RunningWindow::place(std::size_t index, int x, int y, int width, int height, bool sized) {
+    WindowGauge& g = gauges_.at(index);
+    changed_.clear();
+    mark(g.place());
+    g.unit_x = x;
+    g.unit_y = y;
+    g.unit_width = width;
+    g.unit_height = height;
+    g.x = units_.pixel(x);
+    g.y = units_.pixel(y);
+    g.width = units_.span(x, width);
+    g.height = units_.span(y, height);
+    g.resized = g.module != nullptr && (g.width != g.native_width || g.height != g.native_height);
+    g.sized = sized;
+    g.outline = Picture(); // drawn again at the new place when it is shown
+    g.shown = nullptr;
+    band_gauges_.clear();
+    mark(g.place());
     show_changes();
 }
 

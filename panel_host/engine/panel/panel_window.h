@@ -83,7 +83,8 @@ struct WindowGauge {
 
     bool running() const { return host != nullptr && !faulted; }
     Clip place() const; // where it is drawn on the window
-    bool scaled() const { return line->width.has_value() || resized; }
+    bool scaled() const { return line->width.has_value() || resized || sized; }
+    bool sized = false; // given a size since its line was read (RunningWindow::place)
     // The gauge pixel shown at window pixel (wx, wy), scaled back as the
     // drawing scales; false outside the gauge's place.
     bool gauge_point(int wx, int wy, int& gx, int& gy) const;
@@ -123,6 +124,11 @@ class RunningWindow {
     void pass();    // each running gauge's update, then compose()
     void compose(); // each gauge's draw routine, the window composed where they changed
     void stop();    // kill each installed gauge, module stop once a library
+    // Draws gauge `index` at another place and size, in the window's units
+    // (`sized`: as a line with a size is drawn), running on as it was; the
+    // window is composed again where it lay and where it lies now
+    // (changed()).
+    void place(std::size_t index, int x, int y, int width, int height, bool sized);
 
     const PanelWindow& window() const { return window_; }
     const Picture& frame() const { return frame_; }

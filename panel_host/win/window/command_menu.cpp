@@ -15,7 +15,7 @@ static_assert(KEY_SPACE.code == VK_SPACE && KEY_PAGE_UP.code == VK_PRIOR &&
               KEY_RIGHT.code == VK_RIGHT && KEY_DOWN.code == VK_DOWN &&
               KEY_ESCAPE.code == VK_ESCAPE && KEY_PAD_PLUS.code == VK_ADD &&
               KEY_PAD_MINUS.code == VK_SUBTRACT && KEY_F1.code == VK_F1 && KEY_F2.code == VK_F2 &&
-              KEY_F5.code == VK_F5 && KEY_PLUS.code == VK_OEM_PLUS &&
+              KEY_F3.code == VK_F3 && KEY_F5.code == VK_F5 && KEY_PLUS.code == VK_OEM_PLUS &&
               KEY_MINUS.code == VK_OEM_MINUS && KEY_PERIOD.code == VK_OEM_PERIOD);
 
 bool state(const CommandTarget& target, WindowCommand::State query, bool otherwise) {

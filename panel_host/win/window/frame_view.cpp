@@ -149,6 +149,11 @@ void FrameView::invalidate_changes() {
     }
 }
 
+void FrameView::invalidate_all() {
+    const RECT shown = rect(view_);
+    InvalidateRect(window_, &shown, FALSE);
+}
+
 void FrameView::paint(HDC dc, RECT box, HFONT font) const {
     const Picture* frame = session_.view().frame();
     RECT part;
@@ -189,6 +194,12 @@ void FrameView::paint(HDC dc, RECT box, HFONT font) const {
         SetStretchBltMode(dc, COLORONCOLOR);
         StretchDIBits(dc, left, top, width, height, fx0, 0, fx1 - fx0, fy1 - fy0, frame->row(fy0),
                       &info, DIB_RGB_COLORS, SRCCOPY);
+        if (overlay_) {
+            POINT origin;
+            SetViewportOrgEx(dc, left, top, &origin);
+            overlay_(dc, x0, y0, z);
+            SetViewportOrgEx(dc, origin.x, origin.y, nullptr);
+        }
     } else if (OffscreenPaint paint(buffer_, dc, left, top, width, height); paint.dc() != nullptr) {
         HDC memory = paint.dc();
         SetStretchBltMode(memory, COLORONCOLOR);
@@ -207,6 +218,9 @@ void FrameView::paint(HDC dc, RECT box, HFONT font) const {
         DeleteObject(brush);
         if (selected) {
             paint_selection(memory, *selected, z, x0, y0);
+        }
+        if (overlay_) {
+            overlay_(memory, x0, y0, z);
         }
     }
     RestoreDC(dc, saved);

@@ -7,6 +7,8 @@
 
 #include <windows.h>
 
+#include <functional>
+
 #include "../../engine/live/live_session.h"
 #include "../../engine/live/window_layout.h"
 #include "offscreen_paint.h"
@@ -37,6 +39,16 @@ class FrameView {
     // The parts of the frame the passes drew anew, marked for painting
     // where the view shows them.
     void invalidate_changes();
+    // The whole view marked for painting.
+    void invalidate_all();
+    // A mouse message's point as a pixel of the gauge area, (-1, -1) off
+    // the view.
+    POINT point_of(LPARAM lp) const { return gauge_point(short(LOWORD(lp)), short(HIWORD(lp))); }
+    // Drawn over the frame's part after it: the DC, the gauge area's pixel
+    // at the DC's (0, 0), the zoom.
+    void set_overlay(std::function<void(HDC, int, int, int)> overlay) {
+        overlay_ = std::move(overlay);
+    }
     // The frame's part in `box` (client pixels).
     void paint(HDC dc, RECT box, HFONT font) const;
 
@@ -60,6 +72,7 @@ class FrameView {
     int scroll_x_ = 0, scroll_y_ = 0; // the gauge area's pixel at the view's top-left
     bool scrolled_ = false;
     mutable PaintBuffer buffer_; // what paint() paints in before the window
+    std::function<void(HDC, int, int, int)> overlay_;
 };
 
 } // namespace gaugeview

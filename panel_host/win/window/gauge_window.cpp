@@ -23,7 +23,8 @@ constexpr COLORREF BACKGROUND_COLOUR = RGB(128, 128, 128); // beside a frame sma
 } // namespace
 
 GaugeWindow::GaugeWindow(LiveSession& session, bool as_left)
-    : session_(session), habits_(session, as_left), frame_(session), readout_(session) {}
+    : session_(session), habits_(session, as_left), frame_(session),
+      layout_mode_(session, frame_, [this] { repaint(); }), readout_(session) {}
 
 GaugeWindow::~GaugeWindow() {
     session_.on_change({});
@@ -48,6 +49,9 @@ void GaugeWindow::create() {
         throw HostError("cannot open a window (is there a display?)");
     }
     frame_.create(hwnd_, instance_);
+    layout_mode_.set_window(hwnd_);
+    frame_.set_overlay(
+        [this](HDC dc, int x0, int y0, int z) { layout_mode_.paint(dc, x0, y0, z); });
     readout_.create(hwnd_, instance_);
     controls_made_ = true;
     if (const int dpi = window_dpi(hwnd_); dpi != dpi_) {
@@ -277,6 +281,9 @@ void GaugeWindow::fit_zoom() {
 }
 
 void GaugeWindow::open_by_dialog(FileKind kind) {
+    if (!layout_mode_.may_leave("opening another file")) {
+        return;
+    }
     const auto chosen = choose_file(hwnd_, session_, kind, habits_.dialog_folder(kind));
     take_escape();
     if (chosen) {

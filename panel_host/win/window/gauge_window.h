@@ -19,6 +19,7 @@
 #include "command_menu.h"
 #include "dialogs.h"
 #include "frame_view.h"
+#include "layout_mode.h"
 #include "readout_pane.h"
 #include "window_habits.h"
 
@@ -42,10 +43,18 @@ class GaugeWindow final : public CommandTarget {
     // Opens a file as a drop does, remembered as recent when it opens.
     void open(const std::string& path) { habits_.open(path); }
     std::vector<std::string> recent_files() const override { return habits_.recent_files(); }
-    void open_recent(std::size_t index) override { habits_.open_recent(index); }
+    void open_recent(std::size_t index) override {
+        if (layout_mode_.may_leave("opening another file")) {
+            habits_.open_recent(index);
+        }
+    }
     void register_open_with() override { habits_.register_open_with(); }
     void unregister_open_with() override { habits_.unregister_open_with(); }
-    void reload() override { session_.reload(); }
+    void reload() override {
+        if (layout_mode_.may_leave("reloading")) {
+            session_.reload();
+        }
+    }
     void save_frame() override { session_.save_frame(); }
     void copy_frame() override;
     void toggle_recording() override { session_.toggle_recording(); }
@@ -81,6 +90,8 @@ class GaugeWindow final : public CommandTarget {
     void toggle_alone() override { session_.toggle_alone(); }
     bool alone_shown() const override { return session_.shows_alone(); }
     bool panel_shown() const override { return session_.shows_panel(); }
+    void toggle_layout() override { layout_mode_.toggle(); }
+    bool layout_on() const override { return layout_mode_.on(); }
     void nudge(const SimVariable& variable, double step) override {
         session_.nudge(variable, step);
     }
@@ -120,6 +131,7 @@ class GaugeWindow final : public CommandTarget {
     LiveSession& session_;
     WindowHabits habits_;
     FrameView frame_;
+    LayoutMode layout_mode_;
     ReadoutPane readout_;
     CommandMenu menu_;
     HWND hwnd_ = nullptr;

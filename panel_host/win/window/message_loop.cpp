@@ -73,6 +73,9 @@ LRESULT GaugeWindow::handle(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_ERASEBKGND:
         return 1;
     case WM_KEYDOWN:
+        if (layout_mode_.on_key(wp)) {
+            return 0;
+        }
         // Esc closes the window only as a fresh press in it: not the Esc
         // that closed a menu or a dialog, still down, nor its repeats.
         if (wp == VK_ESCAPE && (escape_taken_ || (lp & (1 << 30)) != 0)) {
@@ -100,27 +103,36 @@ LRESULT GaugeWindow::handle(UINT msg, WPARAM wp, LPARAM lp) {
         if (readout_on_ && readout_.on_click({short(LOWORD(lp)), short(HIWORD(lp))})) {
             return 0; // a problem's row selects it
         }
-        frame_.on_mouse(msg, lp);
-        return 0;
+        [[fallthrough]];
     case WM_LBUTTONUP:
     case WM_RBUTTONDOWN:
     case WM_MOUSEMOVE:
     case WM_CAPTURECHANGED:
-        frame_.on_mouse(msg, lp);
+        if (!layout_mode_.on_mouse(msg, wp, lp)) {
+            frame_.on_mouse(msg, lp);
+        }
         return 0;
     case WM_SETCURSOR:
         if (LOWORD(lp) == HTCLIENT && reinterpret_cast<HWND>(wp) == hwnd_) {
+            if (layout_mode_.on()) {
+                SetCursor(LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_SIZEALL)));
+                return TRUE;
+            }
             frame_.set_cursor();
             return TRUE;
         }
         break;
     case WM_DROPFILES:
         if (const auto file = dropped_file(reinterpret_cast<HDROP>(wp), session_)) {
-            habits_.open(*file);
+            if (layout_mode_.may_leave("opening another file")) {
+                habits_.open(*file);
+            }
         }
         return 0;
     case WM_CLOSE:
-        on_close();
+        if (layout_mode_.may_leave("closing")) {
+            on_close();
+        }
         return 0;
     case WM_DESTROY:
         KillTimer(hwnd_, TICK_TIMER);
@@ -149,6 +161,7 @@ void GaugeWindow::on_tick() {
     ticking_ = true;
     session_.tick();
     ticking_ = false;
+    layout_mode_.on_tick();
     arm_tick();
 }
 
