@@ -77,7 +77,7 @@ void LivePanel::place(std::size_t index, int x, int y, int width, int height, bo
         return;
     }
     running_->place(index, x, y, width, height, sized);
-    note_changes();
+    frame_changed(running_->changed());
 }
 
 std::optional<std::string> LivePanel::rebuild(const std::string& text) {
