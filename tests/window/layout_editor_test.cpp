@@ -39,11 +39,14 @@ class LayoutEditorTest : public LiveSessionTest {
     std::unique_ptr<LiveView> panel_view() {
         LivePanelOptions options;
         options.window = load_panel_window(files_.path("panel.cfg"), "Window00");
-        options.open_libraries = [this]() -> std::unique_ptr<GaugeLibraries> {
+        auto source = std::make_shared<PanelSource>();
+        source->cfg_file = files_.path("panel.cfg");
+        source->open_libraries = [this]() -> std::unique_ptr<GaugeLibraries> {
             return std::make_unique<VexloFolder>(files_, broken_);
         };
-        options.list_libraries = [] { return std::vector<std::string>{"Vexlo", "Missing"}; };
-        options.zoom = ZOOM;
+        source->list_libraries = [] { return std::vector<std::string>{"Vexlo", "Missing"}; };
+        source->zoom = ZOOM;
+        options.source = std::move(source);
         return std::make_unique<LivePanel>(std::move(options), LiveLog(log_file_));
     }
     LayoutEditor& open(const std::string& text) {
