@@ -8,7 +8,6 @@ Its command line, and how a case runs, waits and keeps its folder:
 tests/support/python/window_case.py.
 """
 
-import glob
 import os
 import re
 import subprocess
@@ -34,25 +33,18 @@ PANEL = ("// laid out by hand\r\n[Window Titles]\r\nWindow00=Main Panel\r\n\r\n"
 TITLE = "Main Panel"
 
 
-def drop_journals(c, cfg):
-    """The layout journal of `cfg` a run of this case that failed left in
-    the Wine prefix's temp folder, where the window would take its changes
-    up; a journal's first line names its panel.cfg, so that the journals
-    of the cases running beside this one stay."""
-    pattern = os.path.join(os.path.abspath(c.args.work), "*", "drive_c", "users", "*", "Temp",
-                           "gaugeview-layout-*.journal")
-    for journal in glob.glob(pattern):
-        try:
-            with open(journal, "rb") as f:
-                if f.readline().rstrip(b"\n") == cfg.encode():
-                    os.remove(journal)
-        except FileNotFoundError:
-            pass  # dropped as we looked
+def drop_journals(cfg):
+    """The layout journal beside `cfg` that a failed run of this case left,
+    where the window would take its changes up."""
+    try:
+        os.remove(cfg + ".layout-journal")
+    except FileNotFoundError:
+        pass
 
 
 def layout_window(c, name, zoom=1):
     cfg = demo_background_cfg(c, name, "")
-    drop_journals(c, cfg)
+    drop_journals(cfg)
     with open(cfg, "wb") as f:
         f.write(PANEL.encode())
     w = c.window(name, ["--panel-cfg", cfg, "--window-section", "Window00", "--gauges",
@@ -221,7 +213,7 @@ def case_layout_host_down(c):
     changes and their history, which then save as made."""
     told = "hostile_exit_when_told_update"
     cfg, _, gauges, library = host_down.hostile_panel(c, "host_down", c.fixture(told + ".gau"))
-    drop_journals(c, cfg)
+    drop_journals(cfg)
     text = host_down.HOSTILE_PANEL.replace(host_down.HOSTILE, told)
     with open(cfg, "w") as f:
         f.write(text)
@@ -245,12 +237,14 @@ def case_layout_host_down(c):
         pass  # the hostile gauge ends its host at its next update
     w.wait_log(r"window: layout mode on: the unsaved changes of .* taken up from its journal",
                WINDOW_TIMEOUT, since=since)
+    check(os.path.exists(cfg + ".layout-journal"), "no journal beside the panel.cfg")
     os.remove(signal)
     w.wait_open(title + " *")  # unsaved changes
     w.key("ctrl+z", r"window: layout: undo: ")
     got = saved(w, cfg)
     check(got == text.replace("gauge00=ferrow_LE_lights, 300, 80",
                               "gauge00=ferrow_LE_lights, 310, 80"), f"the file saved:\n{got}")
+    check(not os.path.exists(cfg + ".layout-journal"), "the journal left once saved")
     w.close(1)  # the hostile gauge listed as not drawn
 
 

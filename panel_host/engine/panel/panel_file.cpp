@@ -15,26 +15,12 @@ namespace {
 
 constexpr std::size_t MAX_JOURNAL_BYTES = 256u << 20;
 
-// FNV-1a, 64 bits: a name for the journal from the panel.cfg's path.
-std::uint64_t name_hash(std::string_view text) {
-    std::uint64_t h = 0xCBF29CE484222325ull;
-    for (const char c : text) {
-        h = (h ^ static_cast<unsigned char>(c)) * 0x100000001B3ull;
-    }
-    return h;
-}
-
 } // namespace
 
+// Beside the panel.cfg, where the user keeps it: the journal is written in
+// the one folder the user named, like the backup and the file being saved.
 std::string PanelFile::journal_path(const std::string& path) {
-    std::error_code error;
-    const std::filesystem::path whole = std::filesystem::absolute(file_path(path), error);
-    char name[64];
-    std::snprintf(
-        name, sizeof name, "gaugeview-layout-%016llx.journal",
-        static_cast<unsigned long long>(name_hash(shown(error ? file_path(path) : whole))));
-    const std::filesystem::path folder = std::filesystem::temp_directory_path(error);
-    return shown((error ? std::filesystem::path(".") : folder) / name);
+    return path + JOURNAL_SUFFIX;
 }
 
 bool PanelFile::has_journal(const std::string& path) {

@@ -17,8 +17,7 @@
 namespace gaugeview {
 
 // The edits and their history are kept in a journal outside the process
-// (a file of the user's temp folder, named from the panel.cfg's path) as
-// they are made, and dropped once saved or given up: a process that ends
+// (`<panel.cfg>.layout-journal`, beside it) as they are made, and dropped once saved or given up: a process that ends
 // before either leaves the journal, and the next PanelFile of that file
 // takes it up again, when the disk still holds what it was made on.
 class PanelFile {
@@ -33,6 +32,7 @@ class PanelFile {
     // Whether a journal of the file's is there.
     static bool has_journal(const std::string& path);
     // The journal's file for a panel.cfg.
+    static constexpr const char* JOURNAL_SUFFIX = ".layout-journal";
     static std::string journal_path(const std::string& path);
     // Whether this one took up the edits of a journal.
     bool restored() const { return restored_; }
