@@ -16,8 +16,8 @@
 #include "engine/live/gauge_catalogue.h"
 #include "engine/live/layout_editor.h"
 #include "engine/live/live_panel.h"
-#include "live_session_fixture.h"
 #include "live_panel_fixture.h"
+#include "live_session_fixture.h"
 
 namespace gaugeview {
 namespace {

@@ -17,9 +17,9 @@
 namespace gaugeview {
 
 // The edits and their history are kept in a journal outside the process
-// (`<panel.cfg>.layout-journal`, beside it) as they are made, and dropped once saved or given up: a process that ends
-// before either leaves the journal, and the next PanelFile of that file
-// takes it up again, when the disk still holds what it was made on.
+// (`<panel.cfg>.layout-journal`, beside it) as they are made, and dropped once saved or given up: a
+// process that ends before either leaves the journal, and the next PanelFile of that file takes it
+// up again, when the disk still holds what it was made on.
 class PanelFile {
   public:
     // Reads the file; throws PanelCfgError when it cannot be. `journalled`:
