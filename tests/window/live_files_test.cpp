@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/host/sim_variables.h"
 #include "engine/live/live_empty.h"
 #include "engine/live/live_gauge.h"
 #include "engine/pictures/png_io.h"
@@ -141,7 +142,7 @@ TEST_F(LiveFilesTest, RecordingWritesEachPassDrawnAsAFrameOfTheGif) {
     log();
     session_->close();
     EXPECT_EQ(log(), (std::vector<std::string>{"window: recorded " +
-                                               in_folder("recording-002.gif") + " (1 frames)"}));
+                                               in_folder("recording-002.gif") + " (1 frame)"}));
 }
 
 TEST_F(LiveFilesTest, ARecordingStopsAtItsLimitAndIsWritten) {
@@ -256,6 +257,9 @@ TEST_F(LiveFilesTest, AScenarioPlaysOnTheGaugeOpen) {
     const Readout empty = session_->readout();
     ASSERT_EQ(empty.head.size(), 2u);
     EXPECT_TRUE(empty.head[1].alert);
+    // The empty window's sliders keep their labels.
+    ASSERT_EQ(empty.slider_labels.size(), sim_variables().size());
+    EXPECT_EQ(empty.slider_labels[0], slider_label(sim_variables()[0], 0.0));
 }
 
 // The window writes a scenario's frames into its pictures folder (or

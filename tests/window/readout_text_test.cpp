@@ -108,10 +108,15 @@ TEST(ReadoutText, PlacesTheHeadTheSlidersTheGaugesAndTheKeys) {
     EXPECT_EQ(text.height(lines), lines.back().y + LINE + READOUT_MARGIN);
 }
 
-TEST(ReadoutText, WithoutAGaugeOnlyTheHeadIsShownAboveTheSliders) {
+TEST(ReadoutText, WithoutAGaugeTheHeadAndTheSlidersLabelsAreShown) {
     const ReadoutText text(LINE, fixed_fit);
     const std::vector<PlacedLine> lines = text.lay_out(readout_of({"nothing is open"}, false));
-    ASSERT_EQ(lines.size(), 1u);
+    ASSERT_EQ(lines.size(), 1 + sim_variables().size());
+    EXPECT_EQ(lines[0].text, "nothing is open");
+    // The sliders stand in the empty window too, each with its label.
+    for (std::size_t i = 0; i < sim_variables().size(); ++i) {
+        EXPECT_EQ(lines[1 + i], (PlacedLine{text.slider_y(i), sim_variables()[i].name, false}));
+    }
     // The readout still reaches below the sliders' rows, which stay in place.
     EXPECT_EQ(text.height(lines), text.slider_y(sim_variables().size() - 1) + LINE + SLIDER_HEIGHT +
                                       4 + 4 + READOUT_MARGIN);

@@ -273,7 +273,7 @@ def case_record_gif(c):
     w.key("n", r"window: stepped to pass")
     w.close(0)
     w.wait_log(rf"window: recorded {re.escape(os.path.join(pictures, 'recording-002.gif'))} "
-               r"\(1 frames\)")
+               r"\(1 frame\)")
 
 
 if __name__ == "__main__":

@@ -3,6 +3,8 @@
 
 #include "live_session.h"
 
+#include "engine/base/counted.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -191,7 +193,8 @@ bool LiveSession::release() {
     }
     left_down_ = false;
     if (held_actions_ > 0) {
-        log_.say("held for %ld passes: mouse list entry %d", held_actions_, held_entry_);
+        log_.say("held for %s: mouse list entry %d",
+                 counted(held_actions_, "pass", "passes").c_str(), held_entry_);
     }
     // The last line of a click: a script waits for it before its next input.
     log_.say("left button released");
@@ -438,8 +441,9 @@ void LiveSession::finish_recording() {
         const std::string name = picture_name(pictures_, "recording", ".gif");
         const Animation& animation = recorded.animation();
         write_gif(name, animation.width(), animation.height(), animation.gif_frames());
-        log_.say("recorded %s (%d frames)", name.c_str(), frames);
-        notify(formatted("recorded %d frames", frames) +
+        const std::string kept = counted(frames, "frame", "frames");
+        log_.say("recorded %s (%s)", name.c_str(), kept.c_str());
+        notify("recorded " + kept +
                    (recorded.full() ? " (stopped: " + *recorded.full() + ")" : "") + ": " + name,
                recorded.full().has_value());
     } catch (const std::exception& error) {
@@ -513,13 +517,14 @@ void LiveSession::close() {
 int LiveSession::finish() {
     const double running = clock_.running_time();
     const double rate = running > 0 ? clock_.timer_passes() / running : 0.0;
-    log_.say("closed after %ld passes, %.2f s running: %.2f passes a second held (asked %d), %ld "
+    log_.say("closed after %s, %.2f s running: %.2f passes a second held (asked %d), %ld "
              "dropped; the passes of a tick with their draw and the paint took %.3f ms on "
-             "average, %.3f ms at most; %ld frames shown (%.2f a second), %ld passes not shown",
-             clock_.passes(), running, rate, clock_.rate(), clock_.dropped(),
-             1000.0 * clock_.tick_cost_mean(), 1000.0 * clock_.tick_cost_max(),
-             clock_.frames_shown(), running > 0 ? clock_.frames_shown() / running : 0.0,
-             passes_not_shown_);
+             "average, %.3f ms at most; %s shown (%.2f a second), %s not shown",
+             counted(clock_.passes(), "pass", "passes").c_str(), running, rate, clock_.rate(),
+             clock_.dropped(), 1000.0 * clock_.tick_cost_mean(), 1000.0 * clock_.tick_cost_max(),
+             counted(clock_.frames_shown(), "frame", "frames").c_str(),
+             running > 0 ? clock_.frames_shown() / running : 0.0,
+             counted(passes_not_shown_, "pass", "passes").c_str());
     const bool stopped = view_->stopped();
     view_->closing();
     view_->unload();
@@ -555,8 +560,12 @@ Readout LiveSession::readout() const {
         stopped ? ReadoutLine{"stopped: " + view_->stop_message(), true} : notice_;
     if (recording_ && !stopped) {
         stop_line.text =
-            formatted("recording GIF: %d frames (Ctrl+G stops)", recording_->frames()) +
+            "recording GIF: " + counted(recording_->frames(), "frame", "frames") +
+            " (Ctrl+G stops)" +
             (notice_.text.empty() ? "" : "; " + notice_.text);
+    }
+    for (const SimVariable& v : sim_variables()) {
+        r.slider_labels.push_back(slider_label(v, view_->variable(v.token)));
     }
     if (!view_->loaded()) {
         r.head = {{"nothing loaded: File, Open (Ctrl+O a gauge, Ctrl+P a panel.cfg), or drop "
@@ -569,16 +578,13 @@ Readout LiveSession::readout() const {
     r.head = {{view_->title()},
               {view_->size_line(zoom_)},
               {formatted("pass %ld, %.1f passes a second (pace %d), %.1f frames shown a "
-                         "second, %ld passes not shown  %s",
+                         "second, %s not shown  %s",
                          view_->passes(), clock_.pace_held(), clock_.rate(), clock_.frames_held(),
-                         passes_not_shown_, state)},
+                         counted(passes_not_shown_, "pass", "passes").c_str(), state)},
               {about.at(0)},
               {about.at(1)},
               stop_line};
     r.controls = true;
-    for (const SimVariable& v : sim_variables()) {
-        r.slider_labels.push_back(slider_label(v, view_->variable(v.token)));
-    }
     r.gauges = view_->gauge_blocks();
     r.not_drawn = view_->not_drawn_lines();
     r.mouse = mouse_line();

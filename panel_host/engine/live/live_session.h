@@ -25,7 +25,7 @@ namespace gaugeview {
 // What the readout shows, top to bottom.
 struct Readout {
     std::vector<ReadoutLine> head;          // HEAD_LINES lines, or two when nothing is loaded
-    bool controls = false;                  // the sliders and what follows are shown
+    bool controls = false;                  // the gauges' lines and what follows are shown
     std::vector<std::string> slider_labels; // one per sim_variables() row
     std::vector<std::vector<ReadoutLine>> gauges;
     std::vector<ReadoutLine> not_drawn;

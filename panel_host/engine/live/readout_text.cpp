@@ -118,11 +118,12 @@ std::vector<PlacedLine> ReadoutText::lay_out(const Readout& readout) const {
         put(readout.problems[i].text, readout.problems[i].alert, int(i) - 1);
     }
     head = false;
+    // The sliders stand in every window, a loaded one or not: so do their labels.
+    for (std::size_t i = 0; i < slider_y_.size() && i < readout.slider_labels.size(); ++i) {
+        y = slider_y_[i];
+        put(readout.slider_labels[i]);
+    }
     if (readout.controls) {
-        for (std::size_t i = 0; i < slider_y_.size() && i < readout.slider_labels.size(); ++i) {
-            y = slider_y_[i];
-            put(readout.slider_labels[i]);
-        }
         y = gauge_lines_y_;
         for (std::size_t n = 0; n < readout.gauges.size(); ++n) {
             for (const ReadoutLine& line : readout.gauges[n]) {
