@@ -246,8 +246,8 @@ gaugeview_case(panel_cfg_device_out 2
 
 # The GIF of --animate: a path outside ASCII (and an extension in capitals),
 # a device, a write that fails.
-gaugeview_case(gif_chinese 0 --stdout "animation: 1 passes drawn, 1 kept"
-    --stdout "wrote ${inputs}/飞机/帧.GIF: 1 frames" --file ${inputs}/飞机/帧.GIF
+gaugeview_case(gif_chinese 0 --stdout "animation: 1 pass drawn, 1 kept"
+    --stdout "wrote ${inputs}/飞机/帧.GIF: 1 frame," --file ${inputs}/飞机/帧.GIF
     -- ${V} bom.txt --animate ${inputs}/飞机/帧.GIF)
 gaugeview_case(gif_device 2 --message "com2.gif: cannot use this name for the animation"
     -- ${V} bom.txt --animate com2.gif)
@@ -302,11 +302,11 @@ gaugeview_case(scenario_junk 2
     -- ${V} junk.txt)
 gaugeview_case(scenario_empty 0
     --message "gaugeview: warning: empty.txt holds no commands (it is empty or all comments): it checked nothing"
-    -- ${V} empty.txt)
+    --not "expectations met" --not "states no expectations" -- ${V} empty.txt)
 gaugeview_case(scenario_comments_only 0 --message "comments.txt holds no commands" -- ${V} comments.txt)
 gaugeview_case(scenario_no_expectations 0
     --message "gaugeview: warning: no_expectations.txt states no expectations: it checked nothing (look at its frames)"
-    -- ${V} no_expectations.txt)
+    --not "expectations met" -- ${V} no_expectations.txt)
 gaugeview_case(scenario_before_library 2
     --message "draw.txt: not a gauge library: it is a text file (the gauge library comes first on the command line, then the scenario)"
     --not "draw.txt:1" -- draw.txt ${V})

@@ -2,7 +2,9 @@
 
 #include "live_gauge.h"
 
+#include "engine/base/counted.h"
 #include "engine/base/exit_status.h"
+#include "engine/scenario/run_report.h"
 #include "lib/formats/text_escape.h"
 
 namespace gaugeview {
@@ -176,10 +178,9 @@ bool LiveGauge::scenario_pass() {
     scenario_done_ = true;
     if (options_.scenario) {
         const RunResult& r = player_->result();
-        std::fprintf(log_.out(), "%s: %d of %d expectations met, %d frame%s written\n",
-                     scenario_.file.c_str(), r.expectations - r.failures, r.expectations, r.frames,
-                     r.frames == 1 ? "" : "s");
-        log_.say("scenario finished after %.2f s (%ld passes)", time_.now() - loaded_at_, passes_);
+        std::fprintf(log_.out(), "%s\n", scenario_summary(scenario_.file, r).c_str());
+        log_.say("scenario finished after %.2f s (%s)", time_.now() - loaded_at_,
+                 counted(passes_, "pass", "passes").c_str());
     }
     return false;
 }

@@ -2,6 +2,7 @@
 
 #include "run_report.h"
 
+#include "engine/base/counted.h"
 #include "engine/pictures/gif_file.h"
 
 namespace gaugeview {
@@ -15,7 +16,8 @@ bool write_animation(const PassRecorder& recorder, const std::string& path,
         return false;
     }
     const int frames = int(animation.frames().size());
-    std::fprintf(log, "animation: %d passes drawn, %d kept\n", recorder.passes(), frames);
+    std::fprintf(log, "animation: %s drawn, %d kept\n",
+                 counted(recorder.passes(), "pass", "passes").c_str(), frames);
     write_gif(path, animation.width(), animation.height(), animation.gif_frames());
     const int n = animation.every();
     const char* suffix = n % 100 / 10 == 1 ? "th"
@@ -24,22 +26,31 @@ bool write_animation(const PassRecorder& recorder, const std::string& path,
                          : n % 10 == 3     ? "rd"
                                            : "th";
     const std::string which = n == 1 ? "every" : "every " + std::to_string(n) + suffix;
-    std::fprintf(log, "wrote %s: %d frames, %d by %d pixels, %s pass at %d passes a second\n",
-                 path.c_str(), frames, animation.width(), animation.height(), which.c_str(),
+    std::fprintf(log, "wrote %s: %s, %d by %d pixels, %s pass at %d passes a second\n",
+                 path.c_str(), counted(frames, "frame", "frames").c_str(), animation.width(), animation.height(), which.c_str(),
                  PANEL_PASSES_PER_SECOND);
     return true;
 }
 
+std::string scenario_summary(const std::string& file, const RunResult& result) {
+    if (result.expectations == 0) {
+        return file + " states no expectations: it checked nothing" +
+               (result.frames > 0 ? " (look at its frames)" : "");
+    }
+    return file + ": " + std::to_string(result.expectations - result.failures) + " of " +
+           std::to_string(result.expectations) + " expectations met, " +
+           counted(result.frames, "frame", "frames") + " written";
+}
+
 void report_scenario(const Scenario& scenario, const RunResult& result, std::FILE* log,
                      std::FILE* errors) {
-    std::fprintf(log, "%s: %d of %d expectations met, %d frame%s written\n", scenario.file.c_str(),
-                 result.expectations - result.failures, result.expectations, result.frames,
-                 result.frames == 1 ? "" : "s");
-    if (result.expectations == 0 && !scenario.commands.empty()) {
+    if (result.expectations > 0) {
+        std::fprintf(log, "%s\n", scenario_summary(scenario.file, result).c_str());
+    } else if (!scenario.commands.empty()) {
+        // An empty scenario has had its own warning when it was read.
         std::fflush(log);
-        std::fprintf(errors,
-                     "gaugeview: warning: %s states no expectations: it checked nothing%s\n",
-                     scenario.file.c_str(), result.frames > 0 ? " (look at its frames)" : "");
+        std::fprintf(errors, "gaugeview: warning: %s\n",
+                     scenario_summary(scenario.file, result).c_str());
     }
 }
 

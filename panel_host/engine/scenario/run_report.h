@@ -17,8 +17,12 @@ namespace gaugeview {
 bool write_animation(const PassRecorder& recorder, const std::string& path,
                      const std::string& scenario_file, std::FILE* log, std::FILE* errors);
 
-// "<scenario>: n of m expectations met, k frames written", and the warning
-// for a scenario with commands but no expectation.
+// "<scenario>: n of m expectations met, k frames written"; for a scenario
+// that states no expectation, the warning that it checked nothing instead.
+std::string scenario_summary(const std::string& file, const RunResult& result);
+
+// The summary on `log`, or the warning on `errors` for a scenario with
+// commands but no expectation (an empty one was warned of when read).
 void report_scenario(const Scenario& scenario, const RunResult& result, std::FILE* log,
                      std::FILE* errors);
 
