@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/panel/panel_cfg.h"
+#include "engine/panel/screen_cfg.h"
 
 namespace gaugeview {
 namespace {
@@ -229,6 +230,41 @@ TEST(PanelCfg, OneNumberTwiceAndNoSuchSection) {
         ADD_FAILURE() << "no error";
     } catch (const PanelCfgError& e) {
         EXPECT_STREQ(e.what(), "p.cfg: no section [Window1]");
+    }
+}
+
+// A file with nothing to read is said to be empty, by the window's reader
+// and the screen's alike; one with a line of its own is not.
+TEST(PanelCfg, AnEmptyFileIsSaidToBeEmpty) {
+    const std::string tail = ": a panel.cfg names its windows in sections such as [Window00]";
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"no bytes", "", "p.cfg: the file is empty" + tail},
+        {"blank lines and comments",
+         "\xEF\xBB\xBF\r\n  \n; a comment\r// another\n\t\n",
+         "p.cfg: the file is empty (it holds only blank lines and comments)" + tail},
+        {"a byte-order mark alone", "\xEF\xBB\xBF",
+         "p.cfg: the file is empty (it holds only blank lines and comments)" + tail},
+        {"a line of another section", "; panel\n[Window01]\n", "p.cfg: no section [Window00]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        try {
+            parse_panel_window(c.text, "p.cfg", "Window00");
+            ADD_FAILURE() << "no error";
+        } catch (const PanelCfgError& e) {
+            EXPECT_EQ(e.what(), c.message);
+        }
+        try {
+            parse_panel_screen(c.text, "p.cfg");
+            ADD_FAILURE() << "no error";
+        } catch (const PanelCfgError& e) {
+            EXPECT_EQ(std::string(e.what()).substr(0, c.message.size()), c.message);
+        }
     }
 }
 

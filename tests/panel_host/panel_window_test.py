@@ -452,6 +452,12 @@ class BadInput(unittest.TestCase):
              "unknown option --at with --panel-cfg"),
             (["--panel-cfg"], "--panel-cfg needs a value"),
         ]
+        for name, text in [("empty.cfg", b""), ("comments.cfg", b"; nothing yet\r\n\r\n")]:
+            with open(scratch(name), "wb") as f:
+                f.write(text)
+            cases.append((["--panel-cfg", scratch(name), "--gauges", DIST],
+                          scratch(name) + ": the file is empty" +
+                          (" (it holds only blank lines" if text else ": a panel.cfg names")))
         for args, message in cases:
             with self.subTest(args=args):
                 if os.path.exists(out):

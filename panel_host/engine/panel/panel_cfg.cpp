@@ -329,6 +329,7 @@ PanelWindow parse_panel_window(std::string_view text, const std::string& cfg_fil
     SectionReading r;
     r.window.cfg_file = cfg_file;
     r.window.section = section;
+    const std::string_view whole = text;
     text = without_byte_order_mark(text);
     while (!text.empty()) {
         const std::string_view raw = take_line(text);
@@ -336,6 +337,7 @@ PanelWindow parse_panel_window(std::string_view text, const std::string& cfg_fil
         read_line(r, without_comment(raw));
     }
     if (!r.found) {
+        refuse_empty_panel_cfg(whole, cfg_file);
         throw PanelCfgError(cfg_file + ": no section [" + section + "]");
     }
     std::stable_sort(
@@ -343,6 +345,19 @@ PanelWindow parse_panel_window(std::string_view text, const std::string& cfg_fil
         [](const PanelGaugeLine& a, const PanelGaugeLine& b) { return a.number < b.number; });
     warn_of_gaps(r.window);
     return std::move(r.window);
+}
+
+void refuse_empty_panel_cfg(std::string_view text, const std::string& cfg_file) {
+    const bool no_bytes = text.empty();
+    text = without_byte_order_mark(text);
+    while (!text.empty()) {
+        if (!without_comment(take_line(text)).empty()) {
+            return;
+        }
+    }
+    throw PanelCfgError(cfg_file + ": the file is empty" +
+                        (no_bytes ? "" : " (it holds only blank lines and comments)") +
+                        ": a panel.cfg names its windows in sections such as [Window00]");
 }
 
 std::string_view panel_cfg_without_byte_order_mark(std::string_view text) {

@@ -103,6 +103,10 @@ struct PanelCfgNames {
 };
 PanelCfgNames read_panel_cfg_names(std::string_view text);
 
+// Throws PanelCfgError "<cfg_file>: the file is empty ..." for a text of no
+// bytes or of blank lines and comments only, which names no section at all.
+void refuse_empty_panel_cfg(std::string_view text, const std::string& cfg_file);
+
 // The reader's own steps, for what edits a panel.cfg in place and must find
 // the bytes of a line just where the reader found them.
 //

@@ -39,6 +39,7 @@ PanelScreenCfg parse_panel_screen(std::string_view text, const std::string& cfg_
     screen.cfg_file = cfg_file;
     const PanelCfgNames names = read_panel_cfg_names(text);
     if (find(names.sections, 0) == nullptr) {
+        refuse_empty_panel_cfg(text, cfg_file);
         throw PanelCfgError(cfg_file + ": no section [Window00]: the simulator's first window, "
                                        "the main panel, is [Window00]");
     }
