@@ -101,6 +101,40 @@ TEST_F(LiveFilesTest, AFrameThatCannotBeSavedIsShownAndTheGaugeRunsOn) {
                             "with --pictures <folder>");
 }
 
+// Record GIF into a folder that cannot hold it is refused when it starts,
+// with the reason, and nothing records.
+TEST_F(LiveFilesTest, ARecordingIntoAnUnusableFolderIsRefusedAtItsStart) {
+    start();
+    ticks(2);
+    const std::string file = write("a file", "not a folder");
+    struct Case {
+        std::string folder;
+        std::string message;
+    };
+    const Case cases[] = {
+        {file, "window: not recording: " + file},
+        {file + "/below", "window: not recording: " + file},
+        {"", "window: not recording: no Pictures folder to write into: give one with "
+             "--pictures <folder>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        session_->set_pictures_folder(c.folder);
+        log();
+        EXPECT_FALSE(session_->toggle_recording());
+        const std::vector<std::string> lines = log();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].rfind(c.message, 0), 0u) << lines[0];
+        const Readout r = session_->readout();
+        EXPECT_TRUE(r.head.back().alert);
+        EXPECT_EQ(r.head.back().text.rfind("not recording: ", 0), 0u) << r.head.back().text;
+        // Nothing records while the passes run on.
+        ticks(2);
+        EXPECT_EQ(session_->readout().head.back().text.find("recording GIF"), std::string::npos);
+    }
+    EXPECT_EQ(std::filesystem::file_size(file), std::string("not a folder").size());
+}
+
 // Each pass drawn while it records is a frame, at zoom 1, shown at the
 // panel's pace; the GIF read back by giflib's decoder shows the frames.
 TEST_F(LiveFilesTest, RecordingWritesEachPassDrawnAsAFrameOfTheGif) {

@@ -420,6 +420,15 @@ bool LiveSession::toggle_recording() {
         log_.say("not recording: nothing is loaded");
         notify("not recording: nothing is loaded", true);
     } else {
+        // A folder the GIF cannot go into refuses the recording now, not
+        // when it stops; the name itself is taken when it is written.
+        try {
+            picture_name(pictures_, "recording", ".gif");
+        } catch (const std::exception& error) {
+            log_.say("not recording: %s", user_message(error).c_str());
+            notify("not recording: " + user_message(error), true);
+            return false;
+        }
         recording_.emplace();
         log_.say("recording GIF");
         after_change();
