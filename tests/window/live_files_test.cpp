@@ -101,6 +101,25 @@ TEST_F(LiveFilesTest, AFrameThatCannotBeSavedIsShownAndTheGaugeRunsOn) {
                             "with --pictures <folder>");
 }
 
+// The window says where its pictures go, in the log when it opens and on
+// the readout's last line, and that there is nowhere when there is no folder.
+TEST_F(LiveFilesTest, TheWindowSaysWhereItsPicturesGo) {
+    start();
+    const std::string pictures = in_folder("Pictures/gaugeview");
+    for (const auto& [folder, line] :
+         {std::pair{pictures, "pictures: Save frame and Record GIF write into " + pictures},
+          std::pair{std::string(),
+                    std::string("pictures: none (no Pictures folder; give one with --pictures)")}}) {
+        session_->set_pictures_folder(folder);
+        log();
+        session_->opened(WindowPlace{});
+        const std::vector<std::string> lines = log();
+        EXPECT_NE(std::find(lines.begin(), lines.end(), "window: " + line), lines.end()) << line;
+        EXPECT_EQ(session_->readout().pictures, line);
+    }
+    EXPECT_FALSE(std::filesystem::exists(pictures)); // said, not made
+}
+
 // Record GIF into a folder that cannot hold it is refused when it starts,
 // with the reason, and nothing records.
 TEST_F(LiveFilesTest, ARecordingIntoAnUnusableFolderIsRefusedAtItsStart) {

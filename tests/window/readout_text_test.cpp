@@ -72,6 +72,7 @@ Readout readout_of(std::vector<std::string> head, bool controls) {
     }
     r.gauges = {{{"first gauge", false}}, {{"second gauge", true}}};
     r.mouse = "mouse: no click yet";
+    r.pictures = "pictures: into P";
     return r;
 }
 
@@ -101,6 +102,8 @@ TEST(ReadoutText, PlacesTheHeadTheSlidersTheGaugesAndTheKeys) {
     EXPECT_EQ(lines[gauges + 3].y, lines[gauges + 2].y + LINE + LINE / 2);
     EXPECT_EQ(lines[gauges + 3].text.substr(0, 6), "keys: ");
     EXPECT_GT(lines.size(), gauges + 4);
+    // The pictures' folder on the last row, just below the keys.
+    EXPECT_EQ(lines.back().text, "pictures: into P");
     for (std::size_t i = gauges + 3; i < lines.size(); ++i) {
         EXPECT_LE(int(lines[i].text.size()) * LETTER, COLUMN) << lines[i].text;
         EXPECT_EQ(lines[i].y, lines[gauges + 3].y + int(i - gauges - 3) * LINE);

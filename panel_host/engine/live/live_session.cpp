@@ -38,6 +38,7 @@ void LiveSession::opened(const WindowPlace& place) {
              place.client_height, frame_w_ * zoom_, frame_h_ * zoom_, frame_w_, frame_h_, zoom_,
              view_->place_x(), view_->place_y(), place.readout_x, place.readout_y, clock_.rate());
     view_->log_places();
+    log_.say("%s", pictures_line().c_str());
     follow_problems();
     log_places(place);
     view_->log_changes();
@@ -562,6 +563,11 @@ std::string LiveSession::mouse_line() const {
     return formatted("mouse: (%d, %d) reached entry %d", c.x, c.y, c.entry);
 }
 
+std::string LiveSession::pictures_line() const {
+    return pictures_.empty() ? "pictures: none (no Pictures folder; give one with --pictures)"
+                             : "pictures: Save frame and Record GIF write into " + pictures_;
+}
+
 Readout LiveSession::readout() const {
     Readout r;
     const bool stopped = view_->stopped();
@@ -597,6 +603,7 @@ Readout LiveSession::readout() const {
     r.gauges = view_->gauge_blocks();
     r.not_drawn = view_->not_drawn_lines();
     r.mouse = mouse_line();
+    r.pictures = pictures_line();
     r.problems = problem_lines();
     return r;
 }

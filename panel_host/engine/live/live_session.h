@@ -30,6 +30,7 @@ struct Readout {
     std::vector<std::vector<ReadoutLine>> gauges;
     std::vector<ReadoutLine> not_drawn;
     std::string mouse;
+    std::string pictures; // where Save frame and Record GIF write, below the keys
     // The problems of what is open: a heading with their count, then a
     // row each (problem_list.h); none when there are none.
     std::vector<ReadoutLine> problems;
@@ -199,6 +200,7 @@ class LiveSession {
     void show(bool redraw); // the repaint and the log, the frame drawn afresh first
     void set_variable(const SimVariable& variable, double value, const char* how);
     std::string mouse_line() const;
+    std::string pictures_line() const;
     void notify(std::string line, bool alert); // the readout's line of the last file action
     void take_frame_size();
     void replace_view(std::unique_ptr<LiveView> view, const std::string& opened);

@@ -139,6 +139,9 @@ std::vector<PlacedLine> ReadoutText::lay_out(const Readout& readout) const {
         put(readout.mouse);
         y += line_height_ / 2;
         put(key_help());
+        if (!readout.pictures.empty()) {
+            put(readout.pictures);
+        }
     }
     return lines;
 }
