@@ -244,8 +244,7 @@ TEST(PanelCfg, AnEmptyFileIsSaidToBeEmpty) {
     };
     const Case cases[] = {
         {"no bytes", "", "p.cfg: the file is empty" + tail},
-        {"blank lines and comments",
-         "\xEF\xBB\xBF\r\n  \n; a comment\r// another\n\t\n",
+        {"blank lines and comments", "\xEF\xBB\xBF\r\n  \n; a comment\r// another\n\t\n",
          "p.cfg: the file is empty (it holds only blank lines and comments)" + tail},
         {"a byte-order mark alone", "\xEF\xBB\xBF",
          "p.cfg: the file is empty (it holds only blank lines and comments)" + tail},

@@ -40,8 +40,7 @@ TEST_F(FramesShown, NoneWhileNothingChanges) {
     EXPECT_EQ(pace_line(), "pass 41, 8.0 passes a second (pace 8), 0.0 frames shown a second, 0 "
                            "passes not shown  running");
     const std::string closed = closing_line();
-    EXPECT_NE(closed.find("; 1 frame shown (0.20 a second), 0 passes not shown"),
-              std::string::npos)
+    EXPECT_NE(closed.find("; 1 frame shown (0.20 a second), 0 passes not shown"), std::string::npos)
         << closed;
 }
 

@@ -108,8 +108,9 @@ TEST_F(LiveFilesTest, TheWindowSaysWhereItsPicturesGo) {
     const std::string pictures = in_folder("Pictures/gaugeview");
     for (const auto& [folder, line] :
          {std::pair{pictures, "pictures: Save frame and Record GIF write into " + pictures},
-          std::pair{std::string(),
-                    std::string("pictures: none (no Pictures folder; give one with --pictures)")}}) {
+          std::pair{
+              std::string(),
+              std::string("pictures: none (no Pictures folder; give one with --pictures)")}}) {
         session_->set_pictures_folder(folder);
         log();
         session_->opened(WindowPlace{});

@@ -27,8 +27,8 @@ bool write_animation(const PassRecorder& recorder, const std::string& path,
                                            : "th";
     const std::string which = n == 1 ? "every" : "every " + std::to_string(n) + suffix;
     std::fprintf(log, "wrote %s: %s, %d by %d pixels, %s pass at %d passes a second\n",
-                 path.c_str(), counted(frames, "frame", "frames").c_str(), animation.width(), animation.height(), which.c_str(),
-                 PANEL_PASSES_PER_SECOND);
+                 path.c_str(), counted(frames, "frame", "frames").c_str(), animation.width(),
+                 animation.height(), which.c_str(), PANEL_PASSES_PER_SECOND);
     return true;
 }
 
