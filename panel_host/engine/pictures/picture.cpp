@@ -197,26 +197,6 @@ void fill_area(Picture& dst, Clip clip, Pixel fill) {
     }
 }
 
-bool empty(Clip a) {
-    return a.x0 >= a.x1 || a.y0 >= a.y1;
-}
-
-Clip bounding(Clip a, Clip b) {
-    if (empty(a)) {
-        return b;
-    }
-    if (empty(b)) {
-        return a;
-    }
-    return Clip{std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1),
-                std::max(a.y1, b.y1)};
-}
-
-Clip intersection(Clip a, Clip b) {
-    return Clip{std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1),
-                std::min(a.y1, b.y1)};
-}
-
 void add_area(std::vector<Clip>& areas, Clip area) {
     if (empty(area)) {
         return;

@@ -8,6 +8,7 @@
 // its bitmap (no blended fringes, and pure black never leaks as a shade).
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -133,11 +134,26 @@ void copy_area(Picture& dst, const Picture& src, Clip clip);
 // Sets the rectangle `clip` of `dst` to `fill`.
 void fill_area(Picture& dst, Clip clip, Pixel fill);
 
-// The smallest rectangle holding both; an empty one (x0 >= x1 or y0 >= y1)
-// holds nothing.
-Clip bounding(Clip a, Clip b);
-bool empty(Clip a);
-Clip intersection(Clip a, Clip b);
+// Whether a rectangle holds nothing (x0 >= x1 or y0 >= y1); the smallest
+// rectangle holding both; the common part. Inline: the drawing asks them
+// of every row it draws.
+inline bool empty(Clip a) {
+    return a.x0 >= a.x1 || a.y0 >= a.y1;
+}
+inline Clip bounding(Clip a, Clip b) {
+    if (empty(a)) {
+        return b;
+    }
+    if (empty(b)) {
+        return a;
+    }
+    return Clip{std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1),
+                std::max(a.y1, b.y1)};
+}
+inline Clip intersection(Clip a, Clip b) {
+    return Clip{std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1),
+                std::min(a.y1, b.y1)};
+}
 // Adds `area` to `areas`, which stay apart: merged with every area it
 // touches into their bounding rectangle, until none does.
 void add_area(std::vector<Clip>& areas, Clip area);

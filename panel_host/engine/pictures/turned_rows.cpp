@@ -186,7 +186,7 @@ bool TurnedRows::drawn(int y, int& x0, int& x1) const {
     return true;
 }
 
-const TurnedRows::Kept& TurnedRows::kept(int y) const {
+const TurnedRows::Kept& TurnedRows::first_kept(int y) const {
     if (rows_.empty()) {
         // Room for the rows of any turn at once (a turned picture is at
         // most its width and height high, and a few rows of margin), so

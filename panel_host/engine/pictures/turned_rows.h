@@ -72,7 +72,18 @@ class TurnedRows {
         std::int32_t fu = 0, fv = 0;
         std::int32_t drawn_begin = 0, drawn_end = 0;
     };
-    const Kept& kept(int y) const;
+    // Row y, worked out on the first asking (inline: asked of every row a
+    // draw or a cover takes).
+    const Kept& kept(int y) const {
+        if (!rows_.empty()) {
+            Kept& r = rows_[std::size_t(y - box_.y0)];
+            if (r.x_begin != UNKNOWN) {
+                return r;
+            }
+        }
+        return first_kept(y);
+    }
+    const Kept& first_kept(int y) const;
     void work_out(int y, Kept& row) const;
 
     Clip whole_; // what the whole bitmap reaches: the rows' frame of reference
