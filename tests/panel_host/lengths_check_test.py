@@ -123,7 +123,7 @@ class CheckLengths(unittest.TestCase):
 
 if __name__ == "__main__":
     CHECK = sys.argv.pop(1)
-    spec = importlib.util.spec_from_file_location("check_lengths", CHECK)
-    check = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(check)
+    found = importlib.util.spec_from_file_location("check_lengths", CHECK)
+    check = importlib.util.module_from_spec(found)
+    found.loader.exec_module(check)
     unittest.main(verbosity=2)

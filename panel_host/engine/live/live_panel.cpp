@@ -15,10 +15,13 @@
 namespace gaugeview {
 
 LivePanel::LivePanel(LivePanelOptions options, LiveLog log)
-    : LiveView(log), options_(std::move(options)),
+    : RunningView(log), options_(std::move(options)),
       window_(std::make_shared<const PanelWindow>(std::move(options_.window))) {}
 
-LivePanel::~LivePanel() = default;
+// The running gauges go before the libraries they run from.
+LivePanel::~LivePanel() {
+    running_.reset();
+}
 
 std::string LivePanel::name_of(const WindowGauge& gauge) {
     return gauge.line->key + " " + gauge.line->library;
@@ -265,34 +268,6 @@ std::optional<PointedArea> LivePanel::area_at(int fx, int fy) const {
         return std::nullopt;
     }
     return PointedArea{reached->area, name_of(running_->gauges()[std::size_t(reached->gauge)])};
-}
-
-void LivePanel::pass() {
-    if (!running_ || stopped()) {
-        return;
-    }
-    running_->pass();
-    ++passes_;
-    report_problems();
-    frame_changed(running_->changed());
-}
-
-void LivePanel::refresh() {
-    if (running_ && !stopped()) {
-        running_->compose();
-        report_problems();
-        frame_changed(running_->changed());
-    }
-}
-
-double LivePanel::variable(std::uint32_t token) const {
-    return running_ ? running_->variable(token) : 0.0;
-}
-
-void LivePanel::set_variable(std::uint32_t token, double value) {
-    if (running_) {
-        running_->set_variable(token, value); // for every gauge: one simulation
-    }
 }
 
 // Each gauge's areas where the window shows them, labelled with the gauge's

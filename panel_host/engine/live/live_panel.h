@@ -13,6 +13,7 @@
 #include "engine/live/layout_surface.h"
 #include "engine/live/live_view.h"
 #include "engine/live/panel_shows.h"
+#include "engine/live/running_view.h"
 #include "engine/panel/panel_window.h"
 
 namespace gaugeview {
@@ -25,14 +26,13 @@ struct LivePanelOptions {
     ScreenSize screen = DEFAULT_LIVE_SCREEN;   // the whole screen it goes back to
 };
 
-class LivePanel final : public LiveView, private LayoutSurface {
+class LivePanel final : public RunningView<RunningWindow>, private LayoutSurface {
   public:
     LivePanel(LivePanelOptions options, LiveLog log);
     ~LivePanel() override;
 
     void load() override;
     void unload() override;
-    bool loaded() const override { return running_ != nullptr; }
     // The panel.cfg, the background and the libraries, also those that
     // were looked for and not found; after a refused reload also those the
     // refused panel.cfg names, so that their fix is picked up.
@@ -48,11 +48,6 @@ class LivePanel final : public LiveView, private LayoutSurface {
                                      const char* name) override;
     int hold(int fx, int fy) override;
     std::optional<PointedArea> area_at(int fx, int fy) const override;
-    void pass() override;
-    void refresh() override;
-
-    double variable(std::uint32_t token) const override;
-    void set_variable(std::uint32_t token, double value) override;
 
     // The layout mode (live_panel_layout.cpp): its editor on the panel.cfg
     // the window runs, the window's gauges its surface.
@@ -91,7 +86,7 @@ class LivePanel final : public LiveView, private LayoutSurface {
                                              const RunningWindow& running,
                                              const GaugeLibraries& libraries);
     void check_zoom(const RunningWindow& running) const;
-    void report_problems();
+    void report_problems() override;
     static std::string name_of(const WindowGauge& gauge);
 
     // The surface the layout mode lays out.
@@ -119,7 +114,6 @@ class LivePanel final : public LiveView, private LayoutSurface {
     LivePanelOptions options_;
     std::shared_ptr<const PanelWindow> window_;
     std::unique_ptr<GaugeLibraries> libraries_;
-    std::unique_ptr<RunningWindow> running_;
     std::vector<std::string> refused_files_; // read by the last reload, which was refused
     std::size_t problems_reported_ = 0;
     bool problems_ = false; // a gauge was not drawn or faulted, since the panel was loaded

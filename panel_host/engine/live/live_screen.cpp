@@ -13,10 +13,13 @@
 namespace gaugeview {
 
 LiveScreen::LiveScreen(LiveScreenOptions options, LiveLog log)
-    : LiveView(log), options_(std::move(options)),
+    : RunningView(log), options_(std::move(options)),
       cfg_(std::make_shared<const PanelScreenCfg>(std::move(options_.cfg))) {}
 
-LiveScreen::~LiveScreen() = default;
+// The running gauges go before the libraries they run from.
+LiveScreen::~LiveScreen() {
+    running_.reset();
+}
 
 // "Window01 gauge00 Vexlo".
 std::string LiveScreen::name_of(int window, const WindowGauge& gauge) const {
@@ -228,34 +231,6 @@ std::optional<PointedArea> LiveScreen::area_at(int fx, int fy) const {
     const RunningWindow& window = running_->window(reached->window);
     return PointedArea{reached->in.area,
                        name_of(reached->window, window.gauges()[std::size_t(reached->in.gauge)])};
-}
-
-void LiveScreen::pass() {
-    if (!running_ || stopped()) {
-        return;
-    }
-    running_->pass();
-    ++passes_;
-    report_problems();
-    frame_changed(running_->changed());
-}
-
-void LiveScreen::refresh() {
-    if (running_ && !stopped()) {
-        running_->compose();
-        report_problems();
-        frame_changed(running_->changed());
-    }
-}
-
-double LiveScreen::variable(std::uint32_t token) const {
-    return running_ ? running_->variable(token) : 0.0;
-}
-
-void LiveScreen::set_variable(std::uint32_t token, double value) {
-    if (running_) {
-        running_->set_variable(token, value);
-    }
 }
 
 // Each open window's gauges' areas where the screen shows them, labelled

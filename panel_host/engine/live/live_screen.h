@@ -10,6 +10,7 @@
 
 #include "engine/live/live_view.h"
 #include "engine/live/panel_shows.h"
+#include "engine/live/running_view.h"
 #include "engine/panel/panel_screen.h"
 
 namespace gaugeview {
@@ -20,14 +21,13 @@ struct LiveScreenOptions {
     std::shared_ptr<const PanelSource> source; // its libraries, the outside view
 };
 
-class LiveScreen final : public LiveView {
+class LiveScreen final : public RunningView<RunningScreen> {
   public:
     LiveScreen(LiveScreenOptions options, LiveLog log);
     ~LiveScreen() override;
 
     void load() override;
     void unload() override;
-    bool loaded() const override { return running_ != nullptr; }
     std::vector<std::string> watched_files() const override;
     std::optional<std::string> reload() override;
     std::string reload_note() const override;
@@ -40,11 +40,6 @@ class LiveScreen final : public LiveView {
                                      const char* name) override;
     int hold(int fx, int fy) override;
     std::optional<PointedArea> area_at(int fx, int fy) const override;
-    void pass() override;
-    void refresh() override;
-
-    double variable(std::uint32_t token) const override;
-    void set_variable(std::uint32_t token, double value) override;
 
     std::vector<Outline> outlines() const override;
     std::string size_line(int zoom) const override;
@@ -72,13 +67,12 @@ class LiveScreen final : public LiveView {
     };
     Opened open(std::shared_ptr<const PanelScreenCfg> cfg) const;
     void start(Opened opened);
-    void report_problems();
+    void report_problems() override;
     std::string name_of(int window, const WindowGauge& gauge) const;
 
     LiveScreenOptions options_;
     std::shared_ptr<const PanelScreenCfg> cfg_;
     std::unique_ptr<GaugeLibraries> libraries_;
-    std::unique_ptr<RunningScreen> running_;
     std::size_t problems_reported_ = 0;
     bool problems_ = false;
     std::vector<std::vector<GaugeLogState>> logged_; // by window, by gauge
