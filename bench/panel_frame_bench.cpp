@@ -183,9 +183,12 @@ void WindowPass(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(running.frame().at(0, 0));
     std::uint64_t redrawn = 0;
+    std::uint64_t areas = 0;
     for (const WindowGauge& g : running.gauges()) {
         redrawn += g.host->pixels_redrawn();
+        areas += g.host->areas_redrawn();
     }
+    state.counters["areas_per_gauge_pass"] = double(areas) / count / double(state.iterations() + 1);
     state.counters["px_per_gauge_pass"] = double(redrawn) / count / double(state.iterations() + 1);
     state.counters["window_px_per_pass"] = double(composed) / double(state.iterations());
     running.stop();

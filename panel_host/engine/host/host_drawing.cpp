@@ -3,6 +3,7 @@
 // and only what differs drawn again; the default panel.
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "engine/host/host_text.h"
@@ -10,6 +11,7 @@
 #include "engine/host/panel_host.h"
 #include "engine/pictures/layers.h"
 #include "engine/pictures/turned_rows.h"
+#include "engine/pictures/turned_sprite.h"
 #include "lib/formats/record_limits.h"
 
 namespace gaugeview {
@@ -38,15 +40,29 @@ void PanelHost::draw_elements(ElementHeader* root) {
     // length), where they lay and where they lie. Outside that region every
     // pixel is drawn by the same pictures in the same order as before.
     region_.clear();
+    runs_.clear();
     changed_.clear();
     if (!drawn_known_ || !fault_.empty()) {
         region_.add(gauge_area());
     } else if (list.size() == drawn_.size()) {
         for (std::size_t i = 0; i < list.size(); ++i) {
-            if (!(list[i] == drawn_[i])) {
-                cover(list[i]);
-                cover(drawn_[i]);
+            const DrawnPicture& now = list[i];
+            const DrawnPicture& was = drawn_[i];
+            if (now == was) {
+                continue;
             }
+            if (now.sprite && was.sprite && now.picture == was.picture && now.x == was.x &&
+                now.y == was.y && now.pivot_x == was.pivot_x && now.pivot_y == was.pivot_y &&
+                now.transparent == was.transparent) {
+                // A needle turned about the same place: the pixels its two
+                // turns draw otherwise, and no more.
+                if (const auto* moved = turned_->changes(*was.sprite, *now.sprite, gauge_area())) {
+                    runs_.insert(runs_.end(), moved->begin(), moved->end());
+                    continue;
+                }
+            }
+            cover(now);
+            cover(was);
         }
     } else {
         std::size_t first = 0;
@@ -62,37 +78,49 @@ void PanelHost::draw_elements(ElementHeader* root) {
     }
     drawn_known_ = fault_.empty();
     drawn_.swap(list);
-    if (region_.empty()) {
-        last_change_.reset();
+    last_change_.reset();
+    if (region_.empty() && runs_.empty()) {
         return;
     }
     ++redraws_;
-    last_change_.reset();
     for (const Clip& area : region_.rects()) {
-        pixels_redrawn_ += std::uint64_t(area.x1 - area.x0) * std::uint64_t(area.y1 - area.y0);
-        // A band's rows as they were, to find what the redraw changed.
-        const std::size_t width = std::size_t(area.x1 - area.x0);
-        for (int y = area.y0; y < area.y1; ++y) {
-            std::memcpy(&before_[std::size_t(y - area.y0) * width], panel_picture_.row(y) + area.x0,
-                        width * sizeof(Pixel));
-        }
-        if (alone_) {
-            fill_area(panel_picture_, area, UNDRAWN);
-        } else {
-            copy_area(panel_picture_, background_, area);
-        }
-        for (const DrawnPicture& d : drawn_) {
-            if (empty(intersection(d.bounds, area))) {
-                continue;
-            }
-            if (d.turned) {
-                draw_turned_rows(panel_picture_, *d.picture, *d.rows, d.transparent, area);
-            } else {
-                draw_straight(panel_picture_, *d.picture, d.x, d.y, d.transparent, area);
-            }
-        }
-        note_changed(area);
+        redraw(area);
     }
+    for (const Clip& run : runs_) {
+        redraw(run);
+    }
+}
+
+void PanelHost::redraw(Clip area) {
+    pixels_redrawn_ += std::uint64_t(area.x1 - area.x0) * std::uint64_t(area.y1 - area.y0);
+    ++areas_redrawn_;
+    // The rows as they were, to find what the redraw changed.
+    const std::size_t width = std::size_t(area.x1 - area.x0);
+    if (before_.size() < width * std::size_t(area.y1 - area.y0)) {
+        before_.resize(width * std::size_t(area.y1 - area.y0));
+    }
+    for (int y = area.y0; y < area.y1; ++y) {
+        std::memcpy(&before_[std::size_t(y - area.y0) * width], panel_picture_.row(y) + area.x0,
+                    width * sizeof(Pixel));
+    }
+    if (alone_) {
+        fill_area(panel_picture_, area, UNDRAWN);
+    } else {
+        copy_area(panel_picture_, background_, area);
+    }
+    for (const DrawnPicture& d : drawn_) {
+        if (empty(intersection(d.bounds, area))) {
+            continue;
+        }
+        if (d.sprite) {
+            d.sprite->draw(panel_picture_, area);
+        } else if (d.turned) {
+            draw_turned_rows(panel_picture_, *d.picture, *d.rows, d.transparent, area);
+        } else {
+            draw_straight(panel_picture_, *d.picture, d.x, d.y, d.transparent, area);
+        }
+    }
+    note_changed(area);
 }
 
 void PanelHost::note_changed(Clip area) {
@@ -126,7 +154,9 @@ void PanelHost::note_changed(Clip area) {
 }
 
 void PanelHost::cover(const DrawnPicture& d) {
-    if (d.turned) {
+    if (d.sprite) {
+        add_sprite_cover(region_, *d.sprite, d.bounds);
+    } else if (d.turned) {
         add_turned_cover(region_, *d.rows, d.bounds);
     } else {
         region_.add(d.bounds);
@@ -185,20 +215,7 @@ void PanelHost::list_element(ElementHeader* element, int depth, std::vector<Draw
             d.pivot_x = element->pivot_x;
             d.pivot_y = element->pivot_y;
             d.turn = turn_for_direction(state->reading.direction);
-            // The same needle as the last draw listed here reaches what it
-            // reached then: its rows are worked out only when it has moved.
-            const std::size_t at = list.size();
-            ElementState& kept = *state;
-            if (at < drawn_.size() && drawn_[at] == d &&
-                drawn_[at].rows == &kept.rows[kept.shown_rows]) {
-                d.rows = drawn_[at].rows;
-            } else {
-                kept.shown_rows ^= 1;
-                kept.rows[kept.shown_rows].reset(*picture, d.x, d.y, d.pivot_x, d.pivot_y, d.turn,
-                                                 transparent);
-                d.rows = &kept.rows[kept.shown_rows];
-            }
-            d.bounds = intersection(d.rows->box(), clip);
+            turn_needle(d, *state, list.size(), clip);
         } else {
             d.bounds = intersection(
                 Clip{d.x, d.y, int(std::min<std::int64_t>(x + picture->width(), clip.x1)),
@@ -215,6 +232,32 @@ void PanelHost::list_element(ElementHeader* element, int depth, std::vector<Draw
             }
         }
     }
+}
+
+void PanelHost::turn_needle(DrawnPicture& d, ElementState& state, std::size_t at, Clip clip) {
+    const bool same = at < drawn_.size() && drawn_[at] == d;
+    if (TurnedSprite::most_pixels(*d.picture) <= TurnedCache::MOST_SPRITE_PIXELS &&
+        std::isfinite(d.turn)) {
+        // What the last draw listed here, the same, is the same sprite;
+        // another turn is asked of the turns lately drawn.
+        d.sprite = same && drawn_[at].sprite
+                       ? drawn_[at].sprite
+                       : turned_->sprite(pictures_, *d.picture, d.x, d.y, d.pivot_x, d.pivot_y,
+                                         d.turn, d.transparent);
+        d.bounds = intersection(d.sprite->box(), clip);
+        return;
+    }
+    // A large needle is turned where it is drawn: its rows are worked out
+    // only when it has moved.
+    if (same && drawn_[at].rows == &state.rows[state.shown_rows]) {
+        d.rows = drawn_[at].rows;
+    } else {
+        state.shown_rows ^= 1;
+        state.rows[state.shown_rows].reset(*d.picture, d.x, d.y, d.pivot_x, d.pivot_y, d.turn,
+                                           d.transparent);
+        d.rows = &state.rows[state.shown_rows];
+    }
+    d.bounds = intersection(d.rows->box(), clip);
 }
 
 // ------------------------------------------------------------ the default panel

@@ -36,6 +36,7 @@ PanelHost::PanelHost(CheckedGauge gauge, Options options)
         state_index_[elements_[i]] = i;
     }
 
+    turned_ = options.turned ? std::move(options.turned) : std::make_shared<TurnedCache>();
     gauge_x_ = options.gauge_x;
     gauge_y_ = options.gauge_y;
     alone_ = options.alone;
@@ -55,6 +56,7 @@ PanelHost::PanelHost(CheckedGauge gauge, Options options)
     // the edges of a turned needle, not across its slant.
     changed_ = Region(panel_picture_.height(), 2, CHANGE_BAND);
     before_.resize(std::size_t(region_.band()) * std::size_t(panel_picture_.width()));
+    runs_.reserve(states_.size() * (TurnedCache::MOST_RUNS + 1));
 
     // Only now, with everything checked, does the library get its table.
     services_ = make_services();

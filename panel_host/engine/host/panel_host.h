@@ -43,6 +43,7 @@
 #include "engine/host/module_check.h"
 #include "engine/pictures/dirty_region.h"
 #include "engine/pictures/picture.h"
+#include "engine/pictures/turned_cache.h"
 #include "engine/pictures/turned_rows.h"
 
 namespace gaugeview {
@@ -103,6 +104,9 @@ class PanelHost {
         // the picture is the gauge's own size and holds UNDRAWN wherever
         // the gauge draws nothing (`panel` and the place are not used).
         bool alone = false;
+        // Needles turned once for several hosts (the gauges of a window);
+        // none: the host keeps its own.
+        std::shared_ptr<TurnedCache> turned;
     };
 
     // Checks the library's records and bitmaps and writes the address of the
@@ -169,10 +173,11 @@ class PanelHost {
     const std::vector<Clip>& last_changes() const { return changed_.rects(); }
     // The rows of a band of those rectangles: none is higher.
     static constexpr int CHANGE_BAND = 2;
-    // Draws that drew anything, and the pixels they drew again, since the
-    // host was made: what the tests count, not time.
+    // Draws that drew anything, and the pixels they drew again (in how many
+    // rectangles), since the host was made: what the tests count, not time.
     std::uint64_t redraws() const { return redraws_; }
     std::uint64_t pixels_redrawn() const { return pixels_redrawn_; }
+    std::uint64_t areas_redrawn() const { return areas_redrawn_; }
     // What the draws since the last call changed, in one rectangle (empty
     // for nothing): for a view that shows the picture now and then.
     Clip take_changes() { return std::exchange(changes_, Clip{}); }
@@ -277,11 +282,15 @@ class PanelHost {
         bool turned = false;
         bool transparent = false;
         Clip bounds;                      // the pixels it can reach, within the gauge's area
-        const TurnedRows* rows = nullptr; // turned: its rows, worked out once, its element's
+        TurnedCache::Sprite sprite;       // turned: the needle turned once, or
+        const TurnedRows* rows = nullptr; // its rows, worked out once (a large needle's)
         bool operator==(const DrawnPicture& other) const;
     };
     void list_element(ElementHeader* element, int depth, std::vector<DrawnPicture>& list);
+    // Sets a needle's sprite (or rows) and bounds; `at`, its place in the list.
+    void turn_needle(DrawnPicture& d, ElementState& state, std::size_t at, Clip clip);
     void cover(const DrawnPicture& d); // adds the pixels it can reach to region_
+    void redraw(Clip area);            // draws `area` again from drawn_
     void note_changed(Clip area);      // what a redraw of `area` changed, to changed_
     // The child of a registered list that a mouse action at (x, y) reaches, by
     // the shared click rule, with the list it lies in; none when no child does.
@@ -324,11 +333,14 @@ class PanelHost {
     std::vector<DrawnPicture> listing_; // the pass's list, before it becomes drawn_
     bool drawn_known_ = false;          // false until the first whole draw
     std::optional<Clip> last_change_;
-    Region region_;             // what the last draw drew again
+    std::shared_ptr<TurnedCache> turned_;
+    Region region_;             // what the last draw drew again, but for
+    std::vector<Clip> runs_;    // the runs a turned needle's move changed
     Region changed_;            // the pixels it changed
     std::vector<Pixel> before_; // a band of rows before its redraw
     std::uint64_t redraws_ = 0;
     std::uint64_t pixels_redrawn_ = 0;
+    std::uint64_t areas_redrawn_ = 0;
     Clip changes_;
     bool alone_ = false;
     int gauge_width_ = 0;

@@ -256,6 +256,7 @@ void RunningWindow::start(std::vector<const LoadedModule*>& started_elsewhere) {
         PanelHost::Options options;
         options.trace = trace_;
         options.alone = true;
+        options.turned = turned_;
         // The pictures of a library already installed here, not decoded
         // again for each of its gauges.
         SharedPictures pictures;

@@ -193,6 +193,8 @@ class RunningWindow {
 
     const PanelWindow& window_;
     std::FILE* trace_ = nullptr;
+    // The needles its gauges show, turned once for all of them.
+    std::shared_ptr<TurnedCache> turned_ = std::make_shared<TurnedCache>();
     Picture background_;
     std::string background_file_;
     std::optional<std::string> background_problem_;

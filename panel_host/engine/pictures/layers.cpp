@@ -85,6 +85,31 @@ int same_pixels(const Pixel* a, const Pixel* b, int count) {
     return i;
 }
 
+void lay_over(Pixel* dst, const Pixel* src, int count) {
+    const __m128i undrawn = _mm_set1_epi32(int(UNDRAWN));
+    int i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        const __m128i skip = _mm_cmpeq_epi32(s, undrawn);
+        const int mask = _mm_movemask_epi8(skip);
+        if (mask == 0xFFFF) {
+            continue;
+        }
+        if (mask == 0) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), s);
+            continue;
+        }
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i),
+                         _mm_or_si128(_mm_and_si128(skip, d), _mm_andnot_si128(skip, s)));
+    }
+    for (; i < count; ++i) {
+        if (src[i] != UNDRAWN) {
+            dst[i] = src[i];
+        }
+    }
+}
+
 void fill_undrawn(Pixel* dst, const Pixel* under, int count) {
     const __m128i undrawn = _mm_set1_epi32(int(UNDRAWN));
     int i = 0;

@@ -20,6 +20,9 @@ int lay_under_scaled(Pixel* dst, const Pixel* src, int first, int count, std::in
 // when all are): what a redraw changed, found four pixels at a time.
 int same_pixels(const Pixel* a, const Pixel* b, int count);
 
+// A layer put over the row: dst[i] = src[i] wherever src[i] is not UNDRAWN.
+void lay_over(Pixel* dst, const Pixel* src, int count);
+
 // What no layer drew shows the background: dst[i] = under[i] where dst[i]
 // is still UNDRAWN.
 void fill_undrawn(Pixel* dst, const Pixel* under, int count);

@@ -178,6 +178,9 @@ bool TurnedRows::drawn(int y, int& x0, int& x1) const {
         return false;
     }
     const Kept& r = kept(y);
+    if (r.drawn_begin == UNKNOWN) {
+        find_drawn(const_cast<Kept&>(r));
+    }
     if (r.drawn_begin >= r.drawn_end) {
         return false;
     }
@@ -236,9 +239,15 @@ void TurnedRows::work_out(int y, Kept& r) const {
     r.x_end = x_end;
     r.fu = std::int32_t(floor_int((su0 + c_ * start) * ONE) + skip * du_);
     r.fv = std::int32_t(floor_int((sv0 - s_ * start) * ONE) + skip * dv_);
+    r.drawn_begin = UNKNOWN;
+}
+
+void TurnedRows::find_drawn(Kept& r) const {
     // The first and the last pixel the drawing writes, stepped as the
     // drawing steps from the row's start (forward from the first column,
     // back from the last).
+    const int x_begin = r.x_begin;
+    const int x_end = r.x_end;
     const unsigned w = unsigned(src_->width());
     const unsigned h = unsigned(src_->height());
     const Pixel* const source = src_->pixels().data();

@@ -70,7 +70,7 @@ class TurnedRows {
     struct Kept {
         std::int32_t x_begin = UNKNOWN, x_end = 0;
         std::int32_t fu = 0, fv = 0;
-        std::int32_t drawn_begin = 0, drawn_end = 0;
+        std::int32_t drawn_begin = UNKNOWN, drawn_end = 0; // found on the first asking
     };
     // Row y, worked out on the first asking (inline: asked of every row a
     // draw or a cover takes).
@@ -85,6 +85,7 @@ class TurnedRows {
     }
     const Kept& first_kept(int y) const;
     void work_out(int y, Kept& row) const;
+    void find_drawn(Kept& row) const;
 
     Clip whole_; // what the whole bitmap reaches: the rows' frame of reference
     int place_x_ = 0, place_y_ = 0;
