@@ -100,8 +100,8 @@ void PanelHost::redraw(Clip area) {
         before_.resize(width * std::size_t(area.y1 - area.y0));
     }
     for (int y = area.y0; y < area.y1; ++y) {
-        std::memcpy(&before_[std::size_t(y - area.y0) * width], panel_picture_.row(y) + area.x0,
-                    width * sizeof(Pixel));
+        copy_pixels(&before_[std::size_t(y - area.y0) * width], panel_picture_.row(y) + area.x0,
+                    int(width));
     }
     if (alone_) {
         fill_area(panel_picture_, area, UNDRAWN);

@@ -96,7 +96,7 @@ void PanelHost::update_needle(ElementState& state, bool call_back) {
     const double py = needle->header.place_y;
     state.reading.direction =
         needle->scale_rows > 0
-            ? table_direction(needle->scale_table, needle->scale_rows, px, py, value)
+            ? state.scale.direction(needle->scale_table, needle->scale_rows, px, py, value)
             : free_needle_direction(value);
 }
 

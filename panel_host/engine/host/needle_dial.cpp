@@ -3,6 +3,7 @@
 #include "needle_dial.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace gaugeview {
 
@@ -29,14 +30,13 @@ double short_turn(double a, double b) {
 
 } // namespace
 
-double table_direction(const NonlinearityPoint* rows, std::uint32_t count, double place_x,
-                       double place_y, double value) {
-    auto row_direction = [&](std::uint32_t i) {
-        return direction_to(place_x, place_y, rows[i].x, rows[i].y);
-    };
-    if (count == 0) {
-        return free_needle_direction(value);
-    }
+namespace {
+
+// The direction for `value` through the rows, each row's own direction
+// given by row_direction(i).
+template <typename RowDirection>
+double through_rows(const NonlinearityPoint* rows, std::uint32_t count, double value,
+                    const RowDirection& row_direction) {
     if (std::isnan(value) || value <= rows[0].value || count == 1) {
         return row_direction(0);
     }
@@ -68,6 +68,40 @@ double table_direction(const NonlinearityPoint* rows, std::uint32_t count, doubl
     }
     const double t = (value - rows[lo].value) / (rows[hi].value - rows[lo].value);
     return wrap_degrees(a + t * step);
+}
+
+} // namespace
+
+double table_direction(const NonlinearityPoint* rows, std::uint32_t count, double place_x,
+                       double place_y, double value) {
+    if (count == 0) {
+        return free_needle_direction(value);
+    }
+    return through_rows(rows, count, value, [&](std::uint32_t i) {
+        return direction_to(place_x, place_y, rows[i].x, rows[i].y);
+    });
+}
+
+double ScaleDirections::direction(const NonlinearityPoint* rows, std::uint32_t count,
+                                  double place_x, double place_y, double value) {
+    if (count == 0) {
+        return free_needle_direction(value);
+    }
+    // The library may change its table or its needle's place at any time:
+    // the rows' directions are worked out again when it has.
+    const bool same = rows_.size() == count && place_x_ == place_x && place_y_ == place_y &&
+                      std::memcmp(rows_.data(), rows, count * sizeof(NonlinearityPoint)) == 0;
+    if (!same) {
+        rows_.assign(rows, rows + count);
+        place_x_ = place_x;
+        place_y_ = place_y;
+        directions_.resize(count);
+        for (std::uint32_t i = 0; i < count; ++i) {
+            directions_[i] = direction_to(place_x, place_y, rows[i].x, rows[i].y);
+        }
+    }
+    return through_rows(rows_.data(), count, value,
+                        [&](std::uint32_t i) { return directions_[i]; });
 }
 
 double free_needle_direction(double value) {

@@ -19,6 +19,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "frame/gauge_records.h"
 
@@ -34,6 +35,20 @@ double table_direction(const NonlinearityPoint* rows, std::uint32_t count, doubl
                        double place_y, double value);
 
 double free_needle_direction(double value);
+
+// table_direction for one needle, with the directions of its rows worked
+// out once: kept with a copy of the rows and the place they were worked out
+// for, and worked out again when any of them changes.
+class ScaleDirections {
+  public:
+    double direction(const NonlinearityPoint* rows, std::uint32_t count, double place_x,
+                     double place_y, double value);
+
+  private:
+    std::vector<NonlinearityPoint> rows_;
+    double place_x_ = 0.0, place_y_ = 0.0;
+    std::vector<double> directions_;
+};
 
 // The turn of a needle bitmap, drawn pointing right, for a direction.
 inline double turn_for_direction(double direction) {

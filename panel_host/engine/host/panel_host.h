@@ -41,6 +41,7 @@
 #include "engine/host/gauge_calls.h"
 #include "engine/host/loaded_module.h"
 #include "engine/host/module_check.h"
+#include "engine/host/needle_dial.h"
 #include "engine/pictures/dirty_region.h"
 #include "engine/pictures/picture.h"
 #include "engine/pictures/turned_cache.h"
@@ -226,6 +227,7 @@ class PanelHost {
         ElementHeader* element = nullptr;
         const Picture* picture = nullptr;
         NeedleReading reading;
+        ScaleDirections scale; // a needle's
         ExtentRecord extent;
         // A needle's rows as the picture shows it, and room for the rows of
         // its next move (the shown ones are still wanted to cover where it

@@ -309,19 +309,54 @@ void RunningWindow::compose() {
             }
         }
     }
+    const Clip window{0, 0, frame_.width(), frame_.height()};
     for (std::size_t i = 0; i < gauges_.size(); ++i) {
-        if (drew[i]) {
-            const WindowGauge& g = gauges_[i];
-            for (const Clip& area : g.host->last_changes()) {
-                const Clip at =
-                    intersection(area_of(g, area), Clip{0, 0, frame_.width(), frame_.height()});
-                if (!empty(at) && !hidden(i, at)) {
-                    mark(at);
-                }
+        if (!drew[i] || gauges_[i].host->last_changes().empty()) {
+            continue;
+        }
+        const WindowGauge& g = gauges_[i];
+        Clip bounds;
+        for (const Clip& area : g.host->last_changes()) {
+            bounds = bounding(bounds, intersection(area_of(g, area), window));
+        }
+        covering(i, bounds);
+        for (const Clip& area : g.host->last_changes()) {
+            const Clip at = intersection(area_of(g, area), window);
+            if (!empty(at) && !hidden(at)) {
+                mark(at);
             }
         }
     }
     show_changes();
+}
+
+void RunningWindow::covering(std::size_t index, Clip bounds) {
+    covers_.clear();
+    if (band_gauges_.empty() || empty(bounds)) {
+        return;
+    }
+    for (std::size_t j = index + 1; j < gauges_.size(); ++j) {
+        const WindowGauge& g = gauges_[j];
+        // Its picture as the frame shows it, unscaled, and drawn this pass:
+        // a gauge about to be shown otherwise is composed whole anyway.
+        if (!g.running() || g.scaled() || g.shown != &g.host->panel_picture()) {
+            continue;
+        }
+        const Clip part = g.drawn_part.area();
+        const Clip at{g.x + part.x0, g.y + part.y0, g.x + part.x1, g.y + part.y1};
+        if (!empty(part) && !empty(intersection(at, bounds))) {
+            covers_.push_back(at);
+        }
+    }
+}
+
+bool RunningWindow::hidden(Clip area) const {
+    for (const Clip& c : covers_) {
+        if (area.x0 >= c.x0 && area.x1 <= c.x1 && area.y0 >= c.y0 && area.y1 <= c.y1) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void RunningWindow::place(std::size_t index, int x, int y, int width, int height, bool sized) {
@@ -343,28 +378,6 @@ void RunningWindow::place(std::size_t index, int x, int y, int width, int height
     band_gauges_.clear();
     mark(g.place());
     show_changes();
-}
-
-bool RunningWindow::hidden(std::size_t index, Clip area) const {
-    if (band_gauges_.empty()) {
-        return false;
-    }
-    // Only a gauge across the band of the area's first row can hold it.
-    const std::vector<int>& across = band_gauges_[std::size_t(area.y0 / changed_.band())];
-    for (auto it = across.rbegin(); it != across.rend() && std::size_t(*it) > index; ++it) {
-        const WindowGauge& g = gauges_[std::size_t(*it)];
-        // Its picture as the frame shows it, unscaled, and drawn this pass:
-        // a gauge about to be shown otherwise is composed whole anyway.
-        if (!g.running() || g.scaled() || g.shown != &g.host->panel_picture()) {
-            continue;
-        }
-        const Clip part = g.drawn_part.area();
-        if (area.x0 >= g.x + part.x0 && area.x1 <= g.x + part.x1 && area.y0 >= g.y + part.y0 &&
-            area.y1 <= g.y + part.y1) {
-            return true;
-        }
-    }
-    return false;
 }
 
 Clip RunningWindow::area_of(const WindowGauge& g, Clip c) const {

@@ -186,8 +186,10 @@ class RunningWindow {
     template <typename Body> bool guarded(WindowGauge& gauge, Body body);
     void fault(WindowGauge& gauge, const std::string& message);
     void mark(Clip area); // adds a window area to changed()
-    // Whether a gauge drawn after gauges()[index] hides `area` wholly.
-    bool hidden(std::size_t index, Clip area) const;
+    // The wholly drawn parts of the gauges drawn after gauges()[index] that
+    // reach into `bounds`, to covers_; whether one of them hides `area`.
+    void covering(std::size_t index, Clip bounds);
+    bool hidden(Clip area) const;
     void show_changes(); // outlines where due, then the changed areas composed
     Clip area_of(const WindowGauge& gauge, Clip gauge_area) const;
 
@@ -207,6 +209,7 @@ class RunningWindow {
     Region changed_;
     std::vector<std::vector<int>> band_gauges_; // by band of rows, the gauges across it
     std::vector<bool> drew_;                    // the gauges drawn this pass
+    std::vector<Clip> covers_;                  // see covering()
     bool composed_ = false;
     std::unordered_map<std::uint32_t, double> variables_;
 };

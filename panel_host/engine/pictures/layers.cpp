@@ -85,6 +85,17 @@ int same_pixels(const Pixel* a, const Pixel* b, int count) {
     return i;
 }
 
+void copy_pixels(Pixel* dst, const Pixel* src, int count) {
+    int i = 0;
+    for (; i + 4 <= count; i += 4) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i)));
+    }
+    for (; i < count; ++i) {
+        dst[i] = src[i];
+    }
+}
+
 void lay_over(Pixel* dst, const Pixel* src, int count) {
     const __m128i undrawn = _mm_set1_epi32(int(UNDRAWN));
     int i = 0;

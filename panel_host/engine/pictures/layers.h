@@ -20,6 +20,9 @@ int lay_under_scaled(Pixel* dst, const Pixel* src, int first, int count, std::in
 // when all are): what a redraw changed, found four pixels at a time.
 int same_pixels(const Pixel* a, const Pixel* b, int count);
 
+// dst[i] = src[i]: a short copy, without the library's dispatch.
+void copy_pixels(Pixel* dst, const Pixel* src, int count);
+
 // A layer put over the row: dst[i] = src[i] wherever src[i] is not UNDRAWN.
 void lay_over(Pixel* dst, const Pixel* src, int count);
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/pictures/layers.h"
 #include "engine/pictures/turned_rows.h"
 #include "lib/dib/dib_reader.h"
 
@@ -105,14 +106,14 @@ void draw_straight(Picture& dst, const Picture& src, int x, int y, bool transpar
         Pixel* out = dst.row(dy);
         const Pixel* in = src.row(sy);
         if (!transparent) {
-            std::memcpy(out + x_begin, in + (x_begin - x), std::size_t(x_end - x_begin) * 4);
+            copy_pixels(out + x_begin, in + (x_begin - x), x_end - x_begin);
             continue;
         }
         for (const Picture::Run* run = src.runs_begin(sy); run != src.runs_end(sy); ++run) {
             const int a = std::max(x + run->start, x_begin);
             const int b = std::min(x + run->start + run->length, x_end);
             if (a < b) {
-                std::memcpy(out + a, in + (a - x), std::size_t(b - a) * 4);
+                copy_pixels(out + a, in + (a - x), b - a);
             }
         }
     }
@@ -186,7 +187,7 @@ void copy_area(Picture& dst, const Picture& src, Clip clip) {
         return;
     }
     for (int y = clip.y0; y < clip.y1; ++y) {
-        std::memcpy(dst.row(y) + clip.x0, src.row(y) + clip.x0, std::size_t(clip.x1 - clip.x0) * 4);
+        copy_pixels(dst.row(y) + clip.x0, src.row(y) + clip.x0, clip.x1 - clip.x0);
     }
 }
 

@@ -22,7 +22,7 @@ class TurnedCache {
     static constexpr std::int64_t MOST_SPRITE_PIXELS = 1 << 20;
     // How far apart two changed pixels of a row may lie and still be
     // redrawn as one run.
-    static constexpr int GAP = 6;
+    static constexpr int GAP = 16;
 
     // The sprite of `src` drawn so, made on the first asking. `owner` holds
     // `src`: the cache keeps it while it keeps a sprite of it.

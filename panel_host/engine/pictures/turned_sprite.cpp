@@ -22,7 +22,7 @@ namespace {
 // edge shift by a pixel or so from row to row. Rectangles from `first`
 // are those of this search. None is more than MOST_ROWS high.
 void add_run(std::vector<Clip>& rects, std::size_t first, Clip run) {
-    constexpr std::int64_t MOST_MORE = 24; // pixels
+    constexpr std::int64_t MOST_MORE = 96; // pixels
     constexpr int MOST_ROWS = 8;
     for (std::size_t i = rects.size(); i-- > first;) {
         Clip& r = rects[i];
