@@ -185,12 +185,17 @@ class FolderLibraries final : public GaugeLibraries {
 
     const LoadedModule& open(const PanelGaugeLine& line) override {
         const std::string file = line.library + ".gau";
-        const auto found = find_entry(folder_, file);
-        if (!found) {
-            note(shown(folder_ / file_path(file)));
-            throw GaugeMissing("no gauge library " + file + " in " + shown_);
+        // The folder is read once for each name, not once for each line.
+        auto place = found_.find(file);
+        if (place == found_.end()) {
+            const auto found = find_entry(folder_, file);
+            if (!found) {
+                note(shown(folder_ / file_path(file)));
+                throw GaugeMissing("no gauge library " + file + " in " + shown_);
+            }
+            place = found_.emplace(file, shown(*found)).first;
         }
-        const std::string path = shown(*found);
+        const std::string& path = place->second;
         note(path);
         // Checked and loaded once for the window, however many of its gauges
         // it holds.
@@ -217,7 +222,8 @@ class FolderLibraries final : public GaugeLibraries {
     std::string shown_;
     bool private_;
     std::map<std::string, std::unique_ptr<GauLibrary>> open_;
-    std::vector<std::string> files_; // opened or looked for, in that order
+    std::map<std::string, std::string> found_; // a line's file name: the path it found
+    std::vector<std::string> files_;           // opened or looked for, in that order
 };
 
 void print_places(const RunningWindow& running) {
