@@ -98,7 +98,7 @@ void RunningWindow::open_gauges(GaugeLibraries& libraries) {
     }
 }
 
-WindowGauge RunningWindow::open_gauge(const PanelGaugeLine& line, GaugeLibraries& libraries) const {
+WindowGauge RunningWindow::open_gauge(const PanelGaugeLine& line, GaugeLibraries& libraries) {
     WindowGauge g;
     g.line = &line;
     const char* what = "NOT A GAUGE";
@@ -114,18 +114,15 @@ WindowGauge RunningWindow::open_gauge(const PanelGaugeLine& line, GaugeLibraries
             }
         }
         const LoadedModule& module = libraries.open(line);
-        PanelHost::Options alone;
-        alone.alone = true;
-        PanelHost probe(module, std::move(alone));
-        g.native_width = probe.gauge_width();
-        g.native_height = probe.gauge_height();
+        const ProbedGauge probe = probes_.probe(module);
+        g.native_width = probe.width;
+        g.native_height = probe.height;
         // The name is matched as the library's file name is, without
         // regard to case.
-        if (line.gauge_name && !same_name(probe.gauge_name(), *line.gauge_name)) {
+        if (line.gauge_name && !same_name(probe.name, *line.gauge_name)) {
             what = "NOT FOUND";
-            throw GaugeMissing(module.file + " holds the gauge \"" +
-                               formats::escaped(probe.gauge_name()) + "\", not \"" +
-                               *line.gauge_name + "\"");
+            throw GaugeMissing(module.file + " holds the gauge \"" + formats::escaped(probe.name) +
+                               "\", not \"" + *line.gauge_name + "\"");
         }
         g.module = &module;
     } catch (const GaugeMissing& error) {
@@ -257,18 +254,11 @@ void RunningWindow::start(std::vector<const LoadedModule*>& started_elsewhere) {
         options.trace = trace_;
         options.alone = true;
         options.turned = turned_;
-        // The pictures of a library already installed here, not decoded
-        // again for each of its gauges.
-        SharedPictures pictures;
-        for (const WindowGauge& other : gauges_) {
-            if (&other != &g && other.module == g.module && other.host) {
-                pictures = other.host->shared_bitmaps();
-                break;
-            }
-        }
+        // The pictures its library's probe decoded, not decoded again for
+        // each of its gauges.
         guarded(g, [&] {
-            g.host = std::make_unique<PanelHost>(check_module(*g.module, std::move(pictures)),
-                                                 std::move(options));
+            g.host = std::make_unique<PanelHost>(
+                check_module(*g.module, probes_.pictures(*g.module)), std::move(options));
             for (const auto& [token, value] : variables_) {
                 g.host->set_variable(token, value);
             }

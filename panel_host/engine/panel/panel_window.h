@@ -29,6 +29,7 @@
 
 #include "engine/host/loaded_module.h"
 #include "engine/host/panel_host.h"
+#include "engine/panel/gauge_probe.h"
 #include "engine/panel/panel_cfg.h"
 #include "engine/pictures/dirty_region.h"
 #include "engine/pictures/drawn_part.h"
@@ -177,7 +178,7 @@ class RunningWindow {
   private:
     // The parts of the construction, in their order.
     void open_gauges(GaugeLibraries& libraries);
-    WindowGauge open_gauge(const PanelGaugeLine& line, GaugeLibraries& libraries) const;
+    WindowGauge open_gauge(const PanelGaugeLine& line, GaugeLibraries& libraries);
     WindowUnits units_for(int background_width);
     void place(WindowGauge& gauge) const;
     void warn_of_unseen_gauges();
@@ -202,6 +203,7 @@ class RunningWindow {
     std::optional<std::string> background_problem_;
     Picture frame_;
     std::vector<WindowGauge> gauges_;
+    GaugeProbes probes_; // each library's gauge, checked once for its lines
     WindowUnits units_;
     std::vector<std::string> problems_;
     std::vector<std::string> warnings_;

@@ -1,0 +1,32 @@
+// gauge_probe.cpp - a library's gauge checked once for a window's lines.
+
+#include "gauge_probe.h"
+
+namespace gaugeview {
+
+ProbedGauge GaugeProbes::probe(const LoadedModule& module) {
+    for (const auto& [probed, gauge] : probed_) {
+        if (probed == &module) {
+            return gauge;
+        }
+    }
+    CheckedGauge checked = check_module(module);
+    ProbedGauge gauge;
+    gauge.width = checked.width;
+    gauge.height = checked.height;
+    gauge.name = checked.gauge->display_name;
+    gauge.pictures = std::move(checked.pictures);
+    probed_.emplace_back(&module, gauge);
+    return gauge;
+}
+
+SharedPictures GaugeProbes::pictures(const LoadedModule& module) const {
+    for (const auto& [probed, gauge] : probed_) {
+        if (probed == &module) {
+            return gauge.pictures;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace gaugeview
