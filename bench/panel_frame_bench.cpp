@@ -201,6 +201,29 @@ BENCHMARK(WindowPass)->Unit(benchmark::kMillisecond)
     ->Args({200, 1600, 1200, 0})->Args({200, 1600, 1200, 1});
 // clang-format on
 
+// A window's start as a headless run makes it, of range(0) radar
+// altimeters on range(1) by range(2): its libraries opened and each gauge
+// probed, every gauge installed and initialized, the first pass (each
+// gauge drawn whole, the window composed whole), the gauges killed.
+void WindowStart(benchmark::State& state) {
+    const int count = int(state.range(0));
+    LinkedVexlo libraries;
+    const PanelWindow window = parse_panel_window(
+        window_of(count, int(state.range(1)), int(state.range(2))), "bench.cfg", "Window00");
+    for (auto _ : state) {
+        RunningWindow running(window, libraries);
+        running.start();
+        running.pass();
+        running.stop();
+        benchmark::DoNotOptimize(running.frame().at(0, 0));
+    }
+}
+// clang-format off
+BENCHMARK(WindowStart)->Unit(benchmark::kMillisecond)
+    ->ArgNames({"gauges", "width", "height"})
+    ->Args({1, 1600, 1200})->Args({200, 1600, 1200});
+// clang-format on
+
 std::size_t heap_in_use() {
     const struct mallinfo2 info = mallinfo2();
     return info.uordblks + info.hblkhd;
