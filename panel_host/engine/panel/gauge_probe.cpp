@@ -5,10 +5,8 @@
 namespace gaugeview {
 
 ProbedGauge GaugeProbes::probe(const LoadedModule& module) {
-    for (const auto& [probed, gauge] : probed_) {
-        if (probed == &module) {
-            return gauge;
-        }
+    if (const ProbedGauge* probed = find(module)) {
+        return *probed;
     }
     CheckedGauge checked = check_module(module);
     ProbedGauge gauge;
@@ -21,9 +19,14 @@ ProbedGauge GaugeProbes::probe(const LoadedModule& module) {
 }
 
 SharedPictures GaugeProbes::pictures(const LoadedModule& module) const {
-    for (const auto& [probed, gauge] : probed_) {
-        if (probed == &module) {
-            return gauge.pictures;
+    const ProbedGauge* probed = find(module);
+    return probed != nullptr ? probed->pictures : nullptr;
+}
+
+const ProbedGauge* GaugeProbes::find(const LoadedModule& module) const {
+    for (const auto& [library, gauge] : probed_) {
+        if (library == &module) {
+            return &gauge;
         }
     }
     return nullptr;

@@ -31,6 +31,7 @@ class GaugeProbes {
     SharedPictures pictures(const LoadedModule& module) const;
 
   private:
+    const ProbedGauge* find(const LoadedModule& module) const;
     std::vector<std::pair<const LoadedModule*, ProbedGauge>> probed_;
 };
 
