@@ -97,10 +97,13 @@ void CommandMenu::fill_recent(const CommandTarget& target) {
     }
 }
 
-void CommandMenu::follow(HWND window, const CommandTarget& target) {
+void CommandMenu::follow_recent(const CommandTarget& target) {
     if (recent_ != nullptr && target.recent_files() != recent_shown_) {
         fill_recent(target);
     }
+}
+
+void CommandMenu::follow(HWND window, const CommandTarget& target) {
     HMENU bar = GetMenu(window);
     for (Item& item : items_) {
         const WindowCommand& c = *item.command;

@@ -18,6 +18,9 @@ class CommandMenu {
     HMENU make(const CommandTarget& target);
     // The items whose command's state changed since they were shown.
     void follow(HWND window, const CommandTarget& target);
+    // The recent files as they are now: read from the registry, so asked
+    // only as a menu opens, not at every pass or key.
+    void follow_recent(const CommandTarget& target);
 
     // A menu item chosen (WM_COMMAND).
     static void on_command(UINT id, CommandTarget& target);

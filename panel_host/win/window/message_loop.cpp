@@ -89,6 +89,9 @@ LRESULT GaugeWindow::handle(UINT msg, WPARAM wp, LPARAM lp) {
             escape_taken_ = false;
         }
         break;
+    case WM_INITMENUPOPUP:
+        menu_.follow_recent(*this);
+        break;
     case WM_EXITMENULOOP:
         take_escape();
         break;
