@@ -99,14 +99,22 @@ void PanelHost::redraw(Clip area) {
     if (before_.size() < width * std::size_t(area.y1 - area.y0)) {
         before_.resize(width * std::size_t(area.y1 - area.y0));
     }
+    // Kept and restored in one go: the panel beneath, or UNDRAWN alone.
     for (int y = area.y0; y < area.y1; ++y) {
-        copy_pixels(&before_[std::size_t(y - area.y0) * width], panel_picture_.row(y) + area.x0,
-                    int(width));
-    }
-    if (alone_) {
-        fill_area(panel_picture_, area, UNDRAWN);
-    } else {
-        copy_area(panel_picture_, background_, area);
+        Pixel* row = panel_picture_.row(y) + area.x0;
+        Pixel* kept = &before_[std::size_t(y - area.y0) * width];
+        if (alone_) {
+            for (std::size_t i = 0; i < width; ++i) {
+                kept[i] = row[i];
+                row[i] = UNDRAWN;
+            }
+        } else {
+            const Pixel* under = background_.row(y) + area.x0;
+            for (std::size_t i = 0; i < width; ++i) {
+                kept[i] = row[i];
+                row[i] = under[i];
+            }
+        }
     }
     for (const DrawnPicture& d : drawn_) {
         if (empty(intersection(d.bounds, area))) {
