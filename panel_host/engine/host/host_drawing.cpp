@@ -138,34 +138,29 @@ void PanelHost::note_changed(Clip area) {
     const int width = area.x1 - area.x0;
     if (width <= GAP) {
         // Narrower than a gap (a moved needle's changes): from the first
-        // to the last changed pixel of the rows of each band, in one.
-        const int band = CHANGE_BAND;
-        for (int y0 = area.y0; y0 < area.y1;) {
-            const int y1 = std::min(area.y1, (y0 / band + 1) * band);
-            Clip part{area.x1, y1, area.x0, y0};
-            for (int y = y0; y < y1; ++y) {
-                const Pixel* now = panel_picture_.row(y) + area.x0;
-                const Pixel* was = &before_[std::size_t(y - area.y0) * std::size_t(width)];
-                int first = 0;
-                while (first < width && now[first] == was[first]) {
-                    ++first;
-                }
-                if (first == width) {
-                    continue;
-                }
-                int last = width;
-                while (now[last - 1] == was[last - 1]) {
-                    --last;
-                }
-                part = Clip{std::min(part.x0, area.x0 + first), std::min(part.y0, y),
-                            std::max(part.x1, area.x0 + last), std::max(part.y1, y + 1)};
+        // to the last changed pixel of its rows, in one.
+        Clip part{area.x1, area.y1, area.x0, area.y0};
+        for (int y = area.y0; y < area.y1; ++y) {
+            const Pixel* now = panel_picture_.row(y) + area.x0;
+            const Pixel* was = &before_[std::size_t(y - area.y0) * std::size_t(width)];
+            int first = 0;
+            while (first < width && now[first] == was[first]) {
+                ++first;
             }
-            if (!empty(part)) {
-                changed_.add(part);
-                last_change_ = last_change_ ? bounding(*last_change_, part) : part;
-                changes_ = bounding(changes_, part);
+            if (first == width) {
+                continue;
             }
-            y0 = y1;
+            int last = width;
+            while (now[last - 1] == was[last - 1]) {
+                --last;
+            }
+            part = Clip{std::min(part.x0, area.x0 + first), std::min(part.y0, y),
+                        std::max(part.x1, area.x0 + last), std::max(part.y1, y + 1)};
+        }
+        if (!empty(part)) {
+            changed_.add(part);
+            last_change_ = last_change_ ? bounding(*last_change_, part) : part;
+            changes_ = bounding(changes_, part);
         }
         return;
     }

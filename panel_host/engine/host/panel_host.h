@@ -168,9 +168,11 @@ class PanelHost {
     // draw changed nothing). A draw redraws, from the panel up and every
     // element in its order, the elements that changed, each where it lay
     // and where it lies (a turned needle: the columns it writes, row by
-    // row); these are the pixels of that redraw that came out other than
-    // they were, as runs of each row joined over bands of CHANGE_BAND rows.
-    // No pixel outside them changed.
+    // row; a needle turned about the same place: where its two turns
+    // differ); these are the pixels of that redraw that came out other than
+    // they were, as runs of each row (of a redrawn area narrower than the
+    // gap between two runs, the box of its changed pixels) joined over
+    // bands of CHANGE_BAND rows. No pixel outside them changed.
     const std::vector<Clip>& last_changes() const { return changed_.rects(); }
     // The rows of a band of those rectangles: none is higher.
     static constexpr int CHANGE_BAND = 2;
