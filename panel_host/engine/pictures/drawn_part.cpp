@@ -4,12 +4,17 @@
 
 #include <algorithm>
 
+#include "engine/pictures/layers.h"
+
 namespace gaugeview {
 
 bool all_drawn(const Picture& picture, Clip area) {
+    const int width = area.x1 - area.x0;
+    if (width <= 0) {
+        return true;
+    }
     for (int y = area.y0; y < area.y1; ++y) {
-        const Pixel* row = picture.row(y);
-        if (std::find(row + area.x0, row + area.x1, UNDRAWN) != row + area.x1) {
+        if (drawn_pixels(picture.row(y) + area.x0, width) != width) {
             return false;
         }
     }

@@ -121,6 +121,21 @@ void lay_over(Pixel* dst, const Pixel* src, int count) {
     }
 }
 
+int drawn_pixels(const Pixel* row, int count) {
+    const __m128i undrawn = _mm_set1_epi32(int(UNDRAWN));
+    int i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(p, undrawn)) != 0) {
+            break;
+        }
+    }
+    while (i < count && row[i] != UNDRAWN) {
+        ++i;
+    }
+    return i;
+}
+
 void fill_undrawn(Pixel* dst, const Pixel* under, int count) {
     const __m128i undrawn = _mm_set1_epi32(int(UNDRAWN));
     int i = 0;

@@ -26,6 +26,9 @@ void copy_pixels(Pixel* dst, const Pixel* src, int count);
 // A layer put over the row: dst[i] = src[i] wherever src[i] is not UNDRAWN.
 void lay_over(Pixel* dst, const Pixel* src, int count);
 
+// How many pixels from the first are drawn (not UNDRAWN): `count` when all are.
+int drawn_pixels(const Pixel* row, int count);
+
 // What no layer drew shows the background: dst[i] = under[i] where dst[i]
 // is still UNDRAWN.
 void fill_undrawn(Pixel* dst, const Pixel* under, int count);
