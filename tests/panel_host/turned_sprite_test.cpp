@@ -9,46 +9,15 @@
 
 #include "engine/pictures/turned_cache.h"
 #include "engine/pictures/turned_sprite.h"
+#include "needle_pictures.h"
 
 namespace gaugeview {
 namespace {
 
 constexpr Pixel PANEL = rgb(50, 60, 70);
 
-// See-through margins round a bar of colours with see-through holes; now
-// and then one without any margin, or without any visible pixel.
-Picture needle_like(std::mt19937& random) {
-    std::uniform_int_distribution<int> side(1, 60);
-    const int w = side(random), h = std::max(1, side(random) / 2);
-    Picture p(w, h, TRANSPARENT_COLOUR);
-    if (random() % 25 == 0) {
-        p.index_runs();
-        return p;
-    }
-    const bool full = random() % 5 == 0;
-    const int x0 = full ? 0 : int(random() % unsigned(w)),
-              y0 = full ? 0 : int(random() % unsigned(h));
-    const int x1 = full ? w : x0 + 1 + int(random() % unsigned(w - x0));
-    const int y1 = full ? h : y0 + 1 + int(random() % unsigned(h - y0));
-    for (int y = y0; y < y1; ++y) {
-        for (int x = x0; x < x1; ++x) {
-            if (random() % 7 != 0) {
-                p.at(x, y) =
-                    rgb(unsigned(x * 3 + 1), unsigned(y * 5 + 1), unsigned(random() % 256));
-            }
-        }
-    }
-    p.index_runs();
-    return p;
-}
-
-double some_turn(std::mt19937& random) {
-    static const double special[] = {0.0, 90.0, 180.0, 270.0, -90.0, 45.0, 1e-9, 89.9, 359.9, 1e6};
-    if (random() % 3 == 0) {
-        return special[random() % (sizeof special / sizeof special[0])];
-    }
-    return std::uniform_real_distribution<double>(-400.0, 400.0)(random);
-}
+using test_needles::needle_like;
+using test_needles::some_turn;
 
 struct Needle {
     Picture src;
@@ -57,7 +26,7 @@ struct Needle {
 };
 
 Needle some_needle(std::mt19937& random) {
-    Needle n{needle_like(random), 0, 0, int(random() % 90) - 10, int(random() % 90) - 10,
+    Needle n{needle_like(random, true), 0, 0, int(random() % 90) - 10, int(random() % 90) - 10,
              random() % 4 != 0};
     n.pivot_x = int(random() % unsigned(n.src.width()));
     n.pivot_y = int(random() % unsigned(n.src.height()));

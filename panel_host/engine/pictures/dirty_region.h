@@ -4,6 +4,7 @@
 // many times over.
 #pragma once
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/pictures/picture.h"
@@ -62,5 +63,26 @@ class Region {
     mutable std::vector<Clip> rects_;
     mutable bool rects_known_ = true;
 };
+
+// Adds to `region` the columns [x0, x1) that span(y, x0, x1) gives for each
+// row y of `box` (false: none), joined over each band of the region's rows
+// (a band keeps one run about them anyway): a slanting needle is covered by
+// a staircase as narrow as the needle, not by its box.
+template <typename RowSpan> void add_row_spans(Region& region, Clip box, const RowSpan& span) {
+    const int band = region.band();
+    for (int y0 = box.y0; y0 < box.y1;) {
+        const int y1 = std::min(box.y1, (y0 / band + 1) * band);
+        Clip part{box.x1, y1, box.x0, y0};
+        for (int y = y0; y < y1; ++y) {
+            int x0 = 0, x1 = 0;
+            if (span(y, x0, x1)) {
+                part = Clip{std::min(part.x0, x0), std::min(part.y0, y), std::max(part.x1, x1),
+                            std::max(part.y1, y + 1)};
+            }
+        }
+        region.add(intersection(part, box));
+        y0 = y1;
+    }
+}
 
 } // namespace gaugeview

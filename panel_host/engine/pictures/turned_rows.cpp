@@ -286,25 +286,9 @@ void add_turned_cover(Region& region, const Picture& src, int place_x, int place
 }
 
 void add_turned_cover(Region& region, const TurnedRows& rows, Clip clip) {
-    const Clip box = intersection(rows.box(), clip);
-    // Row by row, the columns the drawing writes, joined over each band of
-    // the region's rows (a band keeps one run about them anyway): a
-    // slanting needle is covered by a staircase as narrow as the needle,
-    // not by its box.
-    const int band = region.band();
-    for (int y0 = box.y0; y0 < box.y1;) {
-        const int y1 = std::min(box.y1, (y0 / band + 1) * band);
-        Clip part{box.x1, y1, box.x0, y0};
-        for (int y = y0; y < y1; ++y) {
-            int x0 = 0, x1 = 0;
-            if (rows.drawn(y, x0, x1)) {
-                part = Clip{std::min(part.x0, x0), std::min(part.y0, y), std::max(part.x1, x1),
-                            std::max(part.y1, y + 1)};
-            }
-        }
-        region.add(intersection(part, box));
-        y0 = y1;
-    }
+    // Row by row, the columns the drawing writes.
+    add_row_spans(region, intersection(rows.box(), clip),
+                  [&](int y, int& x0, int& x1) { return rows.drawn(y, x0, x1); });
 }
 
 Clip TurnedRows::reach(Clip part, int pivot_x, int pivot_y) const {

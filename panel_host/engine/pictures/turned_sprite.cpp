@@ -261,24 +261,10 @@ bool sprite_changes(const TurnedSprite& a, const TurnedSprite& b, Clip clip, int
 }
 
 void add_sprite_cover(Region& region, const TurnedSprite& sprite, Clip clip) {
-    const Clip box = intersection(sprite.box(), clip);
-    // Row by row, the columns written, joined over each band of the
-    // region's rows, as a turned needle's cover is.
-    const int band = region.band();
-    for (int y0 = box.y0; y0 < box.y1;) {
-        const int y1 = std::min(box.y1, (y0 / band + 1) * band);
-        Clip part{box.x1, y1, box.x0, y0};
-        for (int y = y0; y < y1; ++y) {
-            int x0 = 0, x1 = 0;
-            const Pixel* ignored = nullptr;
-            if (sprite.row(y, x0, x1, ignored)) {
-                part = Clip{std::min(part.x0, x0), std::min(part.y0, y), std::max(part.x1, x1),
-                            std::max(part.y1, y + 1)};
-            }
-        }
-        region.add(intersection(part, box));
-        y0 = y1;
-    }
+    add_row_spans(region, intersection(sprite.box(), clip), [&](int y, int& x0, int& x1) {
+        const Pixel* ignored = nullptr;
+        return sprite.row(y, x0, x1, ignored);
+    });
 }
 
 } // namespace gaugeview

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "changed_region.h"
 #include "offscreen_paint.h"
 #include "problem_rows.h"
 #include "scroll_bar.h"
@@ -139,28 +140,17 @@ void FrameView::set_cursor() {
 void FrameView::invalidate_changes() {
     const int z = session_.zoom();
     const RECT shown = rect(view_);
-    // The changes as one region, handed to the system in one call: each
-    // call is a round trip to the window system.
-    HRGN region = nullptr;
+    // The changes as one region, handed to the system in one call.
+    ChangedRegion changed;
     for (const Clip& c : session_.take_frame_changes()) {
-        const RECT changed{view_.x + c.x0 * z - scroll_x_, view_.y + c.y0 * z - scroll_y_,
-                           view_.x + c.x1 * z - scroll_x_, view_.y + c.y1 * z - scroll_y_};
-        RECT r;
-        if (!IntersectRect(&r, &changed, &shown)) {
-            continue;
-        }
-        HRGN part = CreateRectRgn(r.left, r.top, r.right, r.bottom);
-        if (region == nullptr) {
-            region = part;
-        } else {
-            CombineRgn(region, region, part, RGN_OR);
-            DeleteObject(part);
+        const RECT r{view_.x + c.x0 * z - scroll_x_, view_.y + c.y0 * z - scroll_y_,
+                     view_.x + c.x1 * z - scroll_x_, view_.y + c.y1 * z - scroll_y_};
+        RECT part;
+        if (IntersectRect(&part, &r, &shown)) {
+            changed.add(part);
         }
     }
-    if (region != nullptr) {
-        InvalidateRgn(window_, region, FALSE);
-        DeleteObject(region);
-    }
+    changed.invalidate(window_);
 }
 
 void FrameView::invalidate_all() {

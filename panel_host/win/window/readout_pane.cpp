@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "../../engine/live/screen_scale.h"
+#include "changed_region.h"
 #include "lib/tool_base/file_io.h"
 #include "offscreen_paint.h"
 #include "problem_rows.h"
@@ -189,24 +190,15 @@ void ReadoutPane::invalidate_changes(std::vector<PlacedLine> lines) {
         InvalidateRect(window_, &all, FALSE);
     } else {
         // The rows as one region, handed to the system in one call.
-        HRGN changed = nullptr;
+        ChangedRegion changed;
         for (std::size_t i = 0; i < lines.size(); ++i) {
             const int y = top() + lines[i].y;
             if (!(lines[i] == painted_[i]) && y + line_height > view_.y && y < view_.bottom()) {
-                HRGN row = CreateRectRgn(view_.x, std::max(y, view_.y), view_.right(),
-                                         std::min(y + line_height, view_.bottom()));
-                if (changed == nullptr) {
-                    changed = row;
-                } else {
-                    CombineRgn(changed, changed, row, RGN_OR);
-                    DeleteObject(row);
-                }
+                changed.add(RECT{view_.x, std::max(y, view_.y), view_.right(),
+                                 std::min(y + line_height, view_.bottom())});
             }
         }
-        if (changed != nullptr) {
-            InvalidateRgn(window_, changed, FALSE);
-            DeleteObject(changed);
-        }
+        changed.invalidate(window_);
     }
     painted_ = std::move(lines);
 }
