@@ -38,8 +38,9 @@
 namespace gaugeview {
 
 // What one window's gauges may hold together, in pixels of their own
-// pictures: each gauge keeps its picture and its bitmaps, some 8 to 12
-// bytes a pixel, so the bound keeps a window well inside a 32-bit program.
+// pictures: each gauge keeps its picture (4 bytes a pixel) and the rows
+// its redraw works on, its library's bitmaps and turned needles are shared,
+// so the bound keeps a window well inside a 32-bit program.
 inline constexpr std::int64_t MAX_WINDOW_GAUGE_PIXELS = 33'554'432;
 
 // A library that is not where the line says.
