@@ -2,6 +2,8 @@
 // the panel listed from the element tree, compared with the last draw's,
 // and only what differs drawn again; the default panel.
 
+#include <xmmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -85,6 +87,18 @@ void PanelHost::draw_elements(ElementHeader* root) {
     ++redraws_;
     for (const Clip& area : region_.rects()) {
         redraw(area);
+    }
+    // The rows a moved needle's changes lie in are asked of the memory all
+    // at once, before the first is drawn: a window's gauges' pictures do not
+    // stay in the cache, and one row waited for at a time costs more than
+    // all their pixels.
+    for (const Clip& run : runs_) {
+        for (int y = run.y0; y < run.y1; ++y) {
+            _mm_prefetch(reinterpret_cast<const char*>(panel_picture_.row(y) + run.x0),
+                         _MM_HINT_T0);
+            _mm_prefetch(reinterpret_cast<const char*>(panel_picture_.row(y) + run.x1 - 1),
+                         _MM_HINT_T0);
+        }
     }
     for (const Clip& run : runs_) {
         redraw(run);
