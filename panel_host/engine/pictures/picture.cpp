@@ -158,43 +158,12 @@ void draw_turned_rows(Picture& dst, const Picture& src, const TurnedRows& rows, 
         std::int32_t fv = span.fv;
         Pixel* __restrict out = dst.row(y) + span.x_begin;
         const int n = span.x_end - span.x_begin;
-        if (transparent) {
-            for (int i = 0; i < n; ++i, fu += du, fv += dv) {
-                const unsigned sx = unsigned(fu >> 16);
-                const unsigned sy = unsigned(fv >> 16);
-                if (sx < w && sy < h) {
-                    const Pixel p = source[sy * w + sx];
-                    if (p != TRANSPARENT_COLOUR) {
-                        out[i] = p;
-                    }
-                }
-            }
-        } else {
-            for (int i = 0; i < n; ++i, fu += du, fv += dv) {
-                const unsigned sx = unsigned(fu >> 16);
-                const unsigned sy = unsigned(fv >> 16);
-                if (sx < w && sy < h) {
-                    out[i] = source[sy * w + sx];
-                }
+        for (int i = 0; i < n; ++i, fu += du, fv += dv) {
+            const Pixel p = turned_sample(source, w, h, fu, fv, transparent);
+            if (p != UNDRAWN) {
+                out[i] = p;
             }
         }
-    }
-}
-
-void copy_area(Picture& dst, const Picture& src, Clip clip) {
-    clip = intersect(clip, dst);
-    if (clip.x0 >= clip.x1) {
-        return;
-    }
-    for (int y = clip.y0; y < clip.y1; ++y) {
-        copy_pixels(dst.row(y) + clip.x0, src.row(y) + clip.x0, clip.x1 - clip.x0);
-    }
-}
-
-void fill_area(Picture& dst, Clip clip, Pixel fill) {
-    clip = intersect(clip, dst);
-    for (int y = clip.y0; y < clip.y1; ++y) {
-        std::fill(dst.row(y) + clip.x0, dst.row(y) + std::max(clip.x0, clip.x1), fill);
     }
 }
 

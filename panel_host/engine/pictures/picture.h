@@ -128,12 +128,6 @@ void draw_turned(Picture& dst, const Picture& src, int place_x, int place_y, int
 Clip turned_bounds(const Picture& src, int place_x, int place_y, int pivot_x, int pivot_y,
                    double turn_degrees);
 
-// Copies the rectangle `clip` of `src` into the same place of `dst`
-// (both pictures of one size).
-void copy_area(Picture& dst, const Picture& src, Clip clip);
-// Sets the rectangle `clip` of `dst` to `fill`.
-void fill_area(Picture& dst, Clip clip, Pixel fill);
-
 // Whether a rectangle holds nothing (x0 >= x1 or y0 >= y1); the smallest
 // rectangle holding both; the common part. Inline: the drawing asks them
 // of every row it draws.

@@ -251,11 +251,8 @@ void TurnedRows::find_drawn(Kept& r) const {
     const unsigned w = unsigned(src_->width());
     const unsigned h = unsigned(src_->height());
     const Pixel* const source = src_->pixels().data();
-    const bool see_through = transparent_;
     const auto writes = [&](std::int32_t fu, std::int32_t fv) {
-        const unsigned sx = unsigned(fu >> 16);
-        const unsigned sy = unsigned(fv >> 16);
-        return sx < w && sy < h && (!see_through || source[sy * w + sx] != TRANSPARENT_COLOUR);
+        return turned_sample(source, w, h, fu, fv, transparent_) != UNDRAWN;
     };
     std::int32_t fu = r.fu;
     std::int32_t fv = r.fv;

@@ -101,6 +101,20 @@ class TurnedRows {
     mutable std::vector<Kept> rows_; // by row of box_, made on the first asking
 };
 
+// What a turned drawing writes where its stepping stands at the 16.16
+// source position (fu, fv) of a w by h source: the source pixel there, or
+// UNDRAWN where that lies outside the source or is see-through.
+inline Pixel turned_sample(const Pixel* source, unsigned w, unsigned h, std::int32_t fu,
+                           std::int32_t fv, bool transparent) {
+    const unsigned sx = unsigned(fu >> 16);
+    const unsigned sy = unsigned(fv >> 16);
+    if (sx >= w || sy >= h) {
+        return UNDRAWN;
+    }
+    const Pixel p = source[sy * w + sx];
+    return transparent && p == TRANSPARENT_COLOUR ? UNDRAWN : p;
+}
+
 // The pixels the whole of `src` can reach, turned by (c, s) = (cos, sin).
 Clip turned_box(const Picture& src, int place_x, int place_y, int pivot_x, int pivot_y, double c,
                 double s);

@@ -93,15 +93,7 @@ void TurnedSprite::make(const Picture& src, int place_x, int place_y, int pivot_
         int first = n;
         int last = -1;
         for (int i = 0; i < n; ++i, fu += du, fv += dv) {
-            const unsigned sx = unsigned(fu >> 16);
-            const unsigned sy = unsigned(fv >> 16);
-            Pixel p = UNDRAWN;
-            if (sx < w && sy < h) {
-                p = source[sy * w + sx];
-                if (transparent && p == TRANSPARENT_COLOUR) {
-                    p = UNDRAWN;
-                }
-            }
+            const Pixel p = turned_sample(source, w, h, fu, fv, transparent);
             out[i] = p;
             if (p != UNDRAWN) {
                 first = std::min(first, i);
