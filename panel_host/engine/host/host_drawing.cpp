@@ -145,6 +145,12 @@ void PanelHost::redraw(Clip area) {
     note_changed(area);
 }
 
+void PanelHost::note(Clip changed) {
+    changed_.add(changed);
+    last_change_ = last_change_ ? bounding(*last_change_, changed) : changed;
+    changes_ = bounding(changes_, changed);
+}
+
 void PanelHost::note_changed(Clip area) {
     // Runs of changed pixels, row by row; a run ends at a gap this wide, so
     // the two edges of a turned needle's hub are told apart from its middle.
@@ -172,9 +178,7 @@ void PanelHost::note_changed(Clip area) {
                         std::max(part.x1, area.x0 + last), std::max(part.y1, y + 1)};
         }
         if (!empty(part)) {
-            changed_.add(part);
-            last_change_ = last_change_ ? bounding(*last_change_, part) : part;
-            changes_ = bounding(changes_, part);
+            note(part);
         }
         return;
     }
@@ -195,10 +199,7 @@ void PanelHost::note_changed(Clip area) {
                 }
             }
             x = end;
-            const Clip changed{area.x0 + begin, y, area.x0 + end, y + 1};
-            changed_.add(changed);
-            last_change_ = last_change_ ? bounding(*last_change_, changed) : changed;
-            changes_ = bounding(changes_, changed);
+            note(Clip{area.x0 + begin, y, area.x0 + end, y + 1});
         }
     }
 }

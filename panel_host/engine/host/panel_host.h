@@ -296,6 +296,7 @@ class PanelHost {
     void cover(const DrawnPicture& d); // adds the pixels it can reach to region_
     void redraw(Clip area);            // draws `area` again from drawn_
     void note_changed(Clip area);      // what a redraw of `area` changed, to changed_
+    void note(Clip changed);           // pixels that changed, to changed_ and the boxes
     // The child of a registered list that a mouse action at (x, y) reaches, by
     // the shared click rule, with the list it lies in; none when no child does.
     struct MouseHit {
